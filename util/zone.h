@@ -1,0 +1,26 @@
+// Time zones: the 40 zone codes -12..27, their names and their offsets from Universal Time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace util {
+
+inline constexpr int8_t kZoneFirst = -12;
+inline constexpr int8_t kZoneLast = 27;
+inline constexpr int8_t kZoneLocalMeanTime = 27;  // "LT": offset from the longitude
+
+// Name of a zone code, 2 or 3 characters ("MEZ", "-04", "LT"); empty for a code outside -12..27.
+std::string_view ZoneName(int zone);
+
+// Days added to Universal Time to get the zone's local time. "LT" gives lon / 360 (one hour per
+// 15 degrees east); every other code gives (zone remainder 24) / 24, the remainder taking the sign
+// of the code, so 24, 25 and 26 act like 0, 1 and 2.
+double ZoneOffsetDays(int zone, double longitude);
+
+// The first code from -12 upward whose name equals name exactly (the caller upper-cases a typed
+// name first); "MEZ" therefore yields 1, never 25. No match gives nullopt.
+std::optional<int8_t> FindZoneCode(std::string_view name);
+
+}  // namespace util
