@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "util/cp437.h"
+#include "util/pstring.h"
+
+namespace {
+
+TEST(PString, LongerValueKeepsItsFirstCharacters) {
+    util::PString<5> s("Melsungen");
+    EXPECT_EQ(s.view(), "Melsu");
+    EXPECT_EQ(s.length, 5);
+    s = "ab";
+    EXPECT_EQ(s.view(), "ab");
+    static_assert(sizeof(util::PString<23>) == 24);
+    static_assert(sizeof(util::PString<79>) == 80);
+}
+
+TEST(PString, StoredLengthAboveCapacityIsClamped) {
+    util::PString<3> s;
+    s.length = 200;  // as read from a damaged file
+    EXPECT_EQ(s.size(), 3u);
+    EXPECT_EQ(s.view().size(), 3u);
+}
+
+TEST(Cp437, GermanLettersAndFrames) {
+    struct Case {
+        uint8_t code;
+        char32_t unicode;
+    };
+    const Case cases[] = {{132, U'ä'}, {148, U'ö'}, {129, U'ü'}, {142, U'Ä'}, {153, U'Ö'},
+                          {154, U'Ü'}, {225, U'ß'}, {196, U'─'}, {201, U'╔'}, {186, U'║'},
+                          {24, U'↑'},  {25, U'↓'},  {255, 0xA0}, {'A', U'A'}, {22, U'▬'}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(util::Cp437ToUnicode(c.code), c.unicode) << int(c.code);
+        EXPECT_EQ(util::UnicodeToCp437(c.unicode), c.code) << int(c.code);
+    }
+}
+
+TEST(Cp437, EveryCodeAbove31RoundTrips) {
+    for (int c = 32; c < 256; ++c)
+        EXPECT_EQ(util::UnicodeToCp437(util::Cp437ToUnicode(static_cast<uint8_t>(c))), c) << c;
+    EXPECT_FALSE(util::UnicodeToCp437(U'€').has_value());
+}
+
+TEST(Cp437, Utf8Conversions) {
+    EXPECT_EQ(util::Utf8ToCp437("Hauptmenü"), "Hauptmen\x81");
+    EXPECT_EQ(util::Cp437ToUtf8("Hauptmen\x81"), "Hauptmenü");
+    EXPECT_EQ(util::Utf8ToCp437("a\xFF" "b€"), "a?b?");  // malformed byte and unmapped character
+    EXPECT_EQ(util::Cp437ToUtf8("\x01", true), "☺");
+    EXPECT_EQ(util::Cp437ToUtf8("\n", false), "\n");
+}
+
+}  // namespace
