@@ -1,0 +1,361 @@
+#pragma once
+// The emulated PC that ORX runs on: text screen memory and the text library around it,
+// the BIOS keyboard buffer, speaker, clock, a heap of fixed size, files, the printer
+// ports, the print-screen interrupt, the inter-application area and a 16-colour
+// graphics adapter. The program calls the functions below and nothing beneath them;
+// a frontend (headless, SDL window, terminal) shows the machine's state and feeds it
+// keys and time at the program's poll points.
+//
+// All coordinates of the text library are 1-based like the PC's (column 1..80, row
+// 1..25); graphics coordinates are 0-based pixels. Text is code page 437 throughout.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------
+// Machine set-up
+// ---------------------------------------------------------------------------------
+
+enum class Adapter { kVga, kEga, kCga };
+
+struct DateTime {
+    int year = 1994, month = 3, day = 11;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// Where the bytes written to a printer port go.
+struct PrinterTarget {
+    enum class Kind { kFile, kCommand, kOffline } kind = Kind::kFile;
+    std::string path;               // kFile: appended to; relative paths are taken from the program directory
+    std::vector<std::string> argv;  // kCommand: run without a shell, bytes on its standard input
+};
+
+struct MachineOptions {
+    Adapter adapter = Adapter::kVga;
+    std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB
+    std::optional<DateTime> clock;        // local clock at start; the host's when absent
+    PrinterTarget lpt[2];                 // defaults: LPT1.PRN and LPT2.PRN in the program directory
+    std::string program_path;             // full path of the program file; /proc/self/exe when empty
+    std::optional<int64_t> disk_free;     // pretend this many free bytes on every file system
+    bool mono = false;                    // monochrome text adapter (video mode 7)
+};
+
+// Resets the whole machine: blank screen in text mode 3 (or 7), empty keyboard buffer,
+// fresh heap, clock set. Call once at program start; tests call it before each case.
+void InitMachine(const MachineOptions& options);
+const MachineOptions& Options();
+
+// ---------------------------------------------------------------------------------
+// Text screen memory and the text library
+// ---------------------------------------------------------------------------------
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr std::size_t kScreenBytes = kColumns * kRows * 2;
+
+// 4000 bytes: cell (column c, row r) at ((r - 1) * 80 + (c - 1)) * 2, character then attribute.
+uint8_t* ScreenMemory();
+
+// BIOS video mode: 3 colour text, 7 monochrome text; a graphics mode while one is active.
+uint8_t VideoModeByte();
+bool MonoDisplay();
+
+// Text modes of the text library: 3 = 80x25 colour, 7 = monochrome.
+int LastTextMode();         // the text mode found at start
+void SetTextMode(int mode);  // switches back to a text mode: clears the screen, full-screen text area
+
+void SetTextAttr(uint8_t attr);
+uint8_t TextAttr();
+
+// The text area ("window"); absolute screen coordinates, inclusive. An invalid rectangle is ignored.
+struct TextRect {
+    uint8_t x1 = 1, y1 = 1, x2 = kColumns, y2 = kRows;
+};
+void SetTextArea(int x1, int y1, int x2, int y2);
+TextRect TextArea();
+
+// Cursor position relative to the text area; positions outside it are ignored.
+void GotoXY(int x, int y);
+int WhereX();
+int WhereY();
+
+// Writes at the cursor with the text attribute: wraps at the area's right edge and scrolls
+// at its bottom. CR, LF, BS and BEL act as control characters; every other code is shown.
+void WriteChar(uint8_t ch);
+void WriteText(std::string_view cp437);
+void WriteLine(std::string_view cp437);  // the text, then CR LF
+
+void ClearArea();     // the whole text area with the text attribute; cursor to (1, 1)
+void ClearToEol();    // from the cursor to the area's right edge
+void InsertLine();    // pushes the cursor row and those below it down by one inside the area
+void DeleteLine();
+
+// The BIOS cursor: shape as start and end scan line (start bit 5 set hides it), and the
+// absolute position (0-based column and row) that the text library keeps it at.
+void SetCursorShape(uint8_t start, uint8_t end);
+struct CursorState {
+    uint8_t start = 6, end = 7;
+    int column = 0, row = 0;
+    bool visible() const { return (start & 0x20) == 0 && start <= end; }
+};
+CursorState Cursor();
+
+// Attribute bit 7: blinking (true, the PC's default) or bright background.
+void SetBlink(bool enabled);
+bool BlinkEnabled();
+
+// ---------------------------------------------------------------------------------
+// Keyboard
+// ---------------------------------------------------------------------------------
+
+// Poll point. True when the BIOS buffer holds a key.
+bool KeyPressed();
+
+// Poll point. Waits for a key: an ordinary key gives its character; an extended key gives 0,
+// and its scan code on the next call.
+uint8_t ReadKey();
+
+// Keyboard repeat: rate code 0 (30/s) .. 31 (2/s), delay code 0..3 (250..1000 ms).
+void SetTypematic(uint8_t rate, uint8_t delay);
+struct Typematic {
+    uint8_t rate = 0, delay = 1;
+};
+Typematic TypematicSetting();
+
+// ---------------------------------------------------------------------------------
+// Speaker, delays, clock
+// ---------------------------------------------------------------------------------
+
+void Sound(uint16_t hz);
+void NoSound();
+uint16_t SpeakerFrequency();  // 0 when silent
+
+// Poll point. Lets ms milliseconds pass (the frontend decides whether real time passes).
+void Delay(uint16_t ms);
+
+DateTime LocalClock();
+uint64_t ElapsedMs();  // machine time since InitMachine
+
+// ---------------------------------------------------------------------------------
+// Heap: the program's large buffers come from a fixed arena, so "largest free block"
+// checks and their failure paths behave as on the PC.
+// ---------------------------------------------------------------------------------
+
+std::size_t MaxAvail();  // largest free block in bytes
+std::size_t MemAvail();  // all free bytes
+void* GetMem(std::size_t size);  // nullptr when no free block is large enough
+void FreeMem(void* block);
+
+// Owns one heap block for one scope.
+class HeapBlock {
+public:
+    HeapBlock() = default;
+    explicit HeapBlock(std::size_t size) : data_(static_cast<uint8_t*>(GetMem(size))), size_(data_ ? size : 0) {}
+    ~HeapBlock() { reset(); }
+    HeapBlock(HeapBlock&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
+    HeapBlock& operator=(HeapBlock&& o) noexcept {
+        if (this != &o) {
+            reset();
+            data_ = o.data_, size_ = o.size_;
+            o.data_ = nullptr, o.size_ = 0;
+        }
+        return *this;
+    }
+    HeapBlock(const HeapBlock&) = delete;
+    HeapBlock& operator=(const HeapBlock&) = delete;
+    void reset() {
+        if (data_) FreeMem(data_);
+        data_ = nullptr, size_ = 0;
+    }
+    explicit operator bool() const { return data_ != nullptr; }
+    uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// ---------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------
+
+std::string ProgramPath();          // full path of the running program file
+std::string ProgramDirectory();     // its directory, ending in "/"
+bool FileExists(const std::string& path);  // a file or directory of that name exists
+// Free bytes of the file system holding dir, capped at 2^31 - 1; -1 when it cannot be read.
+int32_t DiskFree(const std::string& dir);
+
+// A file of bytes or of fixed-size records (record_size 1 for bytes). Every operation
+// reports failure by its result; after the first failure ok() stays false.
+class File {
+public:
+    enum class Mode { kRead, kReadWrite, kCreate };  // kCreate makes it new and empty
+    File() = default;
+    ~File() { Close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& o) noexcept;
+    File& operator=(File&& o) noexcept;
+
+    bool Open(const std::string& path, Mode mode, std::size_t record_size = 1);
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Read(void* buffer, std::size_t records);   // all or failure
+    bool Write(const void* buffer, std::size_t records);
+    bool Seek(int64_t record);
+    int64_t Position() const;  // in records
+    int64_t Size() const;      // in whole records; -1 on failure
+    bool Truncate();           // cuts the file at the current position
+    bool Close();
+    bool ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    std::size_t record_size_ = 1;
+    int64_t position_ = 0;
+    bool ok_ = true;
+};
+
+// ---------------------------------------------------------------------------------
+// Printer ports LPT1 and LPT2 (port 1 or 2)
+// ---------------------------------------------------------------------------------
+
+// BIOS printer status: bit 0 time-out, 3 I/O error, 4 selected, 5 out of paper, 6 acknowledge, 7 not busy.
+uint8_t PrinterStatus(int port);
+bool OpenPrinter(int port);
+bool WritePrinter(int port, const void* bytes, std::size_t count);
+bool ClosePrinter(int port);
+
+// ---------------------------------------------------------------------------------
+// Print-screen interrupt (vector 5) and the inter-application area at 0000:04F0
+// ---------------------------------------------------------------------------------
+
+using InterruptHandler = void (*)();
+InterruptHandler GetPrintScreenVector();  // nullptr: the BIOS's own (does nothing here)
+void SetPrintScreenVector(InterruptHandler handler);
+
+// The 16 bytes at 0000:04F0.
+uint8_t* InterApplicationArea();
+
+// ---------------------------------------------------------------------------------
+// Graphics adapter: 16 colours, 640 x 480 (VGA) or 640 x 350 (EGA)
+// ---------------------------------------------------------------------------------
+
+inline constexpr int16_t kDriverCga = 1;
+inline constexpr int16_t kDriverEga = 3;
+inline constexpr int16_t kDriverVga = 9;
+inline constexpr int16_t kModeEgaHi = 1;  // 640 x 350
+inline constexpr int16_t kModeVgaHi = 2;  // 640 x 480
+inline constexpr int16_t kGraphicsOk = 0;
+inline constexpr int16_t kGraphicsNotDetected = -2;
+
+void DetectGraph(int16_t& driver, int16_t& mode);
+void InitGraph(int16_t driver, int16_t mode);  // sets the result; on success the screen shows graphics
+int16_t GraphResult();                         // the last result, reset to kGraphicsOk by reading
+void CloseGraph();                             // back to the text mode active before
+bool GraphicsActive();
+
+int GetMaxX();
+int GetMaxY();
+// A pixel's width over its height on a 4:3 display is xasp / yasp.
+void GetAspectRatio(uint16_t& xasp, uint16_t& yasp);
+
+void SetColor(int colour);
+int GetColor();
+// The background colour: palette entry 0 shows this colour; clearing writes colour 0.
+void SetBkColor(int colour);
+int GetBkColor();
+
+// Viewport in absolute pixels; drawing is relative to its corner and clipped to it when clip is set.
+struct ViewPort {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool clip = true;
+};
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+ViewPort GetViewSettings();
+void ClearDevice();    // whole screen to colour 0, viewport reset, position (0, 0)
+void ClearViewPort();  // viewport to colour 0, position (0, 0)
+
+void PutPixel(int x, int y, int colour);
+int GetPixel(int x, int y);
+
+// Line style: solid, or the user's 16-bit pattern (bit 15 first); thickness 1 only.
+void SetLineStyle(bool user_pattern, uint16_t pattern);
+void Line(int x1, int y1, int x2, int y2);
+void LineTo(int x, int y);
+void Rectangle(int x1, int y1, int x2, int y2);
+void Circle(int x, int y, int radius);  // round on the screen: the y radius follows the aspect ratio
+// Elliptical arc from start to end degrees (counter-clockwise from 3 o'clock) with radii in pixels.
+void Ellipse(int x, int y, int start_deg, int end_deg, int x_radius, int y_radius);
+
+void MoveTo(int x, int y);
+int GetX();
+int GetY();
+// Text with the 8 x 8 font at the current position (left-top), in the drawing colour; advances x.
+void OutText(std::string_view cp437);
+
+// Image save and restore in copy mode. ImageSize is 4 header bytes plus the pixels; 0 when
+// the area is larger than 64 KB, as the PC's library refuses it.
+uint32_t ImageSize(int x1, int y1, int x2, int y2);
+void GetImage(int x1, int y1, int x2, int y2, void* buffer);
+void PutImage(int x, int y, const void* buffer);
+
+// ---------------------------------------------------------------------------------
+// For frontends
+// ---------------------------------------------------------------------------------
+
+// The reasons the program hands control to the frontend.
+enum class PollKind {
+    kKeyTest,   // the program asks whether a key is waiting
+    kKeyWait,   // the program waits for a key and the buffer is empty: supply one or end the run
+    kDelay,     // ms milliseconds are to pass
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Called at every poll point. The frontend feeds keys (PushKey), lets time pass
+    // (AdvanceClock), shows the machine's state and raises interrupt 5 as it sees fit.
+    virtual void Poll(PollKind kind, uint32_t ms) = 0;
+    // The speaker changed frequency (0 = silent).
+    virtual void SpeakerChanged(uint16_t /*hz*/) {}
+};
+
+void SetFrontend(Frontend* frontend);  // nullptr: no frontend; key waits then end the run
+
+// Thrown from a poll point to end the program at once: exit_code 3 for a used-up key script,
+// or a frontend's orderly quit request (window closed, SIGTERM) when orderly is set.
+struct StopRun {
+    int exit_code = 3;
+    bool orderly = false;
+};
+
+// BIOS key buffer entries: (character, scan code); extended keys have character 0.
+inline constexpr std::size_t kKeyBufferCapacity = 15;
+bool PushKey(uint8_t character, uint8_t scan);  // false when the buffer is full
+std::size_t KeysBuffered();
+void AdvanceClock(uint64_t ms);
+void RaisePrintScreen();  // runs the interrupt-5 handler at the program's next poll point
+
+// The graphics screen's pixels (GetMaxX()+1 by GetMaxY()+1 colour numbers 0..15, row by row)
+// and the colour each palette entry shows (0..15 of the standard 16 colours).
+const uint8_t* GraphicsPixels();
+int GraphicsWidth();
+int GraphicsHeight();
+int PaletteEntry(int index);
+
+// Counts changes to the graphics pixels and palette, so frontends redraw only after a change.
+// (Text screen memory is written directly by the program: frontends compare its 4000 bytes.)
+uint64_t GraphicsGeneration();
+
+// The font of the text screen (256 glyphs of 8 x 16, one byte per row, bit 7 leftmost) and
+// the 8 x 8 font of graphics text (256 glyphs of 8 bytes).
+const uint8_t* Font8x16();
+const uint8_t* Font8x8();
+
+}  // namespace platform
