@@ -1,0 +1,52 @@
+// Text and notation services: German upper-casing, counted-string helpers, the minutes
+// notation of angles and times, and the program's angle, location and date lines.
+// Strings are code page 437 bytes; the program's texts never exceed 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+inline constexpr std::size_t kMaxText = 255;
+
+// ä ö ü to Ä Ö Ü and a-z to A-Z; everything else (ß, é, digits) unchanged.
+char UpcaseGermanChar(char c);
+std::string UpcaseGerman(std::string_view s);
+void UpcaseGermanInPlace(std::string& s);
+
+// Decimal digits without sign, leading blanks or zeros.
+std::string WordToText(uint16_t value);
+
+// Append while the string is shorter than 255 characters; the rest is dropped.
+void AppendText(std::string& s, std::string_view more);
+void AppendChar(std::string& s, char c);
+
+std::string TrimRight(std::string_view s);                // trailing blanks (32) removed
+std::string PadLeft(std::string_view s, uint8_t width);   // blanks in front up to width; never shortens
+std::string PadRight(std::string_view s, uint8_t width);  // blanks behind up to width; never shortens
+std::string ReplaceChar(std::string_view s, char from, char to);
+
+// A first character with code 0..31 stands for that many blanks (compressed indentation);
+// the result is cut at 255 characters. Other strings stay as they are.
+void ExpandLeadingBlanks(std::string& s);
+
+// Minutes notation: the fraction carries minutes / 100 (51.08 is 51 degrees 8 minutes).
+// Minutes that would round to 60 stay at 59, so the degree or hour never rolls over.
+double ToMinutesNotation(double decimal);
+double FromMinutesNotation(double minutes_notation);
+
+// Exactly width characters, the degrees (or hours) and minutes separated by ':' ("  51:08").
+std::string FormatDegMin(double decimal, int width);
+
+// "B:  51:08   L:    9:32": latitude north positive, longitude east positive.
+std::string FormatLatLon(double latitude, double longitude);
+
+enum DateStyle : uint8_t { DateStyleGerman, DateStyleYearFirst };
+
+// The date-and-time line of a chart in the zone's local time, e.g. " 7. 3.1994 - 13:45 MEZ"
+// or "1994/ 3/ 7 - 13:45 MEZ". jd is a Julian day in Universal Time.
+std::string FormatDateTime(double jd, DateStyle style, int8_t zone, double longitude);
+
+}  // namespace util
