@@ -1,0 +1,154 @@
+// The time scale, the shared angle routines and what a chart computation writes and keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/chart.h"
+#include "engine/chart_work.h"
+
+namespace {
+
+using engine::Chart;
+using engine::EngineState;
+
+TEST(ReduceAngle, KeepsTheQuirkForNegativeMultiples) {
+    struct Case {
+        double x, m, want;
+    };
+    const Case cases[] = {
+        {-360, 360, 360},  // a negative exact multiple gives the modulus, not 0
+        {-720, 360, 360},
+        {725, 360, 5},
+        {720, 360, 0},
+        {0, 360, 0},
+        {-10, 360, 350},
+        {359.5, 360, 359.5},
+        {-engine::kTwoPi, engine::kTwoPi, engine::kTwoPi},
+        {7, engine::kTwoPi, 7 - engine::kTwoPi},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(engine::ReduceAngle(c.x, c.m), c.want, 1e-12) << c.x << " mod " << c.m;
+}
+
+TEST(RectToPolar, Quadrants) {
+    struct Case {
+        double x, y, z, r, lambda, beta;
+    };
+    const double pi = engine::kPi;
+    const Case cases[] = {
+        {-1, 0, 0, 1, pi, 0},
+        {0, -1, 0, 1, 1.5 * pi, 0},
+        {1, 0, 1, std::sqrt(2.0), 0, pi / 4},
+        {1, 1, 0, std::sqrt(2.0), pi / 4, 0},
+        {-1, 1, 0, std::sqrt(2.0), 0.75 * pi, 0},
+        {-1, -1, 0, std::sqrt(2.0), 1.25 * pi, 0},
+        {1, -1, -1, std::sqrt(3.0), 1.75 * pi, -std::atan(1 / std::sqrt(2.0))},
+    };
+    for (const auto& c : cases) {
+        const engine::Polar p = engine::RectToPolar(c.x, c.y, c.z);
+        EXPECT_NEAR(p.r, c.r, 1e-9) << c.x << "," << c.y << "," << c.z;
+        EXPECT_NEAR(p.lambda, c.lambda, 1e-9) << c.x << "," << c.y << "," << c.z;
+        EXPECT_NEAR(p.beta, c.beta, 1e-9) << c.x << "," << c.y << "," << c.z;
+    }
+}
+
+TEST(TimeScale, DeltaT) {
+    const std::pair<int, double> minutes[] = {
+        {1899, -0.05}, {1711, -0.195}, {1730, -0.1}, {1987, 1.0}, {1988, 1.1}, {3000, 1.1}, {1966, 0.6 + 0.1 / 6}};
+    for (const auto& [year, want] : minutes) EXPECT_NEAR(engine::DeltaTMinutes(year), want, 1e-12) << year;
+    EXPECT_NEAR(engine::DeltaTHours(1987, 0.87, 0), 1.0 * 0.01666666, 1e-12);
+    // Up to 1710 the quadratic in T, with the factor of one hundred-twentieth.
+    const double t = -1.9;
+    EXPECT_NEAR(engine::DeltaTHours(1710, t, t * t), (0.41 + 1.2053 * t + 0.4992 * t * t) * 0.00833333, 1e-15);
+    EXPECT_NEAR(engine::DeltaTHours(1100, -8, 64), (0.41 - 8 * 1.2053 + 64 * 0.4992) * 0.00833333, 1e-12);
+}
+
+TEST(TimeScale, EpochAndObliquity) {
+    Chart c;
+    c.moment = 2415020.0;
+    engine::ChartWork w;
+    engine::PrepareChartWork(w, c);
+    EXPECT_NEAR(w.t, 0.0, 1e-13);  // 12 h * 0.0416666666 falls short of half a day by 8e-10
+    EXPECT_EQ(w.year, 1899);
+    EXPECT_NEAR(w.hours, 12, 1e-9);
+    EXPECT_NEAR(w.node, 259.183275, 1e-9);
+
+    c.moment = 2451545.0;  // 2000 January 1, 12 h
+    engine::PrepareChartWork(w, c);
+    EXPECT_NEAR(w.t, 1.0, 1e-12);
+    EXPECT_NEAR(w.node, 125.04, 0.005);
+    EXPECT_NEAR(w.eps * engine::kRadToDeg, 23.4377, 0.001);  // true obliquity
+    EXPECT_NEAR(w.deltaPsi, -13.9, 0.3);                     // arcsec
+}
+
+Chart MakeChart(char hs, double lat, double lon, double jd) {
+    Chart c;
+    c.houseSystem = hs;
+    c.latitude = lat;
+    c.longitude = lon;
+    c.moment = jd;
+    return c;
+}
+
+TEST(ComputeChart, HousesOnlyLeavesBodiesAlone) {
+    for (const char hs : {'p', 'k'}) {
+        EngineState state;
+        Chart full = MakeChart(static_cast<char>(std::toupper(hs)), 48, 11, 2447892.5);
+        engine::ComputeChart(full, state);
+
+        Chart c = MakeChart(hs, 48, 11, 2447892.5);
+        c.bodies.fill(-1);
+        c.retrograde.fill('x');
+        engine::ComputeChart(c, state);
+        for (int i = 0; i < engine::kBodyCount; ++i) {
+            EXPECT_EQ(c.bodies[i], -1) << hs << i;
+            EXPECT_EQ(c.retrograde[i], 'x') << hs << i;
+        }
+        EXPECT_EQ(c.ascendant, full.ascendant);
+        EXPECT_EQ(c.mediumCoeli, full.mediumCoeli);
+        EXPECT_EQ(c.cusps, full.cusps);
+
+        // A full computation on the same record rewrites everything.
+        c.houseSystem = full.houseSystem;
+        engine::ComputeChart(c, state);
+        EXPECT_EQ(c.bodies, full.bodies);
+        EXPECT_EQ(c.retrograde, full.retrograde);
+    }
+}
+
+TEST(ComputeChart, CuspWorkPersistsBetweenCharts) {
+    EngineState state;
+    Chart first = MakeChart('P', 52, 13, 2451545.0);
+    engine::ComputeChart(first, state);
+    // A system letter the configuration never stores computes only the angles; the other cusps keep
+    // what the previous chart left in the work array.
+    Chart second = MakeChart('X', 30, -70, 2447892.5);
+    engine::ComputeChart(second, state);
+    for (const int h : {2, 3, 5, 6, 8, 9, 11, 12}) EXPECT_EQ(second.cusps[h - 1], first.cusps[h - 1]) << h;
+    EXPECT_NE(second.ascendant, first.ascendant);
+    EXPECT_EQ(second.cusps[0], second.ascendant);
+    EXPECT_EQ(second.cusps[9], second.mediumCoeli);
+    EXPECT_NEAR(std::fmod(second.cusps[6] - second.cusps[0] + 720, 360), 180, 1e-7);
+    EXPECT_NEAR(std::fmod(second.cusps[3] - second.cusps[9] + 720, 360), 180, 1e-7);
+    // The bodies are computed in full all the same.
+    Chart third = MakeChart('P', 30, -70, 2447892.5);
+    engine::ComputeChart(third, state);
+    EXPECT_EQ(second.bodies, third.bodies);
+}
+
+TEST(ComputeChart, LongitudesInRangeAndFlagsOnlyOnPlanets) {
+    EngineState state;
+    // Every 2.3 days through two decades: the Moon crosses 0 degrees some 270 times.
+    for (double jd = 2440000.3; jd < 2447300; jd += 2.3) {
+        Chart c = MakeChart('P', 40, 0, jd);
+        engine::ComputeChart(c, state);
+        for (int i = 0; i < engine::kBodyCount; ++i) {
+            ASSERT_GE(c.bodies[i], 0) << jd << " body " << i;
+            ASSERT_LT(c.bodies[i], 360) << jd << " body " << i;
+        }
+        ASSERT_EQ(c.retrograde[engine::kSun], ' ');
+        ASSERT_EQ(c.retrograde[engine::kMoon], ' ');
+        ASSERT_EQ(c.retrograde[engine::kNode], ' ');
+    }
+}
+
+}  // namespace
