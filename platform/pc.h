@@ -286,6 +286,11 @@ int GetPixel(int x, int y);
 
 // Line style: solid, or the user's 16-bit pattern (bit 15 first); thickness 1 only.
 void SetLineStyle(bool user_pattern, uint16_t pattern);
+struct LineSettings {
+    bool user_pattern = false;
+    uint16_t pattern = 0xFFFF;
+};
+LineSettings GetLineSettings();  // what SetLineStyle set, so a drawing can put it back
 void Line(int x1, int y1, int x2, int y2);
 void LineTo(int x, int y);
 void Rectangle(int x1, int y1, int x2, int y2);
