@@ -1,0 +1,16 @@
+#include "util/bios.h"
+
+#include "platform/pc.h"
+
+namespace util {
+
+bool PrinterReady(uint8_t port) {
+    // Bits 0 (time-out), 3 (I/O error), 4 (selected), 5 (out of paper); busy and acknowledge are ignored.
+    return (platform::PrinterStatus(port) & 0x39) == 0x10;
+}
+
+void SetTypematic(uint8_t rate, uint8_t delay) { platform::SetTypematic(rate, delay); }
+
+void EnableBlink() { platform::SetBlink(true); }
+
+}  // namespace util
