@@ -63,12 +63,6 @@ double Norm180(double x) { return Norm360(x + 180) - 180; }
 
 double DegToRad(double x) { return x * 0.01745329252; }
 
-double SafeTan(double x) {
-    const double c = std::cos(x);
-    if (c == 0) return std::sin(x) / std::cos(x + 1e-11);
-    return std::sin(x) / c;
-}
-
 double MaxReal(double a, double b) { return a <= b ? b : a; }
 
 std::string LongToText(int32_t value) { return std::to_string(value); }

@@ -36,7 +36,12 @@ double ClockJulianDay(const ClockReading& clock);
 double Norm360(double x);  // [0, 360) for every x >= -360
 double Norm180(double x);  // [-180, 180)
 double DegToRad(double x);
-double SafeTan(double x);  // finite where the cosine is exactly zero
+// Finite where the cosine is exactly zero.
+inline double SafeTan(double x) {
+    const double c = std::cos(x);
+    if (c == 0) return std::sin(x) / std::cos(x + 1e-11);
+    return std::sin(x) / c;
+}
 double MaxReal(double a, double b);
 std::string LongToText(int32_t value);
 

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <numbers>
 
 #include "engine/calendar.h"
 #include "engine/chart_work.h"
@@ -9,32 +8,6 @@ namespace engine {
 EngineState& ProgramEngineState() {
     static EngineState state;
     return state;
-}
-
-double ArcSin(double x) {
-    if (x >= 1 || x <= -1) return std::copysign(std::numbers::pi / 2, x);
-    return std::atan(x / std::sqrt(1 - x * x));
-}
-
-double ArcCos(double x) { return kHalfPi - ArcSin(x); }
-
-Polar RectToPolar(double x, double y, double z) {
-    Polar p{};
-    p.r = std::sqrt(x * x + y * y + z * z);
-    const double rho = std::sqrt(x * x + y * y);
-    if (rho == 0) {  // on the pole axis: no longitude
-        p.beta = z > 0 ? std::numbers::pi / 2 : (z < 0 ? -std::numbers::pi / 2 : 0);
-        p.lambda = 0;
-        return p;
-    }
-    p.beta = std::atan(z / rho);
-    p.lambda = 2 * std::atan(y / (std::fabs(x) + rho));
-    if (x < 0) {
-        p.lambda = kPi - p.lambda;
-    } else if (y < 0) {
-        p.lambda = p.lambda + kTwoPi;
-    }
-    return p;
 }
 
 namespace {
@@ -92,6 +65,8 @@ void PrepareChartWork(ChartWork& w, const Chart& chart) {
     w.eps = (23.452294 - 0.0130125 * t - 0.00000164 * t2 + 0.000000503 * t * t2 + deltaEps) * kDegToRad;
     w.cosEps = std::cos(w.eps);
     w.sinEps = std::sin(w.eps);
+    w.tanEps = SafeTan(w.eps);
+    w.tanPhi = SafeTan(w.phi);
 }
 
 void ComputeChart(Chart& chart, EngineState& state) {

@@ -28,15 +28,36 @@ inline double CosDeg(double x) { return std::cos(x * kDegToRad); }
 inline double SinDeg(double x) { return std::sin(x * kDegToRad); }
 
 // Beyond |x| = 1 (reached only at latitudes where the houses have no solution) the limit +-pi/2.
-double ArcSin(double x);
-double ArcCos(double x);
+inline double ArcSin(double x) {
+    if (x >= 1 || x <= -1) return std::copysign(1.5707963267948966, x);
+    return std::atan(x / std::sqrt(1 - x * x));
+}
+inline double ArcCos(double x) { return kHalfPi - ArcSin(x); }
 
 struct Polar {
     double r;
     double lambda;  // [0, 2 pi)
     double beta;
 };
-Polar RectToPolar(double x, double y, double z);
+
+// Inline so that callers which use no latitude do not pay for its arctangent.
+inline Polar RectToPolar(double x, double y, double z) {
+    Polar p{};
+    p.r = std::sqrt(x * x + y * y + z * z);
+    const double rho = std::sqrt(x * x + y * y);
+    if (rho == 0) {  // on the pole axis: no longitude
+        p.beta = z > 0 ? 1.5707963267948966 : (z < 0 ? -1.5707963267948966 : 0);
+        return p;
+    }
+    p.beta = std::atan(z / rho);
+    p.lambda = 2 * std::atan(y / (std::fabs(x) + rho));
+    if (x < 0) {
+        p.lambda = kPi - p.lambda;
+    } else if (y < 0) {
+        p.lambda = p.lambda + kTwoPi;
+    }
+    return p;
+}
 
 // The Sun's results that the planets need: the Earth's heliocentric place and motion.
 struct SunState {
@@ -60,6 +81,8 @@ struct ChartWork {
     double eps = 0;      // true obliquity, radians
     double cosEps = 0;
     double sinEps = 0;
+    double tanEps = 0;   // SafeTan of eps and of phi, used by both house systems
+    double tanPhi = 0;
     double ramc = 0;     // sidereal angle, degrees
     double rho = 0;      // sidereal angle, radians
     double modulus = 360;

@@ -55,7 +55,7 @@ void ComputeAngles(ChartWork& w, CuspWork& cw) {
     cw[4] = w.Reduce(x + kPi) * kRadToDeg;
 
     const double cosRho = std::cos(rho);
-    x = ArcTanOfQuotient(cosRho, -std::sin(rho) * w.cosEps - SafeTan(w.phi) * w.sinEps);
+    x = ArcTanOfQuotient(cosRho, -std::sin(rho) * w.cosEps - w.tanPhi * w.sinEps);
     if (x < 0) x += kPi;
     if (cosRho < 0) x += kPi;
     cw[1] = x * kRadToDeg;
@@ -77,7 +77,7 @@ void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, doub
 }
 
 void PlacidusCusps(ChartWork& w, CuspWork& cw) {
-    const double k = SafeTan(w.eps) * SafeTan(w.phi);
+    const double k = w.tanEps * w.tanPhi;
     PlacidusCusp(w, cw, k, cw[10], 1, 11);
     PlacidusCusp(w, cw, k, cw[11], 2, 12);
     PlacidusCusp(w, cw, k, cw[7], -2, 8);
@@ -87,7 +87,7 @@ void PlacidusCusps(ChartWork& w, CuspWork& cw) {
 
 void AscendantOf(const ChartWork& w, CuspWork& cw, double oa, int h) {
     oa = w.Reduce(oa);
-    const double a = ArcTanOfQuotient(SafeTan(w.phi), std::cos(oa));
+    const double a = ArcTanOfQuotient(w.tanPhi, std::cos(oa));
     double lambda = ArcTanOfQuotient(std::cos(a) * SafeTan(oa), std::cos(a + w.eps));
     if (lambda < 0) lambda += kPi;
     if (oa > kPi) lambda += kPi;
@@ -97,7 +97,7 @@ void AscendantOf(const ChartWork& w, CuspWork& cw, double oa, int h) {
 void KochCusps(const ChartWork& w, CuspWork& cw) {
     const double o = cw[0] * kDegToRad + kHalfPi;
     const double delta = ArcSin(std::sin(cw[10] * kDegToRad) * w.sinEps);
-    const double a = ArcSin(SafeTan(delta) * SafeTan(w.phi));
+    const double a = ArcSin(SafeTan(delta) * w.tanPhi);
     const double t = (a + kHalfPi) * 0.3333333333335;
     AscendantOf(w, cw, o + t, 2);
     AscendantOf(w, cw, o + t + t, 3);

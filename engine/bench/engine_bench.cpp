@@ -50,9 +50,6 @@ void RunEngine(benchmark::State& state, char hs) {
         benchmark::DoNotOptimize(c);
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["us_per_chart"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ComputeChartFull(benchmark::State& state) { RunEngine(state, 'P'); }
@@ -78,9 +75,6 @@ void BM_SwissEphemerisMoshier(benchmark::State& state) {
         benchmark::DoNotOptimize(ascmc);
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["us_per_chart"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ComputeChartFull);
@@ -94,7 +88,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.iterations > 0) nsPerChart[r.benchmark_name()] = r.GetAdjustedRealTime();
+            // Single runs, or the mean of repetitions.
+            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")) continue;
+            nsPerChart[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
 };

@@ -18,6 +18,8 @@ engine::ChartWork HouseWork(double latDeg, double ramcDeg, double epsDeg) {
     w.eps = epsDeg * kDegToRad;
     w.cosEps = std::cos(w.eps);
     w.sinEps = std::sin(w.eps);
+    w.tanEps = engine::SafeTan(w.eps);
+    w.tanPhi = engine::SafeTan(w.phi);
     w.ramc = ramcDeg;
     w.rho = ramcDeg * kDegToRad;
     w.modulus = engine::kTwoPi;
