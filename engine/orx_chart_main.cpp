@@ -14,6 +14,7 @@
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "util/cp437.h"
+#include "util/format.h"
 #include "util/zone.h"
 
 namespace {
@@ -26,18 +27,19 @@ constexpr std::string_view kSignNames[12] = {
     "Waage",  "Skorpion", "Sch\x81tze", "Steinbock", "Wassermann", "Fische",
 };
 
+// Help and error messages are UTF-8 for the terminal; the chart's own texts are code page 437.
 constexpr const char* kUsage =
     "Aufruf:\n"
-    "  orx-chart --jd JD --lat BREITE --lon LAENGE [--houses P|K] [--json]\n"
-    "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LAENGE [--houses P|K] [--json]\n"
-    "  orx-chart --batch          < Zeilen \"JD BREITE LAENGE H\" (H: P, K, p, k)\n"
+    "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
+    "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
+    "  orx-chart --batch          < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "\n"
-    "JD ist ein Julianischer Tag in Weltzeit. BREITE (Nord positiv, -90 bis 90) und LAENGE\n"
+    "JD ist ein Julianischer Tag in Weltzeit. BREITE (Nord positiv, -90 bis 90) und LÄNGE\n"
     "(Ost positiv, -180:59 bis 180:59) in Dezimalgrad (50.5) oder Grad:Minuten (50:30).\n"
-    "ZONE: GMT, UTC, MEZ, MES, OEZ, EST, CST, MST, PST, JST, LT (Ortszeit nach der Laenge)\n"
-    "oder -12 bis +23. --json gibt ein JSON-Objekt mit Dezimalgrad aus.\n"
-    "--batch gibt je Zeile aus: JD BREITE LAENGE H, die 11 Laengen, die 11 Rueckl\x84ufig-Zeichen\n"
-    "(R oder -), Ascendent, Medium-Coeli und die 12 Haeuser, in Grad mit 7 Dezimalen.\n";
+    "ZONE: GMT, UTC, MEZ, MES, OEZ, EST, CST, MST, PST, JST, LT (Ortszeit nach der Länge)\n"
+    "oder eine Stundenzone wie +03 oder -04. --json gibt ein JSON-Objekt mit Dezimalgrad aus.\n"
+    "--batch gibt je Zeile aus: JD BREITE LÄNGE H, die 11 Längen, die 11 Rückläufig-Zeichen\n"
+    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Dezimalen.\n";
 
 struct BadInput {
     std::string message;
@@ -83,7 +85,7 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
     }
     if (!value) throw BadInput{std::string(what) + " ist keine Zahl: \"" + std::string(text) + "\""};
     if (*value < min || *value > max) {
-        throw BadInput{std::string(what) + " ausserhalb des Bereichs: " + std::string(text)};
+        throw BadInput{std::string(what) + " außerhalb des Bereichs: " + std::string(text)};
     }
     return *value;
 }
@@ -91,34 +93,26 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
 constexpr double kLongitudeLimit = 180 + 59.0 / 60;  // the place form reaches 180:59
 
 double ParseLatitude(std::string_view t) { return ParseAngle(t, "Breite", -90, 90); }
-double ParseLongitude(std::string_view t) { return ParseAngle(t, "Laenge", -kLongitudeLimit, kLongitudeLimit); }
+double ParseLongitude(std::string_view t) { return ParseAngle(t, "Länge", -kLongitudeLimit, kLongitudeLimit); }
 
 // Julian days from 4713 BC to about AD 6200: the calendar years fit the program's 16-bit year.
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"Julianischer Tag ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < 0 || *v > 4000000) throw BadInput{"Julianischer Tag ausserhalb 0 bis 4000000: " + std::string(t)};
+    if (*v < 0 || *v > 4000000) throw BadInput{"Julianischer Tag außerhalb 0 bis 4000000: " + std::string(t)};
     return *v;
 }
 
 char ParseHouseSystem(std::string_view t, bool housesOnlyAllowed) {
     if (t == "P" || t == "K" || (housesOnlyAllowed && (t == "p" || t == "k"))) return t[0];
-    throw BadInput{std::string("Haeusersystem muss ") + (housesOnlyAllowed ? "P, K, p oder k" : "P oder K") +
+    throw BadInput{std::string("Häusersystem muss ") + (housesOnlyAllowed ? "P, K, p oder k" : "P oder K") +
                    " sein: \"" + std::string(t) + "\""};
-}
-
-// The program's minutes notation: whole degrees plus minutes / 100, never rounding up to 60 minutes.
-double ToMinutes(double x) {
-    const double t = std::trunc(x);
-    const double f = x - t;
-    if (std::fabs(f) > 0.9915) return x < 0 ? t - 0.5949 : t + 0.5949;
-    return t + 0.6 * f;
 }
 
 // "dd:mm" with a blank in front below ten, as the position table shows degrees within a sign.
 std::string DegMin5(double x) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%5.2f", ToMinutes(x));
+    std::snprintf(buf, sizeof buf, "%5.2f", util::ToMinutesNotation(x));
     std::string s(buf);
     s[s.size() - 3] = ':';
     return s;
@@ -143,42 +137,20 @@ std::string PadRight(std::string s, size_t width) {
     return s;
 }
 
-std::string DateLine(double jd, int zone, double lon) {
-    const engine::CalendarDate d = engine::JulianDayToDate(jd + util::ZoneOffsetDays(zone, lon));
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%2d.%2d.%4d - %s %s", d.day, d.month, d.year,
-                  DegMin5(d.hours + 0.0001).c_str(), std::string(util::ZoneName(zone)).c_str());
-    return buf;
-}
-
-std::string LatLonLine(double lat, double lon) {
-    char buf[64];
-    auto fmt = [](double v, int w) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%*.2f", w - 2, ToMinutes(v));
-        std::string s(b);
-        while (static_cast<int>(s.size()) < w) s.insert(s.begin(), ' ');
-        s[s.size() - 3] = ':';
-        return s;
-    };
-    std::snprintf(buf, sizeof buf, "B:%s   L:%s", fmt(lat, 7).c_str(), fmt(lon, 8).c_str());
-    return buf;
-}
-
 struct Request {
     engine::Chart chart;
-    int zone = 24;  // the zone the date line is shown in; Universal Time unless a zone was given
+    int8_t zone = 24;  // the zone the date line is shown in; Universal Time unless a zone was given
     bool json = false;
 };
 
 void PrintText(const Request& req) {
     const engine::Chart& c = req.chart;
     std::string out;
-    out += "Radix " + DateLine(c.moment, req.zone, c.longitude);
+    out += "Radix " + Utf8(util::FormatDateTime(c.moment, util::DateStyleGerman, req.zone, c.longitude));
     char jd[48];
     std::snprintf(jd, sizeof jd, "   (JD %.5f)\n", c.moment);
     out += jd;
-    out += LatLonLine(c.latitude, c.longitude);
+    out += util::FormatLatLon(c.latitude, c.longitude);
     out += c.houseSystem == 'P' ? "   Placidus\n\n" : "   GOH.\n\n";
 
     auto line = [&](std::string_view name, double lon, char flag) {
@@ -269,7 +241,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     c.latitude = ParseLatitude(*lat);
     c.longitude = ParseLongitude(*lon);
     c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
-    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schliessen sich aus"};
+    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
     if (jd) {
         c.moment = ParseJulianDay(*jd);
         return req;
@@ -305,9 +277,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
         throw BadInput{"Zeit muss HH:MM sein: \"" + std::string(t) + "\""};
     }
-    std::string zoneName(*zone);
-    for (char& ch : zoneName) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const auto code = util::FindZoneCode(zoneName);
+    const auto code = util::FindZoneCode(util::UpcaseGerman(*zone));
     if (!code) throw BadInput{"unbekannte Zeitzone: \"" + std::string(*zone) + "\""};
     req.zone = *code;
 
@@ -347,7 +317,7 @@ int RunBatch() {
         const auto f = SplitBlanks(line);
         if (f.empty()) continue;
         try {
-            if (f.size() != 4) throw BadInput{"erwartet \"JD BREITE LAENGE H\""};
+            if (f.size() != 4) throw BadInput{"erwartet \"JD BREITE LÄNGE H\""};
             const double jd = ParseJulianDay(f[0]);
             const double lat = ParseLatitude(f[1]);
             const double lon = ParseLongitude(f[2]);
@@ -395,8 +365,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     for (auto a : args) {
         if (a == "--help" || a == "-h") {
-            const std::string u = Utf8(kUsage);
-            std::fwrite(u.data(), 1, u.size(), stdout);
+            std::fputs(kUsage, stdout);
             return 0;
         }
     }
