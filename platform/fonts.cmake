@@ -23,3 +23,11 @@ add_custom_command(
     COMMENT "Generating the PC fonts from the console fonts"
     VERBATIM)
 target_sources(orx_platform PRIVATE "${ORX_FONTS_SOURCE}")
+
+# The tool's own errors: a missing font and a font of the wrong size stop the build with a message.
+add_test(NAME orx_make_fonts_missing_font
+    COMMAND orx_make_fonts "${CMAKE_CURRENT_BINARY_DIR}/no-such-font.psf.gz" "${ORX_FONT_8X8}" "${CMAKE_CURRENT_BINARY_DIR}/unused_fonts.cpp")
+add_test(NAME orx_make_fonts_wrong_size
+    COMMAND orx_make_fonts "${ORX_FONT_8X8}" "${ORX_FONT_8X8}" "${CMAKE_CURRENT_BINARY_DIR}/unused_fonts.cpp")
+set_tests_properties(orx_make_fonts_missing_font PROPERTIES PASS_REGULAR_EXPRESSION "cannot open font .*console-data")
+set_tests_properties(orx_make_fonts_wrong_size PROPERTIES PASS_REGULAR_EXPRESSION "expected an 8 x 16 font")

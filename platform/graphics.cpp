@@ -377,6 +377,7 @@ void PutImage(int x, int y, const void* buffer) {
     if (!g.active) return;
     const auto* in = static_cast<const uint8_t*>(buffer);
     const int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
+    if (ImageSize(0, 0, w - 1, h - 1) == 0) return;  // no image GetImage wrote
     in += 4;
     const int64_t ax = int64_t{g.view.x1} + x, ay = int64_t{g.view.y1} + y;
     for (int row = 0; row < h; ++row)
