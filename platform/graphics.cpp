@@ -96,9 +96,10 @@ void FillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
     for (int y = y1; y <= y2; ++y) std::fill_n(&g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1], x2 - x1 + 1, colour);
 }
 
-// Integer line between absolute points. The pixel set does not depend on which end comes
-// first: the line is always walked from the end with the smaller major coordinate, each
-// step taking the minor coordinate nearest the true line (halves away from that end).
+// Integer line between absolute points: Bresenham's pixels, each step along the major axis
+// taking the minor coordinate nearest the true line, in closed form so clipping can skip
+// steps. The pixel set does not depend on which end comes first: the line is always walked
+// from the end with the smaller major coordinate, and halves round away from that end.
 // The pattern is anchored at (x1, y1) as called: pixel k counted from there along the
 // major axis is drawn when bit 15 - (k mod 16) is set.
 void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern) {
