@@ -1,0 +1,370 @@
+#include "frontend/sdl/sdl_frontend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "util/cp437.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;  // the 4:3 picture at scale 1
+// The VGA's blink rates: characters toggle every 16 frames at 60 Hz, the cursor every 8.
+constexpr int64_t kBlinkHalfNs = 266'666'667;
+constexpr int64_t kCursorHalfNs = 133'333'333;
+// Waits wake at least this often, so a signal ends a wait that nothing else would.
+constexpr int64_t kLongestWaitNs = 250'000'000;
+// While the program keeps testing for keys, the window is served this often.
+constexpr int64_t kKeyTestPumpNs = 1'000'000;
+constexpr int64_t kKeyTestPresentNs = 16'000'000;
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+struct sigaction g_old_int, g_old_term;
+
+void OnStopSignal(int signal) {
+    // A second signal while the first is still unanswered ends the process the hard way.
+    if (g_stop_signal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    g_stop_signal = 1;
+}
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocking wait returns at once
+    sigaction(SIGINT, &action, &g_old_int);
+    sigaction(SIGTERM, &action, &g_old_term);
+}
+
+void RestoreSignalHandlers() {
+    sigaction(SIGINT, &g_old_int, nullptr);
+    sigaction(SIGTERM, &g_old_term, nullptr);
+    g_stop_signal = 0;
+}
+
+void SetCommonHints() {
+    // The frontend turns SIGINT and SIGTERM into an orderly stop itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A desktop program, not a game: leave the compositor and the screen saver alone.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+int64_t NextBoundary(int64_t now, int64_t epoch, int64_t half) { return epoch + ((now - epoch) / half + 1) * half; }
+
+// Cells with attribute bit 7 blink now (text mode with blinking enabled).
+bool BlinkingCells() {
+    if (platform::GraphicsActive() || !platform::BlinkEnabled()) return false;
+    const uint8_t* screen = platform::ScreenMemory();
+    for (std::size_t i = 1; i < platform::kScreenBytes; i += 2)
+        if (screen[i] & 0x80) return true;
+    return false;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return false;
+    SetCommonHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+std::unique_ptr<SdlFrontend> SdlFrontend::Create(const SdlOptions& options, std::string& error) {
+    std::unique_ptr<SdlFrontend> frontend(new SdlFrontend);
+    if (!frontend->Open(options, error)) return nullptr;
+    return frontend;
+}
+
+bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
+    SetCommonHints();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    int scale = options.scale;
+    if (scale <= 0) {
+        SDL_Rect desktop{};
+        const bool room = SDL_GetDisplayUsableBounds(0, &desktop) == 0 && desktop.w >= 2 * kWidth &&
+                          desktop.h >= 2 * kHeight + 40;  // 40: the title bar
+        scale = room ? 2 : 1;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                               kHeight * scale, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+    SDL_EnableScreenSaver();
+    SDL_StartTextInput();
+    if (!speaker_.Open()) SDL_Log("no sound device (%s): running without sound", SDL_GetError());
+    InstallSignalHandlers();
+    epoch_ns_ = clock_synced_ns_ = MonotonicNs();
+    return true;
+}
+
+SdlFrontend::~SdlFrontend() {
+    RestoreSignalHandlers();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {
+    StopIfAsked();
+    const int64_t now = MonotonicNs();
+    switch (kind) {
+        case platform::PollKind::kKeyTest:
+            // A program that tests for keys in a loop must not pay for the window each time.
+            if (now - last_pump_ns_ >= kKeyTestPumpNs) {
+                PumpEvents();
+                RepeatHeldKey(now);
+                if (now - last_present_ns_ >= kKeyTestPresentNs) PresentIfChanged(now);
+            }
+            break;
+        case platform::PollKind::kDelay:
+            PresentIfChanged(now);
+            Serve(now + static_cast<int64_t>(ms) * 1'000'000, false);
+            break;
+        case platform::PollKind::kKeyWait:
+            Serve(kForever, true);
+            break;
+    }
+    SyncClock(MonotonicNs());
+    StopIfAsked();
+}
+
+void SdlFrontend::Serve(int64_t deadline_ns, bool until_key) {
+    key_arrived_ = false;
+    for (;;) {
+        const int64_t now = MonotonicNs();
+        RepeatHeldKey(now);
+        PresentIfChanged(now);
+        if (quit_requested_ || g_stop_signal) return;
+        if (until_key && (key_arrived_ || platform::KeysBuffered() > 0)) return;
+        if (now >= deadline_ns) return;
+        const int64_t wake = std::min(deadline_ns, NextTimerNs(now));
+        if (wake - now < 1'000'000 && wake == deadline_ns) {
+            // The last fraction of a millisecond of a delay: event waits count whole milliseconds.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
+            PumpEvents();
+            continue;
+        }
+        const int timeout_ms = static_cast<int>(std::max<int64_t>(0, (wake - now + 999'999) / 1'000'000));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout_ms)) {
+            HandleEvent(event);
+            PumpEvents();
+        }
+    }
+}
+
+void SdlFrontend::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    last_pump_ns_ = MonotonicNs();
+}
+
+void SdlFrontend::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: quit_requested_ = true; break;
+        case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+        case SDL_KEYUP:
+            if (event.key.keysym.scancode == held_.key) held_ = {};
+            text_scan_ = 0;
+            break;
+        case SDL_TEXTINPUT: HandleText(event.text.text); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: held_ = {}; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED: need_draw_ = true; break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
+    // The host's own repeats are ignored (with the text they type): repeats follow the
+    // typematic setting the program made.
+    if (key.repeat) {
+        drop_text_ = true;
+        return;
+    }
+    const SDL_Scancode code = key.keysym.scancode;
+    const uint16_t mods = key.keysym.mod;
+    held_ = {};
+    text_scan_ = 0;
+    drop_text_ = true;
+    if (code == SDL_SCANCODE_F11 && (mods & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        need_draw_ = true;
+        return;
+    }
+    const KeyDown down = TranslateKeyDown(code, mods);
+    const platform::Typematic typematic = platform::TypematicSetting();
+    held_.key = code;
+    held_.next_repeat_ns = MonotonicNs() + static_cast<int64_t>(TypematicDelayMs(typematic.delay)) * 1'000'000;
+    switch (down.kind) {
+        case KeyDown::Kind::kText:
+            drop_text_ = false;
+            held_.types_text = true;
+            text_scan_ = PcScanCode(code);
+            break;
+        case KeyDown::Kind::kKey:
+            Deliver(down.key);
+            held_.keys.push_back(down.key);
+            break;
+        case KeyDown::Kind::kPrintScreen:
+            held_ = {};  // a held print key asks once
+            platform::RaisePrintScreen();
+            key_arrived_ = true;
+            break;
+        case KeyDown::Kind::kNothing: break;
+    }
+}
+
+void SdlFrontend::HandleText(const char* utf8) {
+    if (drop_text_) return;
+    const std::string_view text(utf8);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<PcKey> key = TranslateText(util::DecodeUtf8(text, pos), text_scan_);
+        if (!key) continue;
+        Deliver(*key);
+        if (held_.types_text) held_.keys.push_back(*key);
+    }
+}
+
+void SdlFrontend::Deliver(const PcKey& key) {
+    platform::PushKey(key.character, key.scan);  // a full buffer drops the key, as the PC's did
+    key_arrived_ = true;
+}
+
+void SdlFrontend::RepeatHeldKey(int64_t now_ns) {
+    if (held_.keys.empty()) return;
+    while (now_ns >= held_.next_repeat_ns) {
+        const int64_t period = static_cast<int64_t>(TypematicPeriodMs(platform::TypematicSetting().rate)) * 1'000'000;
+        for (const PcKey& key : held_.keys) Deliver(key);
+        // Repeats that a busy program missed fill the buffer at most once, not in a burst each time.
+        held_.next_repeat_ns = platform::KeysBuffered() >= platform::kKeyBufferCapacity
+                                   ? now_ns + period
+                                   : held_.next_repeat_ns + period;
+    }
+}
+
+RenderState SdlFrontend::Phases(int64_t now_ns) const {
+    // A phase that shows nothing stays "on", so that it causes no redraw.
+    RenderState state;
+    if (!platform::GraphicsActive() && platform::Cursor().visible())
+        state.cursor_phase_on = ((now_ns - epoch_ns_) / kCursorHalfNs) % 2 == 0;
+    if (BlinkingCells()) state.blink_phase_on = ((now_ns - epoch_ns_) / kBlinkHalfNs) % 2 == 0;
+    return state;
+}
+
+int64_t SdlFrontend::NextTimerNs(int64_t now_ns) const {
+    int64_t next = now_ns + kLongestWaitNs;
+    if (!held_.keys.empty()) next = std::min(next, held_.next_repeat_ns);
+    if (!platform::GraphicsActive() && platform::Cursor().visible())
+        next = std::min(next, NextBoundary(now_ns, epoch_ns_, kCursorHalfNs));
+    if (BlinkingCells()) next = std::min(next, NextBoundary(now_ns, epoch_ns_, kBlinkHalfNs));
+    return next;
+}
+
+void SdlFrontend::PresentIfChanged(int64_t now_ns) {
+    const bool graphics = platform::GraphicsActive();
+    const RenderState phases = Phases(now_ns);
+    bool changed = need_draw_ || graphics != shown_graphics_ || phases.blink_phase_on != shown_phases_.blink_phase_on ||
+                   phases.cursor_phase_on != shown_phases_.cursor_phase_on;
+    if (graphics) {
+        changed = changed || platform::GraphicsGeneration() != shown_generation_;
+    } else {
+        const platform::CursorState cursor = platform::Cursor();
+        changed = changed || std::memcmp(platform::ScreenMemory(), shown_text_.data(), shown_text_.size()) != 0 ||
+                  cursor.start != shown_cursor_.start || cursor.end != shown_cursor_.end ||
+                  cursor.column != shown_cursor_.column || cursor.row != shown_cursor_.row ||
+                  platform::BlinkEnabled() != shown_blink_enabled_;
+    }
+    last_present_ns_ = now_ns;
+    if (!changed) return;
+
+    shown_graphics_ = graphics;
+    shown_generation_ = platform::GraphicsGeneration();
+    std::memcpy(shown_text_.data(), platform::ScreenMemory(), shown_text_.size());
+    shown_cursor_ = platform::Cursor();
+    shown_blink_enabled_ = platform::BlinkEnabled();
+    shown_phases_ = phases;
+    need_draw_ = false;
+
+    const Image image = RenderScreen(phases);
+    if (!texture_ || image.width != texture_width_ || image.height != texture_height_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                     image.height);
+        texture_width_ = image.width;
+        texture_height_ = image.height;
+    }
+    if (texture_) SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
+    Draw();
+}
+
+void SdlFrontend::Draw() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_) {
+        // The picture as the monitor showed it: square pixels, except the EGA's 350 lines,
+        // which filled the same 4:3 screen as 480.
+        const double width = texture_width_;
+        const double height = texture_height_ == 350 ? texture_width_ * 3.0 / 4.0 : texture_height_;
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        const double scale = std::min(out_w / width, out_h / height);
+        SDL_Rect dest;
+        dest.w = static_cast<int>(std::lround(width * scale));
+        dest.h = static_cast<int>(std::lround(height * scale));
+        dest.x = (out_w - dest.w) / 2;
+        dest.y = (out_h - dest.h) / 2;
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlFrontend::SyncClock(int64_t now_ns) {
+    const int64_t ms = (now_ns - clock_synced_ns_) / 1'000'000;
+    if (ms <= 0) return;
+    platform::AdvanceClock(static_cast<uint64_t>(ms));
+    clock_synced_ns_ += ms * 1'000'000;
+}
+
+void SdlFrontend::StopIfAsked() {
+    if (!quit_requested_ && !g_stop_signal) return;
+    quit_requested_ = false;
+    g_stop_signal = 0;
+    throw platform::StopRun{0, true};
+}
+
+}  // namespace frontend

@@ -1,0 +1,100 @@
+#pragma once
+// The emulated PC in a desktop window (SDL2): the screen drawn with its 16 colours and
+// scaled to the window keeping the monitor's proportions, the keyboard as the PC's BIOS
+// delivers it with the program's typematic setting, the speaker through the sound card.
+// Single-threaded: the program runs on the main thread and the window is served at the
+// program's poll points; a key wait blocks in the window system, so an idle program
+// uses no CPU.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/render.h"
+#include "frontend/sdl/keymap.h"
+#include "frontend/sdl/speaker.h"
+#include "platform/pc.h"
+
+namespace frontend {
+
+struct SdlOptions {
+    int scale = 0;  // window size as a multiple of 640 x 480; 0: 2 where the desktop has room, else 1
+    bool fullscreen = false;
+};
+
+// True when a desktop display can be opened (DISPLAY or WAYLAND_DISPLAY set and SDL's
+// video starts).
+bool DisplayAvailable();
+
+class SdlFrontend final : public platform::Frontend {
+public:
+    // Opens the window (and the sound device, silently doing without one); nullptr with
+    // a message in error when there is no window.
+    static std::unique_ptr<SdlFrontend> Create(const SdlOptions& options, std::string& error);
+    ~SdlFrontend() override;
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    // Closing the window, SIGTERM and SIGINT end the program in order: the next poll point
+    // throws platform::StopRun{0, true}.
+    void Poll(platform::PollKind kind, uint32_t ms) override;
+    void SpeakerChanged(uint16_t hz) override { speaker_.Switch(hz); }
+
+    bool HasSound() const { return speaker_.IsOpen(); }
+
+private:
+    SdlFrontend() = default;
+    bool Open(const SdlOptions& options, std::string& error);
+
+    static constexpr int64_t kForever = INT64_MAX;
+    // Serves the window until the deadline, or until a key (or print-screen) arrived.
+    void Serve(int64_t deadline_ns, bool until_key);
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void HandleKeyDown(const SDL_KeyboardEvent& key);
+    void HandleText(const char* utf8);
+    void Deliver(const PcKey& key);
+    void RepeatHeldKey(int64_t now_ns);
+    int64_t NextTimerNs(int64_t now_ns) const;
+    RenderState Phases(int64_t now_ns) const;
+    void PresentIfChanged(int64_t now_ns);
+    void Draw();
+    void SyncClock(int64_t now_ns);
+    void StopIfAsked();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+    Speaker speaker_;
+
+    // What the window shows now, to draw again only after a change.
+    bool need_draw_ = true;
+    bool shown_graphics_ = false;
+    uint64_t shown_generation_ = 0;
+    std::array<uint8_t, platform::kScreenBytes> shown_text_{};
+    platform::CursorState shown_cursor_;
+    bool shown_blink_enabled_ = true;
+    RenderState shown_phases_;
+
+    // The key held down: its PC keys are repeated with the typematic timing.
+    struct HeldKey {
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+        bool types_text = false;
+        std::vector<PcKey> keys;
+        int64_t next_repeat_ns = 0;
+    } held_;
+    bool drop_text_ = false;  // the last key press was delivered itself (or was a host repeat)
+    uint8_t text_scan_ = 0;   // scan code for the text the last key press types
+    bool key_arrived_ = false;
+
+    bool quit_requested_ = false;
+    int64_t epoch_ns_ = 0;         // blink phases count from here
+    int64_t clock_synced_ns_ = 0;  // real time up to which the machine clock has advanced
+    int64_t last_pump_ns_ = 0, last_present_ns_ = 0;
+};
+
+}  // namespace frontend
