@@ -1,0 +1,18 @@
+// The places file ORX.KXO: Place records without a header, sorted by name, at most 32767.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "data/records.h"
+
+namespace data {
+
+inline constexpr std::size_t kPlaceBlockSize = 36864;  // 1024 Place records
+
+// Overwrites the place of the same name with this one as given (name as typed, new
+// coordinates) or inserts it in order, creating the file when it does not exist. False when
+// memory is short, the file is full or a write fails.
+bool SavePlace(const std::string& path, const Place& place);
+
+}  // namespace data

@@ -1,0 +1,45 @@
+// The two records that carry a person's and a place's data through the whole program: the
+// chart slots of the configuration record, the names file (ORX.KXN), the places file
+// (ORX.KXO) and the forms. Both are stored byte for byte, little-endian, without gaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "util/pstring.h"
+#include "util/real48.h"
+
+namespace data {
+
+inline constexpr std::size_t kNameLength = 23;
+using Name = util::PString<kNameLength>;
+
+// A place: the key of the places file, and bytes 31..66 of a Birth record.
+struct Place {
+    data::Name Name;
+    util::Real48 Latitude;   // decimal degrees, north positive
+    util::Real48 Longitude;  // decimal degrees, east positive
+};
+static_assert(sizeof(Place) == 36);
+static_assert(offsetof(Place, Latitude) == 24);
+static_assert(offsetof(Place, Longitude) == 30);
+
+// A person: the key of the names file is the name; the moment is kept in Universal Time and
+// shown again in its own zone.
+struct Birth {
+    data::Name Name;
+    util::Real48 JulianDay;
+    int8_t Zone;  // zone code -12..27
+    data::Place Place;
+    data::Name Comments[3];
+};
+static_assert(sizeof(Birth) == 139);
+static_assert(offsetof(Birth, JulianDay) == 24);
+static_assert(offsetof(Birth, Zone) == 30);
+static_assert(offsetof(Birth, Place) == 31);
+static_assert(offsetof(Birth, Comments) == 67);
+
+inline constexpr std::size_t kBirthSize = sizeof(Birth);
+inline constexpr std::size_t kPlaceSize = sizeof(Place);
+
+}  // namespace data

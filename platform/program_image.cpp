@@ -1,0 +1,173 @@
+#include "platform/program_image.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+namespace {
+
+struct LoadedObject {
+    uintptr_t address = 0;
+    uintptr_t bias = 0;
+    bool found = false;
+};
+
+// The load bias of the object whose loaded segments hold the address (PIE executables are
+// placed anywhere in memory, so file addresses differ from run-time addresses by it).
+int FindLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
+    auto* wanted = static_cast<LoadedObject*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        if (wanted->address >= start && wanted->address - start < ph.p_memsz) {
+            wanted->bias = info->dlpi_addr;
+            wanted->found = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(fd, p, size, offset);
+        if (n <= 0) return false;
+        p += n, size -= static_cast<std::size_t>(n), offset += n;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buffer, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, p, size, offset);
+        if (n <= 0) return false;
+        p += n, size -= static_cast<std::size_t>(n), offset += n;
+    }
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        const bool ok = fd_ < 0 || close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+// Copies the whole file and puts the new bytes in at offset; flushed to the disk.
+bool WriteNewImage(int from, int to, const void* bytes, std::size_t size, off_t offset) {
+    std::vector<uint8_t> buffer(1 << 16);
+    off_t position = 0;
+    for (;;) {
+        const ssize_t n = pread(from, buffer.data(), buffer.size(), position);
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n), position)) return false;
+        position += n;
+    }
+    return WriteAll(to, bytes, size, offset) && fsync(to) == 0;
+}
+
+std::string ResolvedProgramPath() {
+    char resolved[PATH_MAX];
+    if (realpath(ProgramPath().c_str(), resolved) == nullptr) return {};
+    return resolved;
+}
+
+}  // namespace
+
+int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {
+    LoadedObject object;
+    object.address = reinterpret_cast<uintptr_t>(address);
+    dl_iterate_phdr(FindLoadedObject, &object);
+    if (!object.found) return -1;
+
+    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return -1;
+    Elf64_Ehdr header;
+    if (!ReadAt(fd.get(), &header, sizeof header, 0)) return -1;
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr))
+        return -1;
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    if (!ReadAt(fd.get(), segments.data(), segments.size() * sizeof(Elf64_Phdr),
+                static_cast<off_t>(header.e_phoff)))
+        return -1;
+
+    const uint64_t vaddr = object.address - object.bias;
+    for (const auto& ph : segments) {
+        if (ph.p_type != PT_LOAD || vaddr < ph.p_vaddr) continue;
+        // Only bytes that come from the file (not the zero-filled rest of the segment) qualify.
+        if (vaddr - ph.p_vaddr + size <= ph.p_filesz)
+            return static_cast<int64_t>(vaddr - ph.p_vaddr + ph.p_offset);
+    }
+    return -1;
+}
+
+bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start) {
+    const std::string path = ResolvedProgramPath();
+    if (path.empty()) return false;
+    const int64_t offset = ProgramFileOffset(address, size, path);
+    if (offset < 0) return false;
+
+    Fd old_file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (old_file.get() < 0 || fstat(old_file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A write-protected program file stays as it is, although its directory would let us replace it.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    std::string found(expected_start.size(), '\0');
+    if (!ReadAt(old_file.get(), found.data(), found.size(), offset) || found != expected_start) return false;
+
+    std::string temp_path = path + ".XXXXXX";
+    Fd new_file(mkostemp(temp_path.data(), O_CLOEXEC));
+    if (new_file.get() < 0) return false;
+    if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+        // Keep the owner where we may (as root); otherwise the file becomes ours, as any new
+        // file. Before fchmod, since a change of owner clears the set-id bits.
+        [[maybe_unused]] int ignored = fchown(new_file.get(), st.st_uid, st.st_gid);
+    }
+    bool ok = fchmod(new_file.get(), st.st_mode & 07777) == 0;
+    ok = ok && WriteNewImage(old_file.get(), new_file.get(), address, size, offset);
+    ok = new_file.Close() && ok;
+    ok = ok && rename(temp_path.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp_path.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::string dir = path.substr(0, path.rfind('/') + 1);
+    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd.get() >= 0) fsync(dir_fd.get());
+
+    // Read back what the file now holds, so the record shows exactly the stored bytes.
+    Fd check(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<uint8_t> stored(size);
+    if (check.get() < 0 || !ReadAt(check.get(), stored.data(), size, offset)) return false;
+    std::memcpy(address, stored.data(), size);
+    return true;
+}
+
+}  // namespace platform

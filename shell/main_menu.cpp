@@ -1,0 +1,105 @@
+#include "shell/main_menu.h"
+
+#include <string>
+
+#include "engine/calendar.h"
+#include "platform/pc.h"
+#include "shell/config.h"
+#include "shell/shell.h"
+#include "tui/menu.h"
+#include "tui/windows.h"
+#include "util/cp437.h"
+
+namespace shell {
+
+namespace {
+
+const std::string& MenuItems() {
+    static const std::string items = util::Utf8ToCp437(
+        "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein ändere#Namen Config.#ORX Handbuch#lesen");
+    return items;
+}
+
+const std::string& MenuTitle() {
+    static const std::string title = util::Utf8ToCp437("Hauptmenü");
+    return title;
+}
+
+enum MainMenuItem : int8_t {
+    kLeft = 0,  // Esc
+    kQuit = 1,
+    kWorkScreen = 2,
+    kLoadName = 3,
+    kEnterName = 4,
+    kChangeName = 5,
+    kConfiguration = 6,
+    kManual = 7,
+};
+
+// The work screen starts from the configured location at the computer clock's moment.
+void PrepareWorkScreenMoment() {
+    ConfigRecord& config = *ConfigPointer();
+    config.Moment = config.Location;
+    const platform::DateTime now = platform::LocalClock();
+    const engine::ClockReading clock{now.year, now.month, now.day, now.hour, now.minute, now.second};
+    config.Moment.JulianDay = util::ToReal48(engine::ClockJulianDay(clock));
+}
+
+void Act(int8_t selection) {
+    switch (selection) {
+        case kWorkScreen:
+            PrepareWorkScreenMoment();
+            // The graphics work screen (command key "T") joins here; until it exists the
+            // choice comes straight back to the menu.
+            break;
+        case kLoadName:     // the name forms (load, enter, change) join here, with
+        case kEnterName:    // ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO")
+        case kChangeName:   // and the subject slot; until then straight back to the menu
+        case kConfiguration:  // the configuration dialog joins here
+        case kManual:       // the manual viewer joins here, with ProgramFileName("ORX", ".DOC")
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void MainMenu() {
+    const int x = tui::TopWindowX();
+    tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), 0, false, tui::kMenuOpen, "");
+    int8_t selection = kManual;
+    for (;;) {
+        ShowLocationBlock();
+        selection = tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), selection, false,
+                              tui::kMenuWait, HelpFileName());
+        if (selection <= kQuit) break;
+        Act(selection);
+        selection = kWorkScreen;  // after any action the next pass offers the work screen
+    }
+    tui::CloseMenu();
+}
+
+void ShowLocationBlock() {
+    const ConfigRecord& config = *ConfigPointer();
+    CheckDiskSpace();
+    platform::SetTextArea(3, 17, 79, 23);
+    platform::ClearArea();
+    platform::WriteLine("      Radix: " + config.Subject.Name.str());
+    platform::WriteLine("   Standort: " + config.Location.Place.Name.str());
+    static const std::string houses = util::Utf8ToCp437("     Häuser: ");
+    platform::WriteLine(houses + (config.HouseSystem == kHouseSystemKoch ? "GOH." : "Placidus"));
+    CheckDiskSpace();
+    tui::RestoreTextArea();
+}
+
+void CheckDiskSpace() {
+    ConfigRecord& config = *ConfigPointer();
+    const int32_t free_bytes = platform::DiskFree(ProgramDirectory());
+    const int32_t threshold = config.DiskFreeThreshold.get();
+    if (free_bytes >= threshold) return;
+    tui::SoundWarning(1);
+    tui::ShowMessage(1, "Achtung#!#nur#noch " + std::to_string(free_bytes) + "#Bytes#frei");
+    config.DiskFreeThreshold.set(threshold / 2 + 10000);
+}
+
+}  // namespace shell

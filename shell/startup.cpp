@@ -1,0 +1,176 @@
+// Start and exit of the program, and the file-name helpers every part uses.
+#include <array>
+#include <string>
+
+#include "data/names.h"
+#include "data/places.h"
+#include "platform/pc.h"
+#include "shell/config.h"
+#include "shell/main_menu.h"
+#include "shell/shell.h"
+#include "tui/windows.h"
+#include "util/cp437.h"
+#include "util/delay.h"
+
+namespace shell {
+
+namespace {
+
+std::string g_program_dir;
+
+// The start screen's texts, written in UTF-8 here and shown in code page 437.
+constexpr const char* kHeading = "ORX  \u00b7  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  \u00b7  V.940307";
+constexpr std::array<const char*, 9> kTitleLines = {
+    "Willkommen bei ORX!",
+    "",
+    "ORX berechnet Geburtshoroskope (Radix) mit Sonne,",
+    "Mond, Planeten, Mondknoten und den zwölf Häusern",
+    "und zeigt rings um das Radix die Transite eines",
+    "beliebigen Zeitpunkts: Schritt für Schritt von einer",
+    "Minute bis zu tausend Jahren.",
+    "Version V.940307, Ausgabe für Linux.",
+    "Viel Freude mit ORX! Hilfe gibt es jederzeit mit F1.",
+};
+
+#if defined(__clang__)
+#define ORX_COMPILER "Clang " __clang_version__
+#elif defined(__GNUC__)
+#define ORX_COMPILER "GCC " __VERSION__
+#else
+#define ORX_COMPILER "C++20"
+#endif
+constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
+
+void SetWindowColoursFromAttr(uint8_t attr) { tui::SetWindowColours(attr & 0x0F, (attr >> 4) & 0x07); }
+
+// Blanks of a host path shown in a message stay blanks instead of breaking the line.
+std::string AsMessageText(const std::string& host_text) {
+    std::string text = util::Utf8ToCp437(host_text);
+    for (char& c : text)
+        if (c == ' ') c = '#';
+    return text;
+}
+
+void DrawStartScreen() {
+    platform::WriteLine(util::Utf8ToCp437(kHeading));
+    platform::GotoXY(1, 2);
+    for (int i = 0; i < 78; ++i) platform::WriteChar(196);
+    SetWindowColoursFromAttr(platform::TextAttr());
+}
+
+void WriteTitleLines() {
+    for (std::size_t k = 1; k <= kTitleLines.size(); ++k) {
+        platform::GotoXY(23, static_cast<int>(k) + 3);
+        platform::WriteLine(util::Utf8ToCp437(kTitleLines[k - 1]));
+    }
+}
+
+// A fresh program directory gets its data files from the chart slots; equal names end as
+// one record, since a later save overwrites an earlier one.
+void SeedDataFiles() {
+    const ConfigRecord& config = *ConfigPointer();
+    const data::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
+    const std::string places = ProgramFileName("ORX", ".KXO");
+    if (!FileExists(places))
+        for (const data::Birth* slot : slots) data::SavePlace(places, slot->Place);
+    const std::string names = ProgramFileName("ORX", ".KXN");
+    if (!FileExists(names))
+        for (const data::Birth* slot : slots) data::SaveName(names, *slot, false);
+}
+
+void ExitSequence(uint8_t start_attr) {
+    SaveConfigurationIntoProgramFile(ConfigPointer(), kConfigSize);  // a failure loses this run's changes only
+    RestoreInterApplicationPointer();
+    platform::SetTextMode(platform::LastTextMode());
+    // The outer window was opened first: closing it puts back the screen and cursor found at start.
+    tui::CloseAllWindows();
+    platform::SetTextAttr(start_attr);
+    platform::WriteLine(util::Utf8ToCp437(kClosingBanner));
+}
+
+}  // namespace
+
+const std::string& ProgramDirectory() { return g_program_dir; }
+
+void SetProgramDirectory(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    g_program_dir = std::move(dir);
+    StoreProgramDir(util::Utf8ToCp437(g_program_dir));
+}
+
+std::string BuildFileName(std::string_view dir, std::string_view base, std::string_view ext) {
+    std::string name(dir.substr(0, kDirLength));
+    name += base.substr(0, 8);
+    name += ext.substr(0, 4);
+    return name.substr(0, kDirLength);
+}
+
+std::string ProgramFileName(std::string_view base, std::string_view ext) {
+    std::string name = g_program_dir;
+    name += base.substr(0, 8);
+    name += ext.substr(0, 4);
+    return name;
+}
+
+std::string HelpFileName() { return ProgramFileName("ORX", ".HLP"); }
+
+bool FileExists(std::string_view path) { return !path.empty() && platform::FileExists(std::string(path)); }
+
+bool CheckDisplayAdapter() {
+    int16_t driver = 0;
+    int16_t mode = 0;
+    platform::DetectGraph(driver, mode);
+    if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
+        tui::ShowMessage(1, "nur#EGA#und#VGA");
+        return false;
+    }
+    // The graphics driver is part of the emulated adapter; the screen dump takes the printer
+    // port and type from the configuration record when the work screen installs it.
+    return true;
+}
+
+int ProgramEntry() {
+    const uint8_t start_attr = platform::TextAttr();
+    tui::InitWindows();
+    util::CalibrateDelay();
+    if (!CheckDisplayAdapter()) {
+        tui::CloseAllWindows();
+        return 1;
+    }
+
+    PublishConfig();
+    ConfigRecord& config = *ConfigPointer();
+    platform::SetTextAttr(config.TextAttr);
+    SetWindowColoursFromAttr(config.TextAttr);
+    tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX V.940307");
+    SetProgramDirectory(platform::ProgramDirectory());
+    PrepareMomentSlot();
+    DrawStartScreen();
+
+    if (!FileExists(ProgramFileName("ORX", ".DOC"))) {
+        tui::SoundAlarm(1);
+        tui::ShowMessage(1, AsMessageText(g_program_dir) + "ORX.DOC nicht#gefunden");
+        tui::CloseAllWindows();
+        RestoreInterApplicationPointer();
+        return 1;
+    }
+    SeedDataFiles();
+    WriteTitleLines();
+
+    try {
+        MainMenu();
+    } catch (const platform::StopRun& stop) {
+        // A frontend's orderly quit (window closed, SIGTERM) ends the run like "Quit"; a used-up
+        // key script ends it at once, without touching the program file.
+        if (!stop.orderly) {
+            RestoreInterApplicationPointer();
+            throw;
+        }
+        ExitSequence(start_attr);
+        return stop.exit_code;
+    }
+    ExitSequence(start_attr);
+    return 0;
+}
+
+}  // namespace shell
