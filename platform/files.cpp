@@ -1,0 +1,172 @@
+// Files of bytes and of fixed-size records, the program's own path and free disk space.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kMaxDiskFree = std::numeric_limits<int32_t>::max();
+
+int32_t CapDiskFree(int64_t bytes) { return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxDiskFree)); }
+
+// records * size in bytes, or false when that does not fit a file offset.
+bool RecordBytes(std::size_t records, std::size_t size, std::size_t& bytes) {
+    if (size != 0 && records > static_cast<std::size_t>(std::numeric_limits<off_t>::max()) / size) return false;
+    bytes = records * size;
+    return true;
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+    if (!Options().program_path.empty()) return Options().program_path;
+    char path[PATH_MAX];
+    if (!realpath("/proc/self/exe", path)) return {};
+    return path;
+}
+
+std::string ProgramDirectory() {
+    const std::string path = ProgramPath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "./";
+    return path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+int32_t DiskFree(const std::string& dir) {
+    if (Options().disk_free) return CapDiskFree(*Options().disk_free);
+    struct statvfs st;
+    if (statvfs(dir.empty() ? "." : dir.c_str(), &st) != 0) return -1;
+    const unsigned long long bytes = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+    return CapDiskFree(static_cast<int64_t>(std::min<unsigned long long>(bytes, kMaxDiskFree)));
+}
+
+File::File(File&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)), record_size_(o.record_size_), position_(o.position_), ok_(o.ok_) {}
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        Close();
+        fd_ = std::exchange(o.fd_, -1);
+        record_size_ = o.record_size_;
+        position_ = o.position_;
+        ok_ = o.ok_;
+    }
+    return *this;
+}
+
+bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
+    if (IsOpen()) Close();
+    record_size_ = record_size == 0 ? 1 : record_size;
+    position_ = 0;
+    ok_ = false;
+    if (record_size == 0 || path.empty()) return false;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::kRead: flags |= O_RDONLY; break;
+        case Mode::kReadWrite: flags |= O_RDWR; break;
+        case Mode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd;
+    do fd = ::open(path.c_str(), flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    // A directory opens for reading on this system but is no file of records.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    ok_ = true;
+    return true;
+}
+
+bool File::Read(void* buffer, std::size_t records) {
+    std::size_t bytes;
+    if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) return ok_ = false;
+    auto* p = static_cast<uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::read(fd_, p + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A short read fails and leaves the position where it was.
+            ::lseek(fd_, static_cast<off_t>(position_ * static_cast<int64_t>(record_size_)), SEEK_SET);
+            return ok_ = false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<int64_t>(records);
+    return true;
+}
+
+bool File::Write(const void* buffer, std::size_t records) {
+    std::size_t bytes;
+    if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) return ok_ = false;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::write(fd_, p + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::lseek(fd_, static_cast<off_t>(position_ * static_cast<int64_t>(record_size_)), SEEK_SET);
+            return ok_ = false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<int64_t>(records);
+    return true;
+}
+
+bool File::Seek(int64_t record) {
+    std::size_t bytes;
+    if (!IsOpen() || record < 0 || !RecordBytes(static_cast<std::size_t>(record), record_size_, bytes))
+        return ok_ = false;
+    if (::lseek(fd_, static_cast<off_t>(bytes), SEEK_SET) < 0) return ok_ = false;
+    position_ = record;
+    return true;
+}
+
+int64_t File::Position() const { return IsOpen() ? position_ : -1; }
+
+int64_t File::Size() const {
+    struct stat st;
+    if (!IsOpen() || fstat(fd_, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size) / static_cast<int64_t>(record_size_);
+}
+
+bool File::Truncate() {
+    if (!IsOpen()) return ok_ = false;
+    int r;
+    do r = ::ftruncate(fd_, static_cast<off_t>(position_ * static_cast<int64_t>(record_size_)));
+    while (r != 0 && errno == EINTR);
+    if (r != 0) return ok_ = false;
+    return true;
+}
+
+bool File::Close() {
+    if (!IsOpen()) return false;
+    // The descriptor is gone after close even when it reports an error (Linux), so no retry.
+    if (::close(std::exchange(fd_, -1)) == 0) return true;
+    return ok_ = false;
+}
+
+}  // namespace platform
