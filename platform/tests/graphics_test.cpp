@@ -456,4 +456,32 @@ TEST_F(Graphics, CloseGraphReturnsToText) {
     EXPECT_FALSE(platform::GraphicsActive());
 }
 
+TEST(GraphicsMachine, InitMachineSetsTheAdapterAndCloseGraphRestoresTheTextMode) {
+    struct Case {
+        Adapter adapter;
+        bool mono;
+        int16_t driver;
+        uint8_t graphics_mode_byte, text_mode_byte;
+    };
+    for (const Case c : {Case{Adapter::kVga, false, platform::kDriverVga, 0x12, 3},
+                         Case{Adapter::kEga, false, platform::kDriverEga, 0x10, 3},
+                         Case{Adapter::kVga, true, platform::kDriverVga, 0x12, 7}}) {
+        platform::MachineOptions options;
+        options.adapter = c.adapter;
+        options.mono = c.mono;
+        platform::InitMachine(options);
+        int16_t driver = 0, mode = 0;
+        platform::DetectGraph(driver, mode);
+        EXPECT_EQ(driver, c.driver);
+        platform::ScreenMemory()[0] = 'X';
+        platform::InitGraph(driver, mode);
+        EXPECT_TRUE(platform::GraphicsActive());
+        EXPECT_EQ(platform::VideoModeByte(), c.graphics_mode_byte);
+        platform::CloseGraph();
+        EXPECT_FALSE(platform::GraphicsActive());
+        EXPECT_EQ(platform::VideoModeByte(), c.text_mode_byte);
+        EXPECT_EQ(platform::ScreenMemory()[0], ' ');  // the text screen comes back blank
+    }
+}
+
 }  // namespace
