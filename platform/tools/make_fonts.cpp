@@ -123,7 +123,8 @@ std::vector<uint8_t> MapFont8x16(const PsfFont& font, const std::string& path) {
         if (IsBlankCode(code)) continue;
         const auto it = font.glyph_of.find(util::Cp437ToUnicode(static_cast<uint8_t>(code)));
         if (it == font.glyph_of.end()) {
-            missing += " " + std::to_string(code);
+            missing += ' ';
+            missing += std::to_string(code);
             continue;
         }
         std::copy_n(font.bitmaps.begin() + it->second * font.bytes_per_glyph, 16, out.begin() + code * 16);
