@@ -89,12 +89,20 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
         const KeyCode key = ReadKeyCode();
         if (key.extended()) {
             switch (key.second) {
-                case kScanUp: sel = (sel + n - 1) % n; break;
-                case kScanDown: sel = (sel + 1) % n; break;
+                case kScanUp:
+                    sel = (sel + n - 1) % n;
+                    break;
+                case kScanDown:
+                    sel = (sel + 1) % n;
+                    break;
                 case kScanHome:
-                case kScanPgUp: sel = 1; break;
+                case kScanPgUp:
+                    sel = 1;
+                    break;
                 case kScanEnd:
-                case kScanPgDn: sel = n; break;
+                case kScanPgDn:
+                    sel = n;
+                    break;
                 case kScanLeft:
                     if (arrows) {
                         sel = -sel;
@@ -115,7 +123,8 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
                     }
                     HideCursor();  // the message showed it again; the menu keeps it hidden
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         // Up from item 1 gives 0 above: that is item n.
@@ -146,6 +155,8 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
     return static_cast<int8_t>(sel);
 }
 
-void CloseMenu() { Menu(0, 0, "", "", 0, false, kMenuClose, ""); }
+void CloseMenu() {
+    Menu(0, 0, "", "", 0, false, kMenuClose, "");
+}
 
 }  // namespace tui

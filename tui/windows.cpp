@@ -126,7 +126,9 @@ void OpenWindowAt(int x, int y, int rows, int cols, uint8_t style, std::string_v
     OpenWindow(x, y, x + cols + 1, y + rows + 1, style, title);
 }
 
-void OpenFullScreen() { OpenWindow(1, 1, platform::kColumns, platform::kRows, kUnframed, ""); }
+void OpenFullScreen() {
+    OpenWindow(1, 1, platform::kColumns, platform::kRows, kUnframed, "");
+}
 
 void CloseWindow() {
     if (top == nullptr) {
@@ -167,10 +169,18 @@ void RestoreTextArea() {
     platform::SetTextArea(top->x1 + f, top->y1 + f, top->x2 - f, top->y2 - f);
 }
 
-int TopWindowX() { return top != nullptr ? top->x1 + 1 : 2; }
-int TopWindowY() { return top != nullptr ? top->y1 + 1 : 2; }
-const TextWindow* TopWindow() { return top; }
-int WindowCount() { return count; }
+int TopWindowX() {
+    return top != nullptr ? top->x1 + 1 : 2;
+}
+int TopWindowY() {
+    return top != nullptr ? top->y1 + 1 : 2;
+}
+const TextWindow* TopWindow() {
+    return top;
+}
+int WindowCount() {
+    return count;
+}
 
 void DrawFrame(uint8_t set) {
     if (top == nullptr) return;
@@ -217,7 +227,9 @@ void ToggleInverse() {
     inverse = !inverse;
 }
 
-void HideCursor() { platform::SetCursorShape(0x26, 0x07); }
+void HideCursor() {
+    platform::SetCursorShape(0x26, 0x07);
+}
 
 void ShowCursor() {
     if (mono) {
@@ -277,12 +289,19 @@ void ShowMessage(uint8_t kind, std::string_view text) {
 
 bool AskYesNo(uint8_t kind, uint8_t sound, std::string_view text) {
     switch (sound) {
-        case 1: SoundAlarm(1); break;
-        case 2: SoundWarning(1); break;
-        case 3: SoundClick(1); break;
-        default: break;
+        case 1:
+            SoundAlarm(1);
+            break;
+        case 2:
+            SoundWarning(1);
+            break;
+        case 3:
+            SoundClick(1);
+            break;
+        default:
+            break;
     }
-    std::string question(text);
+    std::string question(text.substr(0, util::kMaxText));
     util::AppendText(question, "#J/N");
     const int before = WindowCount();
     MessageBox(kind, "", question);
@@ -346,7 +365,9 @@ KeyCode ReadKeyCode() {
     return {0, platform::ReadKey()};
 }
 
-bool KeyWaiting() { return platform::KeyPressed(); }
+bool KeyWaiting() {
+    return platform::KeyPressed();
+}
 
 void WaitKeyAndFlush() {
     // The blocking read is the wait: it lets the frontend supply a key or end the run.

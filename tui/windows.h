@@ -22,7 +22,7 @@ struct TextWindow {
     uint8_t x1, y1, x2, y2;    // outer rectangle, frame included
     uint8_t cursorX, cursorY;  // cursor in the text area that was current at opening
     uint8_t style;
-    uint8_t attr;  // background * 16 + foreground at opening; the frame is drawn in it
+    uint8_t attr;                    // background * 16 + foreground at opening; the frame is drawn in it
     util::PString<kMaxTitle> title;  // with one blank on each side when not empty
     TextWindow* next;                // the window beneath
     bool framed() const { return (style & kFramed) != 0; }

@@ -9,8 +9,12 @@ bool PrinterReady(uint8_t port) {
     return (platform::PrinterStatus(port) & 0x39) == 0x10;
 }
 
-void SetTypematic(uint8_t rate, uint8_t delay) { platform::SetTypematic(rate, delay); }
+void SetTypematic(uint8_t rate, uint8_t delay) {
+    platform::SetTypematic(rate, delay);
+}
 
-void EnableBlink() { platform::SetBlink(true); }
+void EnableBlink() {
+    platform::SetBlink(true);
+}
 
 }  // namespace util

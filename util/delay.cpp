@@ -17,7 +17,9 @@ void CalibrateDelay() {
     delay_factor = 1.0;
 }
 
-double DelayFactor() { return delay_factor; }
+double DelayFactor() {
+    return delay_factor;
+}
 
 void CalibratedDelay(uint16_t ms) {
     const double n = std::round(ms * delay_factor);

@@ -10,10 +10,14 @@ namespace util {
 
 char UpcaseGermanChar(char c) {
     switch (static_cast<uint8_t>(c)) {
-        case 132: return static_cast<char>(142);  // ä
-        case 148: return static_cast<char>(153);  // ö
-        case 129: return static_cast<char>(154);  // ü
-        default: break;
+        case 132:
+            return static_cast<char>(142);  // ä
+        case 148:
+            return static_cast<char>(153);  // ö
+        case 129:
+            return static_cast<char>(154);  // ü
+        default:
+            break;
     }
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
     return c;
@@ -29,7 +33,9 @@ void UpcaseGermanInPlace(std::string& s) {
     for (char& c : s) c = UpcaseGermanChar(c);
 }
 
-std::string WordToText(uint16_t value) { return std::to_string(value); }
+std::string WordToText(uint16_t value) {
+    return std::to_string(value);
+}
 
 void AppendText(std::string& s, std::string_view more) {
     for (char c : more) {
@@ -109,7 +115,8 @@ std::string IntText(int value, int width) {
 
 std::string FormatDegMin(double decimal, int width) {
     std::string text = Fixed2(ToMinutesNotation(decimal), width - 2);
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     // The decimal point sits at width - 2 whenever the value fits the width; a value that does
     // not fit keeps all its digits rather than losing its minutes.
     const auto point = text.find('.');

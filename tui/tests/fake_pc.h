@@ -25,10 +25,12 @@ struct Tone {
     friend bool operator==(const Tone&, const Tone&) = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Tone& t) { return os << t.hz << " Hz at " << t.at_ms; }
+inline std::ostream& operator<<(std::ostream& os, const Tone& t) {
+    return os << t.hz << " Hz at " << t.at_ms;
+}
 
 class FakeFrontend : public platform::Frontend {
-public:
+  public:
     void Poll(platform::PollKind kind, uint32_t ms) override {
         if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
         if (kind != platform::PollKind::kKeyWait) return;
@@ -51,7 +53,7 @@ public:
 
 // A fresh machine with the program's colours and the window stack initialised.
 class TuiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Start({}); }
     void TearDown() override { platform::SetFrontend(nullptr); }
 
@@ -73,7 +75,9 @@ inline std::string Row(int r, int c1 = 1, int c2 = platform::kColumns, const uin
     return s;
 }
 
-inline uint8_t AttrAt(int c, int r) { return platform::ScreenMemory()[((r - 1) * 80 + c - 1) * 2 + 1]; }
+inline uint8_t AttrAt(int c, int r) {
+    return platform::ScreenMemory()[((r - 1) * 80 + c - 1) * 2 + 1];
+}
 
 // Text with the frame and special characters given as bytes.
 inline std::string Bytes(std::initializer_list<int> codes) {
@@ -82,7 +86,9 @@ inline std::string Bytes(std::initializer_list<int> codes) {
     return s;
 }
 
-inline std::string Repeat(int code, int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(code)); }
+inline std::string Repeat(int code, int n) {
+    return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
+}
 
 inline Screen CopyScreen() {
     Screen s;

@@ -11,7 +11,7 @@ constexpr std::string_view kMainItems =
     "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein \x84ndere#Namen Config.#ORX Handbuch#lesen";
 
 class Menus : public TuiTest {
-protected:
+  protected:
     void SetUp() override {
         TuiTest::SetUp();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
@@ -27,8 +27,8 @@ protected:
         }
     }
     int8_t MainMenuChoice(int8_t selection) {
-        return tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", selection, false,
-                         tui::kMenuWait, "");
+        return tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", selection,
+                         false, tui::kMenuWait, "");
     }
 };
 
@@ -50,7 +50,9 @@ TEST_F(Menus, DrawOnlyOpensTheWindowWithoutHighlightAndReturnsTheCount) {
     EXPECT_EQ(Row(3, 2, 20), Bytes({201}) + " Hauptmen\x81 " + Repeat(205, 6) + Bytes({187}));
     EXPECT_EQ(Row(4, 2, 20), Bytes({186, ' '}) + Item("Quit", 15) + Bytes({' ', 186}));
     EXPECT_EQ(Row(6, 4, 18), Item("lade\xffNamen", 15));
-    EXPECT_EQ(Row(7, 4, 18), "trage\xffNamen\xff" "ein");
+    EXPECT_EQ(Row(7, 4, 18),
+              "trage\xffNamen\xff"
+              "ein");
     EXPECT_EQ(Row(10, 4, 18), Item("Handbuch\xfflesen", 15));
     for (int r = 4; r <= 10; ++r) EXPECT_EQ(AttrAt(4, r), 0x1F) << "row " << r;
     EXPECT_FALSE(platform::Cursor().visible());
@@ -88,11 +90,12 @@ TEST_F(Menus, KeysInTheOpenMenu) {
         {7, {0x8E}, 5},  // Ä
         {7, {'c'}, 6},
         {1, {'h'}, 7},
-        {4, {'x', 'z', '1', 13}, 4},          // no initial: nothing changes
+        {4, {'x', 'z', '1', 13}, 4},                          // no initial: nothing changes
         {4, {0, tui::kScanLeft, 0, tui::kScanRight, 13}, 4},  // arrows off
         {4, {0, 68 /* F10 */, 13}, 4},
     };
-    tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", 0, false, tui::kMenuOpen, "");
+    tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", 0, false,
+              tui::kMenuOpen, "");
     for (const auto& c : cases) {
         fe.keys.clear();
         Script(c.keys);
@@ -113,7 +116,7 @@ TEST_F(Menus, HighlightFollowsTheSelection) {
         EXPECT_EQ(attr(fe.screens[1], c, 6), 0x70) << c;
         EXPECT_EQ(attr(fe.screens[1], c, 5), 0x1F) << c;
     }
-    EXPECT_EQ(attr(fe.screens[0], 3, 5), 0x1F);   // the blank columns beside the bar stay
+    EXPECT_EQ(attr(fe.screens[0], 3, 5), 0x1F);  // the blank columns beside the bar stay
     EXPECT_EQ(attr(fe.screens[0], 19, 5), 0x1F);
     EXPECT_EQ(platform::TextAttr(), 0x1F);
 }
@@ -125,9 +128,7 @@ TEST_F(Menus, SharedInitialsAndBlankInitials) {
         int8_t result;
     };
     const Case cases[] = {
-        {"Alpha Beta Anton", 'a', 1},
-        {"Beta Alpha Anton", 'A', 2},
-        {"\x84pfel \x8Erger Zahl", 0x8E, 1},
+        {"Alpha Beta Anton", 'a', 1}, {"Beta Alpha Anton", 'A', 2}, {"\x84pfel \x8Erger Zahl", 0x8E, 1},
         {"#eins zwei", '#', 2},   // no match: Enter keeps item 2
         {"#eins zwei", 0xFF, 1},  // character 255 is the initial
         {"eins zwei", ' ', 2},
@@ -157,7 +158,11 @@ TEST_F(Menus, OneShotMenuClosesAndRestores) {
     ASSERT_EQ(fe.screens.size(), 2u);
     // Centred: 3 rows of 10 columns.
     EXPECT_EQ(Row(11, 35, 46, fe.screens[0].data()), Bytes({201}) + " Drucker " + Bytes({205, 187}));
-    EXPECT_EQ(Row(12, 35, 46, fe.screens[0].data()), Bytes({186, ' '}) + Item("Epson\xff" "9", 8) + Bytes({' ', 186}));
+    EXPECT_EQ(Row(12, 35, 46, fe.screens[0].data()), Bytes({186, ' '}) +
+                                                         Item("Epson\xff"
+                                                              "9",
+                                                              8) +
+                                                         Bytes({' ', 186}));
     EXPECT_EQ(CopyScreen(), before);
     EXPECT_EQ(platform::MemAvail(), heap_before);
     EXPECT_EQ(tui::WindowCount(), 1);

@@ -138,7 +138,10 @@ TEST_F(Windows, CentredRectangles) {
         int rows, cols, x1, y1, x2, y2;
     };
     const Case cases[] = {
-        {1, 17, 32, 12, 50, 14}, {30, 100, 1, 1, 80, 25}, {23, 78, 1, 1, 80, 25}, {7, 17, 32, 9, 50, 17},
+        {1, 17, 32, 12, 50, 14},
+        {30, 100, 1, 1, 80, 25},
+        {23, 78, 1, 1, 80, 25},
+        {7, 17, 32, 9, 50, 17},
     };
     for (const auto& c : cases) {
         tui::OpenWindowCentered(c.rows, c.cols, tui::kFramed, "");
@@ -157,7 +160,8 @@ TEST_F(Windows, WrongCoordinatesAreRefused) {
         int x1, y1, x2, y2;
     };
     const Case refused[] = {
-        {0, 1, 10, 3}, {1, 0, 10, 2}, {75, 1, 81, 3}, {1, 24, 10, 26}, {5, 5, 6, 7}, {5, 5, 10, 6}, {10, 5, 5, 7},
+        {0, 1, 10, 3}, {1, 0, 10, 2}, {75, 1, 81, 3}, {1, 24, 10, 26},
+        {5, 5, 6, 7},  {5, 5, 10, 6}, {10, 5, 5, 7},
     };
     tui::OpenWindow(1, 1, 80, 25, tui::kFramed, "Aussen");
     for (const auto& c : refused) {
@@ -313,8 +317,8 @@ TEST_F(Windows, AskYesNo) {
         int warnings;  // ignored keys
     };
     const Case cases[] = {
-        {{'j'}, true, 0},       {{'J'}, true, 0},         {{'y'}, true, 0},  {{'Y'}, true, 0},
-        {{'n'}, false, 0},      {{'N'}, false, 0},        {{27}, false, 0},  {{'x', 13, ' ', 'j'}, true, 3},
+        {{'j'}, true, 0},       {{'J'}, true, 0},        {{'y'}, true, 0}, {{'Y'}, true, 0},
+        {{'n'}, false, 0},      {{'N'}, false, 0},       {{27}, false, 0}, {{'x', 13, ' ', 'j'}, true, 3},
         {{'a', 'n'}, false, 1}, {{0, 59, 'y'}, true, 1},  // F1 is one ignored key
     };
     tui::OpenWindow(1, 1, 80, 25, tui::kFramed, "");
@@ -342,7 +346,8 @@ TEST_F(Windows, AskYesNo) {
 }
 
 TEST_F(Windows, AskYesNoSoundsFirst) {
-    const std::pair<uint8_t, uint16_t> cases[] = {{1, 1000}, {2, 1000}, {3, 2000}};  // alarm starts at 1000 Hz
+    const std::pair<uint8_t, uint16_t> cases[] = {
+        {1, 1000}, {2, 1000}, {3, 2000}};  // alarm starts at 1000 Hz
     for (const auto& [sound, first_hz] : cases) {
         fe.tones.clear();
         fe.Key('n');

@@ -19,13 +19,14 @@ std::string Cp(std::initializer_list<int> codes) {
 
 TEST(Format, UpcaseGermanChar) {
     const std::pair<int, int> cases[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {132, 142}, {148, 153}, {129, 154},
+        {'a', 'A'}, {'z', 'Z'},         {'A', 'A'},         {'5', '5'}, {132, 142}, {148, 153}, {129, 154},
         {142, 142}, {225, 225} /* ß */, {130, 130} /* é */, {'{', '{'}, {'`', '`'}, {255, 255},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(static_cast<uint8_t>(util::UpcaseGermanChar(static_cast<char>(in))), out) << "code " << in;
     }
-    EXPECT_EQ(util::UpcaseGerman(Cp({132, 'n', 'd', 'e', 'r', 'e', 225})), Cp({142, 'N', 'D', 'E', 'R', 'E', 225}));
+    EXPECT_EQ(util::UpcaseGerman(Cp({132, 'n', 'd', 'e', 'r', 'e', 225})),
+              Cp({142, 'N', 'D', 'E', 'R', 'E', 225}));
     std::string s = "m" + Cp({129}) + "nchen";
     util::UpcaseGermanInPlace(s);
     EXPECT_EQ(s, "M" + Cp({154}) + "NCHEN");
@@ -85,8 +86,9 @@ TEST(Format, ExpandLeadingBlanks) {
 
 TEST(Format, MinutesNotation) {
     const std::pair<double, double> to[] = {
-        {51 + 8 / 60.0, 51.08}, {12.9999, 12.5949}, {-12.9999, -12.5949}, {-0.5, -0.3}, {10.99, 10.594},
-        {10.992, 10.5949},  {-10.992, -10.5949}, {0.0, 0.0},          {-0.9999, -0.5949},
+        {51 + 8 / 60.0, 51.08}, {12.9999, 12.5949}, {-12.9999, -12.5949},
+        {-0.5, -0.3},           {10.99, 10.594},    {10.992, 10.5949},
+        {-10.992, -10.5949},    {0.0, 0.0},         {-0.9999, -0.5949},
     };
     for (const auto& [in, out] : to) EXPECT_NEAR(util::ToMinutesNotation(in), out, 1e-9) << in;
     const std::pair<double, double> from[] = {{51.30, 51.5}, {-12.30, -12.5}, {51.08, 51.133333}, {0.6, 1.0}};
@@ -100,11 +102,12 @@ TEST(Format, FormatDegMin) {
         const char* text;
     };
     const Case cases[] = {
-        {51.133333, 7, "  51:08"}, {-180, 7, "-180:00"}, {9.5333, 8, "    9:32"}, {0.5, 7, "   0:30"},
-        {-0.5, 7, "  -0:30"},      {-65, 6, "-65:00"},   {-65, 7, " -65:00"},   {10.99, 7, "  10:59"},
-        {10.992, 7, "  10:59"},    {-10.992, 7, " -10:59"}, {12.9999, 5, "12:59"}, {180, 8, "  180:00"},
+        {51.133333, 7, "  51:08"}, {-180, 7, "-180:00"},    {9.5333, 8, "    9:32"}, {0.5, 7, "   0:30"},
+        {-0.5, 7, "  -0:30"},      {-65, 6, "-65:00"},      {-65, 7, " -65:00"},     {10.99, 7, "  10:59"},
+        {10.992, 7, "  10:59"},    {-10.992, 7, " -10:59"}, {12.9999, 5, "12:59"},   {180, 8, "  180:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatDegMin(c.value, c.width), c.text) << c.value << " width " << c.width;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDegMin(c.value, c.width), c.text) << c.value << " width " << c.width;
     // Too narrow a field keeps the whole value.
     EXPECT_EQ(FormatDegMin(-180, 5), "-180:00");
 }
@@ -129,12 +132,16 @@ TEST(Format, FormatDateTime) {
         {jd, util::DateStyleGerman, 26, 0, " 7. 3.1994 - 14:45 OEZ"},
         {jd, util::DateStyleGerman, -5, 0, " 7. 3.1994 -  7:45 EST"},
         {jd, util::DateStyleGerman, 24, 0, " 7. 3.1994 - 12:45 UTC"},
-        {engine::DateToJulianDay(1994, 3, 7, 12.0), util::DateStyleGerman, 27, 9.5333, " 7. 3.1994 - 12:38 LT"},
+        {engine::DateToJulianDay(1994, 3, 7, 12.0), util::DateStyleGerman, 27, 9.5333,
+         " 7. 3.1994 - 12:38 LT"},
         {engine::DateToJulianDay(1994, 12, 31, 23.5), util::DateStyleGerman, 1, 0, " 1. 1.1995 -  0:30 MEZ"},
-        {engine::DateToJulianDay(1994, 3, 7, 9.0 + 5.0 / 60), util::DateStyleGerman, 0, 0, " 7. 3.1994 -  9:05 GMT"},
-        {engine::DateToJulianDay(1582, 10, 4, 23.0), util::DateStyleYearFirst, 1, 0, "1582/10/15 -  0:00 MEZ"},
+        {engine::DateToJulianDay(1994, 3, 7, 9.0 + 5.0 / 60), util::DateStyleGerman, 0, 0,
+         " 7. 3.1994 -  9:05 GMT"},
+        {engine::DateToJulianDay(1582, 10, 4, 23.0), util::DateStyleYearFirst, 1, 0,
+         "1582/10/15 -  0:00 MEZ"},
         {engine::DateToJulianDay(-44, 3, 15, 11.0), util::DateStyleGerman, 0, 0, "15. 3. -44 - 11:00 GMT"},
-        {engine::DateToJulianDay(-1000, 3, 15, 11.0), util::DateStyleYearFirst, 0, 0, "-1000/ 3/15 - 11:00 GMT"},
+        {engine::DateToJulianDay(-1000, 3, 15, 11.0), util::DateStyleYearFirst, 0, 0,
+         "-1000/ 3/15 - 11:00 GMT"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.jd, c.style, c.zone, c.lon), c.text) << c.text;
 }
