@@ -90,10 +90,13 @@ inline int ReadPixel(int64_t ax, int64_t ay) {
     return g.pixels[static_cast<std::size_t>(ay) * g.mode.width + ax];
 }
 
-void Changed() { ++g.generation; }
+void Changed() {
+    ++g.generation;
+}
 
 void FillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
-    for (int y = y1; y <= y2; ++y) std::fill_n(&g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1], x2 - x1 + 1, colour);
+    for (int y = y1; y <= y2; ++y)
+        std::fill_n(&g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1], x2 - x1 + 1, colour);
 }
 
 // Integer line between absolute points: Bresenham's pixels, each step along the major axis
@@ -117,13 +120,18 @@ void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern) 
         const int64_t k = swapped ? n - i : i;
         if (!(pattern & (0x8000u >> (k & 15)))) continue;
         // Coordinates come from 32-bit ints plus the viewport, so the product may need 67 bits.
-        const int64_t b = n == 0 ? b0 : b0 + step * static_cast<int64_t>((Wide{2} * i * dm + n) / (Wide{2} * n));
-        if (x_major) Plot(a0 + i, b, colour);
-        else Plot(b, a0 + i, colour);
+        const int64_t b =
+            n == 0 ? b0 : b0 + step * static_cast<int64_t>((Wide{2} * i * dm + n) / (Wide{2} * n));
+        if (x_major)
+            Plot(a0 + i, b, colour);
+        else
+            Plot(b, a0 + i, colour);
     }
 }
 
-uint16_t CurrentPattern() { return g.user_pattern ? g.pattern : kSolid; }
+uint16_t CurrentPattern() {
+    return g.user_pattern ? g.pattern : kSolid;
+}
 
 // Nearest integer to sqrt(num) / den (halves up), num >= 0, den > 0.
 int64_t RoundedRootQuotient(int64_t num, int64_t den) {
@@ -131,9 +139,11 @@ int64_t RoundedRootQuotient(int64_t num, int64_t den) {
     auto fits = [&](int64_t q) {
         const int64_t t = (2 * q - 1) * den;
         // Radii up to kMaxRadius keep both sides below 2^63.
-        return q <= 0 || t <= 0 || static_cast<uint64_t>(t) * static_cast<uint64_t>(t) <= 4 * static_cast<uint64_t>(num);
+        return q <= 0 || t <= 0 ||
+               static_cast<uint64_t>(t) * static_cast<uint64_t>(t) <= 4 * static_cast<uint64_t>(num);
     };
-    auto q = static_cast<int64_t>(std::llround(std::sqrt(static_cast<double>(num)) / static_cast<double>(den)));
+    auto q =
+        static_cast<int64_t>(std::llround(std::sqrt(static_cast<double>(num)) / static_cast<double>(den)));
     while (q > 0 && !fits(q)) --q;
     while (fits(q + 1)) ++q;
     return q;
@@ -164,7 +174,8 @@ void DrawEllipse(int64_t cx, int64_t cy, int start_deg, int end_deg, int a, int 
     auto plot = [&](int64_t dx, int64_t dy) {  // dy downwards on the screen
         if (!full) {
             // Parametric angle: the point is (a cos t, b sin t) with y upwards.
-            double t = std::atan2(static_cast<double>(-dy) * a, static_cast<double>(dx) * b) * 180.0 / std::numbers::pi;
+            double t = std::atan2(static_cast<double>(-dy) * a, static_cast<double>(dx) * b) * 180.0 /
+                       std::numbers::pi;
             double from_start = std::fmod(t - start + 720.0, 360.0);
             if (from_start > 360.0 - 1e-9) from_start = 0.0;  // rounding just below the start angle
             if (from_start > sweep + 1e-9) return;
@@ -179,13 +190,18 @@ void DrawEllipse(int64_t cx, int64_t cy, int start_deg, int end_deg, int a, int 
     });
 }
 
-bool ValidColour(int colour) { return colour >= 0 && colour <= kMaxColour; }
+bool ValidColour(int colour) {
+    return colour >= 0 && colour <= kMaxColour;
+}
 
 const ModeInfo& DetectedMode() {
     switch (g.adapter) {
-        case Adapter::kVga: return kVgaHi;
-        case Adapter::kEga: return kEgaHi;
-        case Adapter::kCga: break;
+        case Adapter::kVga:
+            return kVgaHi;
+        case Adapter::kEga:
+            return kEgaHi;
+        case Adapter::kCga:
+            break;
     }
     return kCgaLo;
 }
@@ -207,9 +223,14 @@ void ResetGraphics(Adapter adapter) {
 
 void DetectGraph(int16_t& driver, int16_t& mode) {
     switch (g.adapter) {
-        case Adapter::kVga: driver = kDriverVga, mode = kModeVgaHi; return;
-        case Adapter::kEga: driver = kDriverEga, mode = kModeEgaHi; return;
-        case Adapter::kCga: break;
+        case Adapter::kVga:
+            driver = kDriverVga, mode = kModeVgaHi;
+            return;
+        case Adapter::kEga:
+            driver = kDriverEga, mode = kModeEgaHi;
+            return;
+        case Adapter::kCga:
+            break;
     }
     driver = kDriverCga, mode = 0;
 }
@@ -242,10 +263,16 @@ void CloseGraph() {
     SetTextMode(LastTextMode());
 }
 
-bool GraphicsActive() { return g.active; }
+bool GraphicsActive() {
+    return g.active;
+}
 
-int GetMaxX() { return g.mode.width - 1; }
-int GetMaxY() { return g.mode.height - 1; }
+int GetMaxX() {
+    return g.mode.width - 1;
+}
+int GetMaxY() {
+    return g.mode.height - 1;
+}
 
 void GetAspectRatio(uint16_t& xasp, uint16_t& yasp) {
     xasp = g.mode.xasp;
@@ -255,14 +282,18 @@ void GetAspectRatio(uint16_t& xasp, uint16_t& yasp) {
 void SetColor(int colour) {
     if (ValidColour(colour)) g.colour = colour;
 }
-int GetColor() { return g.colour; }
+int GetColor() {
+    return g.colour;
+}
 
 void SetBkColor(int colour) {
     if (!ValidColour(colour) || g.palette[0] == colour) return;
     g.palette[0] = colour;
     Changed();
 }
-int GetBkColor() { return g.palette[0]; }
+int GetBkColor() {
+    return g.palette[0];
+}
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     if (x1 < 0 || y1 < 0 || x2 > GetMaxX() || y2 > GetMaxY() || x1 > x2 || y1 > y2) return;
@@ -271,7 +302,9 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     g.cur_x = g.cur_y = 0;
 }
 
-ViewPort GetViewSettings() { return g.view; }
+ViewPort GetViewSettings() {
+    return g.view;
+}
 
 void ClearDevice() {
     if (!g.active) return;
@@ -293,14 +326,18 @@ void PutPixel(int x, int y, int colour) {
     Changed();
 }
 
-int GetPixel(int x, int y) { return g.active ? ReadPixel(int64_t{g.view.x1} + x, int64_t{g.view.y1} + y) : 0; }
+int GetPixel(int x, int y) {
+    return g.active ? ReadPixel(int64_t{g.view.x1} + x, int64_t{g.view.y1} + y) : 0;
+}
 
 void SetLineStyle(bool user_pattern, uint16_t pattern) {
     g.user_pattern = user_pattern;
     g.pattern = user_pattern ? pattern : kSolid;
 }
 
-LineSettings GetLineSettings() { return LineSettings{g.user_pattern, g.pattern}; }
+LineSettings GetLineSettings() {
+    return LineSettings{g.user_pattern, g.pattern};
+}
 
 void Line(int x1, int y1, int x2, int y2) {
     if (!g.active) return;
@@ -333,9 +370,15 @@ void Ellipse(int x, int y, int start_deg, int end_deg, int x_radius, int y_radiu
     Changed();
 }
 
-void MoveTo(int x, int y) { g.cur_x = x, g.cur_y = y; }
-int GetX() { return g.cur_x; }
-int GetY() { return g.cur_y; }
+void MoveTo(int x, int y) {
+    g.cur_x = x, g.cur_y = y;
+}
+int GetX() {
+    return g.cur_x;
+}
+int GetY() {
+    return g.cur_y;
+}
 
 void OutText(std::string_view cp437) {
     if (!g.active) return;
@@ -386,10 +429,20 @@ void PutImage(int x, int y, const void* buffer) {
     Changed();
 }
 
-const uint8_t* GraphicsPixels() { return g.pixels.data(); }
-int GraphicsWidth() { return g.mode.width; }
-int GraphicsHeight() { return g.mode.height; }
-int PaletteEntry(int index) { return index >= 0 && index <= kMaxColour ? g.palette[index] : 0; }
-uint64_t GraphicsGeneration() { return g.generation; }
+const uint8_t* GraphicsPixels() {
+    return g.pixels.data();
+}
+int GraphicsWidth() {
+    return g.mode.width;
+}
+int GraphicsHeight() {
+    return g.mode.height;
+}
+int PaletteEntry(int index) {
+    return index >= 0 && index <= kMaxColour ? g.palette[index] : 0;
+}
+uint64_t GraphicsGeneration() {
+    return g.generation;
+}
 
 }  // namespace platform

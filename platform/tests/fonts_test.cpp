@@ -55,7 +55,8 @@ TEST(Fonts, LettersAndSymmetricSymbolsAreMirrorSymmetric) {
     // 'A', 'H', 'O', '│', '┼', '═', '▬', '¥' (drawn for the 8 x 8 font).
     for (const FontView& font : kFonts) {
         SCOPED_TRACE(font.name);
-        for (int code : {int{'A'}, int{'H'}, int{'O'}, 179, 197, 205, 22, 157}) EXPECT_TRUE(MirrorSymmetric(font.Glyph(code))) << code;
+        for (int code : {int{'A'}, int{'H'}, int{'O'}, 179, 197, 205, 22, 157})
+            EXPECT_TRUE(MirrorSymmetric(font.Glyph(code))) << code;
         EXPECT_FALSE(MirrorSymmetric(font.Glyph('F')));
     }
 }

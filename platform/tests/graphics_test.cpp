@@ -26,7 +26,9 @@ PointSet DrawnIn(int x1, int y1, int x2, int y2) {
             if (p[y * platform::GraphicsWidth() + x]) s.insert({x, y});
     return s;
 }
-PointSet Drawn() { return DrawnIn(0, 0, platform::GraphicsWidth() - 1, platform::GraphicsHeight() - 1); }
+PointSet Drawn() {
+    return DrawnIn(0, 0, platform::GraphicsWidth() - 1, platform::GraphicsHeight() - 1);
+}
 
 // The drawn pixels as offsets from (cx, cy).
 PointSet Offsets(int cx, int cy) {
@@ -36,7 +38,7 @@ PointSet Offsets(int cx, int cy) {
 }
 
 class Graphics : public ::testing::Test {
-protected:
+  protected:
     void Enter(Adapter adapter) {
         platform::internal::ResetGraphics(adapter);
         int16_t driver = 0, mode = 0;
@@ -56,7 +58,8 @@ protected:
     PointSet DrawLine(int x1, int y1, int x2, int y2) {
         PointSet s = LineInBox(x1, y1, x2, y2);
         const uint8_t* p = platform::GraphicsPixels();
-        const auto all = std::count_if(p, p + platform::GraphicsWidth() * platform::GraphicsHeight(), [](uint8_t c) { return c != 0; });
+        const auto all = std::count_if(p, p + platform::GraphicsWidth() * platform::GraphicsHeight(),
+                                       [](uint8_t c) { return c != 0; });
         EXPECT_EQ(static_cast<std::ptrdiff_t>(s.size()), all) << "pixels outside the line's box";
         return s;
     }
@@ -407,7 +410,8 @@ TEST_F(Graphics, ImagesSaveAndRestore) {
     platform::ClearDevice();
     platform::SetViewPort(10, 10, 300, 300, true);  // PutImage is relative to the viewport
     platform::PutImage(40, 50, image.data());
-    EXPECT_EQ(std::vector<uint8_t>(platform::GraphicsPixels(), platform::GraphicsPixels() + 640 * 480), before);
+    EXPECT_EQ(std::vector<uint8_t>(platform::GraphicsPixels(), platform::GraphicsPixels() + 640 * 480),
+              before);
 
     // Saving beyond the screen reads colour 0; putting is clipped to the viewport.
     platform::SetViewPort(0, 0, 639, 479, true);

@@ -40,7 +40,8 @@ std::vector<uint8_t> ReadGzip(const std::string& path) {
     std::vector<uint8_t> data;
     std::array<uint8_t, 16384> chunk;
     int n;
-    while ((n = gzread(f, chunk.data(), chunk.size())) > 0) data.insert(data.end(), chunk.begin(), chunk.begin() + n);
+    while ((n = gzread(f, chunk.data(), chunk.size())) > 0)
+        data.insert(data.end(), chunk.begin(), chunk.begin() + n);
     const bool failed = n < 0;
     gzclose(f);
     if (failed) Fail("cannot decompress font " + path);
@@ -70,7 +71,8 @@ PsfFont ParsePsf(const std::string& path) {
         font.height = static_cast<int>(Le32(d, 24));
         font.width = static_cast<int>(Le32(d, 28));
         pos = Le32(d, 8);
-        if (font.glyphs <= 0 || font.glyphs > 65536 || font.bytes_per_glyph <= 0 || font.bytes_per_glyph > 4096)
+        if (font.glyphs <= 0 || font.glyphs > 65536 || font.bytes_per_glyph <= 0 ||
+            font.bytes_per_glyph > 4096)
             Fail(path + ": implausible PSF2 header");
     } else {
         Fail(path + ": not a PSF font");
@@ -97,14 +99,17 @@ PsfFont ParsePsf(const std::string& path) {
                 ++pos;
             }
             ++pos;
-            for (std::size_t i = 0; i < entry.size();) font.glyph_of.emplace(util::DecodeUtf8(entry, i), glyph);
+            for (std::size_t i = 0; i < entry.size();)
+                font.glyph_of.emplace(util::DecodeUtf8(entry, i), glyph);
         } else {
             while (pos + 1 < d.size()) {
                 const uint16_t u = static_cast<uint16_t>(d[pos] | d[pos + 1] << 8);
                 pos += 2;
                 if (u == 0xFFFF) break;
-                if (u == 0xFFFE) in_sequence = true;
-                else if (!in_sequence) font.glyph_of.emplace(u, glyph);
+                if (u == 0xFFFE)
+                    in_sequence = true;
+                else if (!in_sequence)
+                    font.glyph_of.emplace(u, glyph);
             }
         }
     }
@@ -112,7 +117,9 @@ PsfFont ParsePsf(const std::string& path) {
 }
 
 // Codes that show nothing on the PC: NUL, blank and the no-break space.
-bool IsBlankCode(int code) { return code == 0 || code == 32 || code == 255; }
+bool IsBlankCode(int code) {
+    return code == 0 || code == 32 || code == 255;
+}
 
 std::vector<uint8_t> MapFont8x16(const PsfFont& font, const std::string& path) {
     if (font.width != 8 || font.height != 16) Fail(path + ": expected an 8 x 16 font");
@@ -141,7 +148,8 @@ uint8_t Mirror(uint8_t row) {
 }
 
 std::vector<uint8_t> MapFont8x8(const PsfFont& font, const std::string& path) {
-    if (font.width != 8 || font.height != 8 || font.glyphs < 256) Fail(path + ": expected an 8 x 8 font of 256 glyphs");
+    if (font.width != 8 || font.height != 8 || font.glyphs < 256)
+        Fail(path + ": expected an 8 x 8 font of 256 glyphs");
     std::vector<uint8_t> out(font.bitmaps.begin(), font.bitmaps.begin() + 256 * 8);
     // Code page 865 shows o and O with stroke and the currency sign where 437 has the cent
     // sign, the yen sign and the right guillemet; drawn in the font's two-pixel stroke.
@@ -156,7 +164,8 @@ std::vector<uint8_t> MapFont8x8(const PsfFont& font, const std::string& path) {
 }
 
 void WriteArray(std::ofstream& out, const char* name, const std::vector<uint8_t>& bytes, int per_glyph) {
-    out << "const uint8_t* " << name << "() {\n    static constexpr uint8_t kGlyphs[" << bytes.size() << "] = {\n";
+    out << "const uint8_t* " << name << "() {\n    static constexpr uint8_t kGlyphs[" << bytes.size()
+        << "] = {\n";
     for (std::size_t code = 0; code * per_glyph < bytes.size(); ++code) {
         out << "       ";
         for (int i = 0; i < per_glyph; ++i) {
