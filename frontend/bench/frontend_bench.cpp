@@ -1,0 +1,85 @@
+// How fast the headless frontend types a long script, and what one PNG snapshot costs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "frontend/headless.h"
+#include "frontend/keyscript.h"
+#include "frontend/png.h"
+#include "frontend/render.h"
+#include "platform/pc.h"
+
+namespace {
+
+// 10 000 keys through the headless frontend into a program that only reads keys and
+// echoes them, as a form would.
+void BM_HeadlessRun10000Keys(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "abcdefgh<Enter><F3>";
+    frontend::ScriptError error;
+    const auto script = frontend::ParseKeyScript(text, error);
+    if (!script || script->size() != 10000) {
+        state.SkipWithError("script did not parse into 10000 keys");
+        return;
+    }
+    uint64_t keys = 0;
+    for (auto _ : state) {
+        platform::InitMachine({});
+        frontend::HeadlessFrontend headless(*script, std::nullopt);
+        platform::SetFrontend(&headless);
+        try {
+            for (;;) {
+                const uint8_t key = platform::ReadKey();
+                if (key == 0) platform::ReadKey();
+                else platform::WriteChar(key);
+                ++keys;
+            }
+        } catch (const platform::StopRun&) {
+        }
+        platform::SetFrontend(nullptr);
+    }
+    state.counters["keys"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessRun10000Keys)->Unit(benchmark::kMillisecond);
+
+void FillTextScreen() {
+    platform::InitMachine({});
+    uint8_t* screen = platform::ScreenMemory();
+    for (std::size_t i = 0; i < platform::kScreenBytes; i += 2) {
+        screen[i] = static_cast<uint8_t>(32 + (i / 2) % 200);
+        screen[i + 1] = static_cast<uint8_t>(0x1F + (i / 160) % 7);
+    }
+}
+
+void BM_RenderTextScreen(benchmark::State& state) {
+    FillTextScreen();
+    for (auto _ : state) benchmark::DoNotOptimize(frontend::RenderScreen());
+}
+BENCHMARK(BM_RenderTextScreen)->Unit(benchmark::kMicrosecond);
+
+// RenderScreen and the PNG encoding: one snapshot's picture (without the file write).
+void BM_RenderAndEncodeTextPng(benchmark::State& state) {
+    FillTextScreen();
+    std::string error;
+    for (auto _ : state) benchmark::DoNotOptimize(frontend::EncodePng(frontend::RenderScreen(), error));
+}
+BENCHMARK(BM_RenderAndEncodeTextPng)->Unit(benchmark::kMillisecond);
+
+void BM_RenderAndEncodeGraphicsPng(benchmark::State& state) {
+    platform::InitMachine({});
+    int16_t driver = platform::kDriverVga, mode = platform::kModeVgaHi;
+    platform::InitGraph(driver, mode);
+    for (int r = 10; r < 240; r += 10) {
+        platform::SetColor(r / 10 % 16);
+        platform::Circle(320, 240, r);
+        platform::Line(0, r, 639, 479 - r);
+    }
+    std::string error;
+    for (auto _ : state) benchmark::DoNotOptimize(frontend::EncodePng(frontend::RenderScreen(), error));
+    platform::CloseGraph();
+}
+BENCHMARK(BM_RenderAndEncodeGraphicsPng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#include "frontend/headless.h"
+
+#include <iostream>
+
+#include "frontend/snapshot.h"
+
+namespace frontend {
+
+using Kind = ScriptEvent::Kind;
+
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptEvent> script, std::optional<std::string> snap_dir)
+    : script_(std::move(script)), snap_dir_(std::move(snap_dir)) {}
+
+void HeadlessFrontend::Snap(const std::string& name) {
+    if (!snap_dir_) return;
+    std::string error;
+    if (!WriteSnapshot(*snap_dir_, name, error)) {
+        std::cerr << "orx: snapshot \"" << name << "\": " << error << "\n";
+        throw platform::StopRun{kSnapshotFailed};
+    }
+    ++snapshots_;
+}
+
+bool HeadlessFrontend::RunScript() {
+    while (next_ < script_.size()) {
+        const ScriptEvent& event = script_[next_];
+        // A snapshot or a pause after keys waits until the program has read them all,
+        // so it shows what the keys did.
+        const bool settled = platform::KeysBuffered() == 0;
+        switch (event.kind) {
+            case Kind::kSnap:
+                if (!settled) return false;
+                Snap(event.name);
+                break;
+            case Kind::kWait:
+                if (!settled) return false;
+                platform::AdvanceClock(event.ms);
+                break;
+            case Kind::kBurstBegin:
+                in_burst_ = true;
+                break;
+            case Kind::kBurstEnd:
+                in_burst_ = false;
+                break;
+            case Kind::kPrintScreen:
+                // The handler runs when this poll returns; the next key comes at a later poll.
+                platform::RaisePrintScreen();
+                ++next_;
+                return true;
+            case Kind::kKey:
+                if (in_burst_) {
+                    if (!platform::PushKey(event.character, event.scan)) return false;  // full: the rest later
+                    break;
+                }
+                // Like a person typing: the next key only once the program took the last.
+                if (!settled) return false;
+                platform::PushKey(event.character, event.scan);
+                ++next_;
+                return false;
+        }
+        ++next_;
+    }
+    return false;
+}
+
+void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
+    if (kind == platform::PollKind::kDelay) {
+        platform::AdvanceClock(ms);
+        return;
+    }
+    // A print-screen press raised now is served before the run may end.
+    if (RunScript()) return;
+    if (!ScriptUsedUp() || platform::KeysBuffered() != 0) return;
+    const bool waiting = kind == platform::PollKind::kKeyWait || ++idle_key_tests_ >= kIdleKeyTests;
+    if (!waiting) return;
+    Snap("end");
+    throw platform::StopRun{kScriptUsedUp};
+}
+
+}  // namespace frontend

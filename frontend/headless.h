@@ -1,0 +1,50 @@
+#pragma once
+// The headless frontend: types a key script into the emulated PC at the program's poll
+// points, lets its delays pass without real time, and writes snapshots. Nothing is shown.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/keyscript.h"
+#include "platform/pc.h"
+
+namespace frontend {
+
+class HeadlessFrontend final : public platform::Frontend {
+public:
+    // Exit codes of a run the frontend ends.
+    static constexpr int kScriptUsedUp = 3;
+    static constexpr int kSnapshotFailed = 4;
+    // Key tests after the script is used up, with nothing in the buffer, that count as
+    // waiting for a key: a program that polls KeyPressed in a loop waits as surely as
+    // one that calls ReadKey.
+    static constexpr uint64_t kIdleKeyTests = 1'000'000;
+
+    // Snapshots go into snap_dir; without one, <snap> and the end snapshot write nothing.
+    HeadlessFrontend(std::vector<ScriptEvent> script, std::optional<std::string> snap_dir);
+
+    // kDelay lets the time pass. At a key test or key wait the script runs on: once the
+    // buffer is empty, snapshots are taken, pauses pass and one key enters the buffer (all
+    // keys of a burst, as long as the buffer has room); a print-screen press is raised at
+    // once and ends the poll. A key wait with the script used up and the buffer empty writes the snapshot
+    // "end" and throws platform::StopRun{3}.
+    void Poll(platform::PollKind kind, uint32_t ms) override;
+
+    bool ScriptUsedUp() const { return next_ >= script_.size(); }
+    std::size_t SnapshotsWritten() const { return snapshots_; }
+
+private:
+    void Snap(const std::string& name);
+    bool RunScript();  // true when it raised print-screen
+
+    std::vector<ScriptEvent> script_;
+    std::optional<std::string> snap_dir_;
+    std::size_t next_ = 0;
+    bool in_burst_ = false;
+    uint64_t idle_key_tests_ = 0;
+    std::size_t snapshots_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,128 @@
+// The launcher: sets up the emulated PC from the command line, picks the frontend that
+// shows it and runs the program on it.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/headless.h"
+#include "frontend/keyscript.h"
+#include "frontend/options.h"
+#include "frontend/program.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) {
+            error = "cannot read the key script from standard input";
+            return false;
+        }
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "key script " + path + " is a directory";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open key script " + path;
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = "cannot read key script " + path;
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options, std::string& error) {
+    std::vector<frontend::ScriptEvent> script;
+    if (options.keys_path) {
+        std::string text;
+        if (!ReadScriptText(*options.keys_path, text, error)) return nullptr;
+        frontend::ScriptError where;
+        auto parsed = frontend::ParseKeyScript(text, where);
+        if (!parsed) {
+            const std::string name = *options.keys_path == "-" ? "<stdin>" : *options.keys_path;
+            error = name + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ": " +
+                    where.message;
+            return nullptr;
+        }
+        script = std::move(*parsed);
+    }
+    // Snapshots go to the snap directory, or to the current one when a script runs; a bare
+    // run without a script leaves no files behind.
+    std::optional<std::string> snap_dir = options.snap_dir;
+    if (!snap_dir && options.keys_path) snap_dir = ".";
+    if (snap_dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*snap_dir, ec);
+        if (!std::filesystem::is_directory(*snap_dir, ec)) {
+            error = "snapshot directory " + *snap_dir + " cannot be created";
+            return nullptr;
+        }
+    }
+    return std::make_unique<frontend::HeadlessFrontend>(std::move(script), std::move(snap_dir));
+}
+
+// The one place that knows the frontends: each is one case here.
+std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions& options, std::string& error) {
+    switch (options.frontend) {
+        case frontend::FrontendKind::kHeadless: return CreateHeadless(options, error);
+        case frontend::FrontendKind::kSdl: error = "the sdl frontend is not built in"; return nullptr;
+        case frontend::FrontendKind::kTerm: error = "the term frontend is not built in"; return nullptr;
+    }
+    error = "unknown frontend";
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    frontend::LaunchOptions options;
+    std::string error;
+    if (!frontend::ParseOptions(args, options, error)) {
+        std::cerr << "orx: " << error << "\nTry 'orx --help' for the list of options.\n";
+        return kUsageError;
+    }
+    if (options.help) {
+        std::cout << frontend::HelpText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << frontend::VersionText();
+        return 0;
+    }
+
+    std::unique_ptr<platform::Frontend> shown = CreateFrontend(options, error);
+    if (!shown) {
+        std::cerr << "orx: " << error << "\n";
+        return kUsageError;
+    }
+    platform::InitMachine(options.machine);
+    platform::SetFrontend(shown.get());
+    int exit_code = 0;
+    try {
+        exit_code = RunProgram();
+    } catch (const platform::StopRun& stop) {
+        exit_code = stop.exit_code;
+        if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&
+            options.frontend == frontend::FrontendKind::kHeadless)
+            std::cerr << "orx: no window frontend is built in and no key script was given (--keys FILE);\n"
+                         "     the run stopped at the program's first key wait.\n";
+    }
+    platform::SetFrontend(nullptr);
+    return exit_code;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The launcher's command line. Every option configures the emulated PC or the frontend
+// that shows it; the program itself takes no arguments.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace frontend {
+
+enum class FrontendKind { kHeadless, kSdl, kTerm };
+
+struct LaunchOptions {
+    FrontendKind frontend = FrontendKind::kHeadless;
+    bool frontend_given = false;
+    std::optional<std::string> keys_path;  // "-" for standard input
+    std::optional<std::string> snap_dir;
+    platform::MachineOptions machine;
+    bool help = false;
+    bool version = false;
+};
+
+// Bounds of --heap.
+inline constexpr std::size_t kMinHeapBytes = 4096;
+inline constexpr std::size_t kMaxHeapBytes = 16 * 1024 * 1024;
+
+// Parses the arguments after the program name; false with a message on a bad option.
+// Both "--option VALUE" and "--option=VALUE" are accepted.
+bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& options, std::string& error);
+
+// One option's value parsers, for the command line and for tests.
+std::optional<platform::DateTime> ParseClock(std::string_view text);
+// A file path (made absolute against the current directory), "|command args" (split at
+// blanks, run without a shell) or "offline".
+std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text, std::string& error);
+
+// The text of --help: every option with one line each.
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace frontend

@@ -1,0 +1,4 @@
+#include "frontend/program.h"
+#include "shell/shell.h"
+
+int RunProgram() { return shell::ProgramEntry(); }

@@ -1,0 +1,69 @@
+#include "frontend/snapshot.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/png.h"
+#include "frontend/render.h"
+#include "platform/pc.h"
+#include "util/cp437.h"
+
+namespace frontend {
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ScreenText() {
+    const uint8_t* screen = platform::ScreenMemory();
+    std::string text;
+    text.reserve(platform::kRows * (platform::kColumns * 3 + 1));
+    for (int row = 0; row < platform::kRows; ++row) {
+        for (int column = 0; column < platform::kColumns; ++column)
+            util::AppendUtf8(text, util::Cp437ToUnicode(screen[(row * platform::kColumns + column) * 2]));
+        text += '\n';
+    }
+    return text;
+}
+
+std::string ScreenAttributes() {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const uint8_t* screen = platform::ScreenMemory();
+    std::string text;
+    text.reserve(platform::kRows * (platform::kColumns * 2 + 1));
+    for (int row = 0; row < platform::kRows; ++row) {
+        for (int column = 0; column < platform::kColumns; ++column) {
+            const uint8_t attr = screen[(row * platform::kColumns + column) * 2 + 1];
+            text += kHex[attr >> 4];
+            text += kHex[attr & 15];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool WriteSnapshot(const std::string& dir, const std::string& name, std::string& error) {
+    const std::filesystem::path base = std::filesystem::path(dir) / name;
+    const auto with = [&](const char* extension) {
+        std::filesystem::path p = base;
+        p += extension;
+        return p;
+    };
+    return WriteFile(with(".txt"), ScreenText(), error) && WriteFile(with(".attr"), ScreenAttributes(), error) &&
+           WritePng(with(".png").string(), RenderScreen(), error);
+}
+
+}  // namespace frontend
