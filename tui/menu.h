@@ -14,8 +14,9 @@ inline constexpr uint8_t kMenuWait = 4;   // wait for keys
 inline constexpr std::size_t kMenuMaxItems = 20;
 inline constexpr std::size_t kMenuItemWidth = 30;
 
-// items: separated by single blanks, '#' is a blank inside an item. Items beyond the 20th
-// are dropped and items are cut to 30 characters. x = y = 0 centres the window.
+// items: separated by single blanks, '#' is a blank inside an item; doubled blanks make no
+// empty items. Items beyond the 20th are dropped and items are cut to 30 characters.
+// x = y = 0 centres the window.
 // Returns 0 for Esc, 1..n for the chosen item; with arrows, -k for Left and 64 + k for Right
 // on item k. Without kMenuWait the menu is drawn once and n returned for selection 0.
 // F1 shows the help topic named by the title in helpFile, or the key help when helpFile is empty.

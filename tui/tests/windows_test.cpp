@@ -208,6 +208,12 @@ TEST_F(Windows, ClosingAnEmptyStackSaysSo) {
     tui::CloseWindow();
     EXPECT_EQ(Row(3, 5, 23), " All Windows closed");
     EXPECT_EQ(tui::WindowCount(), 0);
+    EXPECT_EQ(tui::TopWindow(), nullptr);
+    EXPECT_EQ(tui::TopWindowX(), 2);
+    EXPECT_EQ(tui::TopWindowY(), 2);
+    platform::SetTextArea(10, 10, 20, 20);
+    tui::RestoreTextArea();
+    EXPECT_TRUE(SameRect(platform::TextArea(), 1, 1, 80, 25));
 }
 
 TEST_F(Windows, ToggleInverseAlternates) {
