@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/tests/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+using fakes::ReadWholeFile;
+using fakes::TempDir;
+using fakes::WriteWholeFile;
+
+struct Record {
+    char text[6];
+    uint16_t number;
+};
+static_assert(sizeof(Record) == 8);
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        InitMachine(MachineOptions{});
+    }
+    TempDir dir;
+};
+
+TEST_F(Files, RecordsAreCountedInWholeRecords) {
+    File f;
+    ASSERT_TRUE(f.Open(dir / "r.dat", File::Mode::kCreate, sizeof(Record)));
+    const Record out[3] = {{"alpha", 1}, {"beta", 2}, {"gamma", 3}};
+    ASSERT_TRUE(f.Write(out, 3));
+    EXPECT_EQ(f.Position(), 3);
+    EXPECT_EQ(f.Size(), 3);
+    ASSERT_TRUE(f.Seek(1));
+    Record in{};
+    ASSERT_TRUE(f.Read(&in, 1));
+    EXPECT_STREQ(in.text, "beta");
+    EXPECT_EQ(in.number, 2);
+    EXPECT_EQ(f.Position(), 2);
+    // Overwrite record 0 in place.
+    ASSERT_TRUE(f.Seek(0));
+    const Record changed = {"delta", 4};
+    ASSERT_TRUE(f.Write(&changed, 1));
+    EXPECT_EQ(f.Size(), 3);
+    EXPECT_TRUE(f.ok());
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadWholeFile(dir / "r.dat").size(), 24u);
+    ASSERT_TRUE(f.Open(dir / "r.dat", File::Mode::kRead, sizeof(Record)));
+    ASSERT_TRUE(f.Read(&in, 1));
+    EXPECT_STREQ(in.text, "delta");
+}
+
+TEST_F(Files, ShortReadFailsAndLeavesThePosition) {
+    WriteWholeFile(dir / "short", std::string(20, 'x'));  // two and a half records of 8
+    File f;
+    ASSERT_TRUE(f.Open(dir / "short", File::Mode::kRead, 8));
+    EXPECT_EQ(f.Size(), 2);
+    char buffer[24];
+    EXPECT_FALSE(f.Read(buffer, 3));
+    EXPECT_FALSE(f.ok());
+    EXPECT_EQ(f.Position(), 0);
+    EXPECT_TRUE(f.Read(buffer, 2));  // still works, but the failure stays recorded
+    EXPECT_FALSE(f.ok());
+    EXPECT_FALSE(f.Read(buffer, 1));  // the half record at the end
+    // A read at the end of a byte file fails too.
+    File g;
+    ASSERT_TRUE(g.Open(dir / "short", File::Mode::kRead));
+    ASSERT_TRUE(g.Seek(20));
+    EXPECT_FALSE(g.Read(buffer, 1));
+}
+
+TEST_F(Files, TruncateCutsAtThePosition) {
+    WriteWholeFile(dir / "t", "0123456789");
+    File f;
+    ASSERT_TRUE(f.Open(dir / "t", File::Mode::kReadWrite, 2));
+    EXPECT_EQ(f.Size(), 5);
+    ASSERT_TRUE(f.Seek(3));
+    ASSERT_TRUE(f.Truncate());
+    EXPECT_EQ(f.Size(), 3);
+    ASSERT_TRUE(f.Write("ab", 1));
+    f.Close();
+    EXPECT_EQ(ReadWholeFile(dir / "t"), "012345ab");
+}
+
+TEST_F(Files, OpenModes) {
+    File f;
+    EXPECT_FALSE(f.Open(dir / "missing", File::Mode::kRead));
+    EXPECT_FALSE(f.ok());
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.Open(dir / "missing", File::Mode::kReadWrite));
+    EXPECT_FALSE(FileExists(dir / "missing"));
+    EXPECT_FALSE(f.Open("", File::Mode::kCreate));
+    EXPECT_FALSE(f.Open(dir.path(), File::Mode::kRead));  // a directory is no file
+    EXPECT_FALSE(f.Open(dir / "x", File::Mode::kCreate, 0));  // records of no size
+    EXPECT_FALSE(FileExists(dir / "x"));
+
+    WriteWholeFile(dir / "old", "contents");
+    ASSERT_TRUE(f.Open(dir / "old", File::Mode::kRead));
+    EXPECT_TRUE(f.ok());
+    EXPECT_FALSE(f.Write("z", 1));  // opened for reading only
+    EXPECT_FALSE(f.ok());
+    ASSERT_TRUE(f.Open(dir / "old", File::Mode::kCreate));  // reopening closes and starts afresh
+    EXPECT_TRUE(f.ok());
+    EXPECT_EQ(f.Size(), 0);
+    f.Close();
+    EXPECT_EQ(ReadWholeFile(dir / "old"), "");
+}
+
+TEST_F(Files, OperationsOnAClosedFileFail) {
+    File f;
+    char c;
+    EXPECT_FALSE(f.Read(&c, 1));
+    EXPECT_FALSE(f.Write(&c, 1));
+    EXPECT_FALSE(f.Seek(0));
+    EXPECT_FALSE(f.Truncate());
+    EXPECT_EQ(f.Size(), -1);
+    EXPECT_EQ(f.Position(), -1);
+    EXPECT_FALSE(f.Close());
+}
+
+TEST_F(Files, SeekRejectsNegativeAndOverflowingPositions) {
+    File f;
+    ASSERT_TRUE(f.Open(dir / "s", File::Mode::kCreate, 1000));
+    EXPECT_FALSE(f.Seek(-1));
+    EXPECT_FALSE(f.Seek(INT64_MAX / 10));
+    EXPECT_EQ(f.Position(), 0);
+}
+
+TEST_F(Files, MovedFileKeepsItsDescriptor) {
+    File a;
+    ASSERT_TRUE(a.Open(dir / "m", File::Mode::kCreate));
+    File b = std::move(a);
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_TRUE(b.IsOpen());
+    EXPECT_TRUE(b.Write("hi", 2));
+    File c;
+    c = std::move(b);
+    EXPECT_TRUE(c.Write("!", 1));
+    EXPECT_TRUE(c.Close());
+    EXPECT_EQ(ReadWholeFile(dir / "m"), "hi!");
+}
+
+TEST_F(Files, FileExists) {
+    WriteWholeFile(dir / "f", "x");
+    EXPECT_TRUE(FileExists(dir / "f"));
+    EXPECT_TRUE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(dir / "g"));
+    EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(Files, DiskFreeIsCappedAndCanBePretended) {
+    const int32_t real = DiskFree(dir.path());
+    EXPECT_GE(real, 0);
+    EXPECT_EQ(DiskFree(dir / "no/such/dir"), -1);
+    struct Case {
+        int64_t pretend;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{12345, 12345}, Case{0, 0}, Case{int64_t{1} << 40, INT32_MAX},
+                          Case{INT32_MAX, INT32_MAX}, Case{-5, 0}}) {
+        MachineOptions o;
+        o.disk_free = c.pretend;
+        InitMachine(o);
+        EXPECT_EQ(DiskFree(dir.path()), c.expected) << c.pretend;
+        EXPECT_EQ(DiskFree(dir / "no/such/dir"), c.expected) << c.pretend;
+    }
+}
+
+TEST_F(Files, ProgramPathAndDirectory) {
+    char self[4096];
+    ASSERT_TRUE(realpath("/proc/self/exe", self));
+    EXPECT_EQ(ProgramPath(), self);
+    const std::string d = ProgramDirectory();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.back(), '/');
+    EXPECT_EQ(d + ProgramPath().substr(d.size()), ProgramPath());
+    EXPECT_EQ(ProgramPath().find('/', d.size()), std::string::npos);
+
+    MachineOptions o;
+    o.program_path = "/opt/orx/bin/orx";
+    InitMachine(o);
+    EXPECT_EQ(ProgramPath(), "/opt/orx/bin/orx");
+    EXPECT_EQ(ProgramDirectory(), "/opt/orx/bin/");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/tests/fake_frontend.h"
+
+namespace {
+
+using namespace platform;
+using fakes::FakeFrontend;
+
+class Machine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMachine(MachineOptions{});
+        calls = 0, depth = 0, max_depth = 0;
+    }
+    // A print-screen handler that polls once, as a screen dump does while it prints.
+    static void PollingHandler() {
+        ++calls;
+        ++depth;
+        max_depth = std::max(max_depth, depth);
+        KeyPressed();
+        --depth;
+    }
+    static inline int calls = 0, depth = 0, max_depth = 0;
+};
+
+TEST_F(Machine, PrintScreenRunsAtTheNextPollPoint) {
+    FakeFrontend fe;
+    SetPrintScreenVector(PollingHandler);
+    EXPECT_EQ(GetPrintScreenVector(), &PollingHandler);
+    RaisePrintScreen();
+    EXPECT_EQ(calls, 0);  // not at the press itself
+    Delay(10);
+    EXPECT_EQ(calls, 1);
+    KeyPressed();
+    EXPECT_EQ(calls, 1);  // once per press
+    // A press from inside the frontend's poll runs the handler on the way back from it.
+    fe.on_poll = [&](PollKind kind, uint32_t) {
+        if (kind == PollKind::kKeyWait) {
+            RaisePrintScreen();
+            PushKey('k', 37);
+        }
+    };
+    EXPECT_EQ(ReadKey(), 'k');
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(Machine, SecondPressDuringTheHandlerRunsItAgainNested) {
+    FakeFrontend fe;
+    SetPrintScreenVector(PollingHandler);
+    RaisePrintScreen();
+    int presses = 1;
+    fe.on_poll = [&](PollKind, uint32_t) {
+        // The second press comes while the first handler runs and polls.
+        if (depth == 1 && presses == 1) ++presses, RaisePrintScreen();
+    };
+    KeyPressed();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(max_depth, 2);
+}
+
+TEST_F(Machine, NestingIsBoundedWhenEveryPollPresses) {
+    FakeFrontend fe;
+    SetPrintScreenVector(PollingHandler);
+    fe.on_poll = [](PollKind, uint32_t) { RaisePrintScreen(); };
+    KeyPressed();
+    EXPECT_EQ(max_depth, 8);
+    EXPECT_EQ(calls, 8);
+    // The request that could not run waits for the next poll further out.
+    fe.on_poll = nullptr;
+    KeyPressed();
+    EXPECT_EQ(calls, 9);
+}
+
+TEST_F(Machine, HandlerLeftByStopRunDoesNotBlockLaterRequests) {
+    FakeFrontend fe;
+    SetPrintScreenVector([] {
+        ++calls;
+        throw StopRun{3};
+    });
+    RaisePrintScreen();
+    EXPECT_THROW(KeyPressed(), StopRun);
+    SetPrintScreenVector(PollingHandler);
+    fe.on_poll = [](PollKind, uint32_t) { RaisePrintScreen(); };
+    KeyPressed();
+    EXPECT_EQ(max_depth, 8);  // the thrown-through level was given back
+}
+
+TEST_F(Machine, PressWithoutHandlerIsDropped) {
+    RaisePrintScreen();
+    KeyPressed();  // the BIOS's own handler: nothing happens
+    SetPrintScreenVector(PollingHandler);
+    KeyPressed();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Machine, DelayLetsTheFrontendDecideHowTimePasses) {
+    Delay(250);  // no frontend: machine time passes at once
+    EXPECT_EQ(ElapsedMs(), 250u);
+    FakeFrontend fe;
+    Delay(100);
+    ASSERT_EQ(fe.polls.size(), 1u);
+    EXPECT_EQ(fe.polls[0].kind, PollKind::kDelay);
+    EXPECT_EQ(fe.polls[0].ms, 100u);
+    EXPECT_EQ(ElapsedMs(), 250u);
+    fe.on_poll = [](PollKind, uint32_t ms) { AdvanceClock(ms); };
+    Delay(1000);
+    EXPECT_EQ(ElapsedMs(), 1250u);
+}
+
+TEST_F(Machine, ClockCarriesAcrossMidnightMonthsAndYears) {
+    struct Case {
+        DateTime start;
+        uint64_t ms;
+        DateTime expected;
+    };
+    const Case cases[] = {
+        {{1994, 3, 11, 23, 30, 0}, 0, {1994, 3, 11, 23, 30, 0}},
+        {{1994, 3, 11, 23, 59, 59}, 999, {1994, 3, 11, 23, 59, 59}},  // whole seconds only
+        {{1994, 3, 11, 23, 59, 59}, 1000, {1994, 3, 12, 0, 0, 0}},
+        {{1994, 3, 31, 23, 0, 0}, 3600 * 1000, {1994, 4, 1, 0, 0, 0}},
+        {{1996, 2, 28, 12, 0, 0}, 86400 * 1000, {1996, 2, 29, 12, 0, 0}},  // leap year
+        {{1900, 2, 28, 12, 0, 0}, 86400 * 1000, {1900, 3, 1, 12, 0, 0}},  // no leap day in 1900
+        {{2000, 2, 28, 12, 0, 0}, 86400 * 1000, {2000, 2, 29, 12, 0, 0}},
+        {{1999, 12, 31, 23, 59, 30}, 45 * 1000, {2000, 1, 1, 0, 0, 15}},
+        {{1994, 1, 1, 0, 0, 0}, uint64_t{365} * 86400 * 1000, {1995, 1, 1, 0, 0, 0}},
+        // A daylight-saving change in the host's zone does not shift the local clock.
+        {{2023, 3, 26, 1, 30, 0}, 3600 * 1000, {2023, 3, 26, 2, 30, 0}},
+    };
+    for (const Case& c : cases) {
+        MachineOptions o;
+        o.clock = c.start;
+        InitMachine(o);
+        AdvanceClock(c.ms);
+        const DateTime t = LocalClock();
+        const DateTime& e = c.expected;
+        EXPECT_EQ((std::vector{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  (std::vector{e.year, e.month, e.day, e.hour, e.minute, e.second}))
+            << c.start.year << "-" << c.start.month << "-" << c.start.day << " + " << c.ms;
+    }
+}
+
+TEST_F(Machine, SpeakerReportsChangesOnly) {
+    FakeFrontend fe;
+    Sound(440);
+    Sound(440);
+    Sound(880);
+    NoSound();
+    NoSound();
+    EXPECT_EQ(fe.speaker, (std::vector<uint16_t>{440, 880, 0}));
+    Sound(1000);
+    EXPECT_EQ(SpeakerFrequency(), 1000);
+    InitMachine(MachineOptions{});  // a fresh machine is silent
+    EXPECT_EQ(SpeakerFrequency(), 0);
+    EXPECT_EQ(fe.speaker.back(), 0);
+}
+
+TEST_F(Machine, InterApplicationAreaStartsZeroed) {
+    uint8_t* area = InterApplicationArea();
+    EXPECT_TRUE(std::all_of(area, area + 16, [](uint8_t b) { return b == 0; }));
+    std::memset(area, 0xA5, 16);
+    SetPrintScreenVector(PollingHandler);
+    InitMachine(MachineOptions{});
+    EXPECT_TRUE(std::all_of(area, area + 16, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(GetPrintScreenVector(), nullptr);
+}
+
+TEST_F(Machine, OptionsAreKept) {
+    MachineOptions o;
+    o.heap_bytes = 4096;
+    o.program_path = "/opt/orx/orx";
+    o.adapter = Adapter::kEga;
+    InitMachine(o);
+    EXPECT_EQ(Options().heap_bytes, 4096u);
+    EXPECT_EQ(Options().program_path, "/opt/orx/orx");
+    EXPECT_EQ(Options().adapter, Adapter::kEga);
+}
+
+}  // namespace
