@@ -121,9 +121,10 @@ KeyDown TranslateKeyDown(SDL_Scancode key, uint16_t mods) {
     const bool alt_gr = (mods & (KMOD_RALT | KMOD_MODE)) != 0;
 
     const Row* row = FindRow(key);
+    if (!row && ((key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_MODE)) return {KeyDown::Kind::kModifier, {}};
     if (!row) return {(ctrl || (alt && !alt_gr)) ? KeyDown::Kind::kNothing : KeyDown::Kind::kText, {}};
     switch (row->role) {
-        case Role::kModifier: return {KeyDown::Kind::kNothing, {}};
+        case Role::kModifier: return {KeyDown::Kind::kModifier, {}};
         case Role::kPrint: return {KeyDown::Kind::kPrintScreen, {}};
         case Role::kTyping:
             // Ctrl and left Alt with a character key give the PC's control and Alt codes, which

@@ -22,7 +22,8 @@ struct KeyDown {
         kText,         // the key's characters arrive as text input
         kKey,          // the BIOS buffer receives `key`
         kPrintScreen,  // raises the print-screen interrupt
-        kNothing,      // the PC delivers nothing for this key (a modifier combination it ignores)
+        kModifier,     // Shift, Ctrl, Alt and the lock keys: they change the shift state only
+        kNothing,      // the PC delivers nothing for this key (a combination the BIOS ignores)
     };
     Kind kind = Kind::kText;
     PcKey key;

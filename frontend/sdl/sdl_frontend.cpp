@@ -60,6 +60,19 @@ void SetCommonHints() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
+// An OpenGL renderer that rasterises on the CPU (a virtual or remote display) costs far
+// more per picture than SDL's own software renderer.
+bool RasterisesOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
 bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -110,6 +123,11 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                kHeight * scale, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !Set("SDL_RENDER_DRIVER") && RasterisesOnCpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -125,7 +143,8 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
 
 SdlFrontend::~SdlFrontend() {
     RestoreSignalHandlers();
-    if (texture_) SDL_DestroyTexture(texture_);
+    for (Picture& picture : pictures_)
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -192,9 +211,19 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: HandleKeyDown(event.key); break;
         case SDL_KEYUP:
             if (event.key.keysym.scancode == held_.key) held_ = {};
+            // Text that comes without a key press of its own (an input method, a composed
+            // character) is taken again from here on.
+            drop_text_ = false;
             text_scan_ = 0;
             break;
         case SDL_TEXTINPUT: HandleText(event.text.text); break;
+        case SDL_RENDER_DEVICE_RESET:  // the textures are gone with the device
+            for (Picture& picture : pictures_) {
+                if (picture.texture) SDL_DestroyTexture(picture.texture);
+                picture = {};
+            }
+            need_draw_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST: held_ = {}; break;
@@ -217,7 +246,9 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mods = key.keysym.mod;
-    held_ = {};
+    held_ = {};  // the PC repeats the key pressed last, even a Shift key (which repeats nothing)
+    const KeyDown down = TranslateKeyDown(code, mods);
+    if (down.kind == KeyDown::Kind::kModifier) return;
     text_scan_ = 0;
     drop_text_ = true;
     if (code == SDL_SCANCODE_F11 && (mods & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
@@ -226,7 +257,6 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
         need_draw_ = true;
         return;
     }
-    const KeyDown down = TranslateKeyDown(code, mods);
     const platform::Typematic typematic = platform::TypematicSetting();
     held_.key = code;
     held_.next_repeat_ns = MonotonicNs() + static_cast<int64_t>(TypematicDelayMs(typematic.delay)) * 1'000'000;
@@ -245,6 +275,7 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
             platform::RaisePrintScreen();
             key_arrived_ = true;
             break;
+        case KeyDown::Kind::kModifier:
         case KeyDown::Kind::kNothing: break;
     }
 }
@@ -296,10 +327,9 @@ int64_t SdlFrontend::NextTimerNs(int64_t now_ns) const {
 }
 
 void SdlFrontend::PresentIfChanged(int64_t now_ns) {
+    last_present_ns_ = now_ns;
     const bool graphics = platform::GraphicsActive();
-    const RenderState phases = Phases(now_ns);
-    bool changed = need_draw_ || graphics != shown_graphics_ || phases.blink_phase_on != shown_phases_.blink_phase_on ||
-                   phases.cursor_phase_on != shown_phases_.cursor_phase_on;
+    bool changed = graphics != shown_graphics_;
     if (graphics) {
         changed = changed || platform::GraphicsGeneration() != shown_generation_;
     } else {
@@ -309,37 +339,44 @@ void SdlFrontend::PresentIfChanged(int64_t now_ns) {
                   cursor.column != shown_cursor_.column || cursor.row != shown_cursor_.row ||
                   platform::BlinkEnabled() != shown_blink_enabled_;
     }
-    last_present_ns_ = now_ns;
-    if (!changed) return;
-
-    shown_graphics_ = graphics;
-    shown_generation_ = platform::GraphicsGeneration();
-    std::memcpy(shown_text_.data(), platform::ScreenMemory(), shown_text_.size());
-    shown_cursor_ = platform::Cursor();
-    shown_blink_enabled_ = platform::BlinkEnabled();
-    shown_phases_ = phases;
-    need_draw_ = false;
-
-    const Image image = RenderScreen(phases);
-    if (!texture_ || image.width != texture_width_ || image.height != texture_height_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
-                                     image.height);
-        texture_width_ = image.width;
-        texture_height_ = image.height;
+    if (changed) {
+        shown_graphics_ = graphics;
+        shown_generation_ = platform::GraphicsGeneration();
+        std::memcpy(shown_text_.data(), platform::ScreenMemory(), shown_text_.size());
+        shown_cursor_ = platform::Cursor();
+        shown_blink_enabled_ = platform::BlinkEnabled();
+        for (Picture& picture : pictures_) picture.valid = false;
     }
-    if (texture_) SDL_UpdateTexture(texture_, nullptr, image.pixels.data(), image.width * 4);
-    Draw();
+    const RenderState phases = Phases(now_ns);
+    const int index = (phases.blink_phase_on ? 2 : 0) | (phases.cursor_phase_on ? 1 : 0);
+    if (!changed && !need_draw_ && index == shown_picture_) return;
+
+    Picture& picture = pictures_[static_cast<std::size_t>(index)];
+    if (!picture.valid) {
+        const Image image = RenderScreen(phases);
+        if (!picture.texture || image.width != picture.width || image.height != picture.height) {
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+            picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                image.width, image.height);
+            picture.width = image.width;
+            picture.height = image.height;
+        }
+        if (picture.texture) SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
+        picture.valid = picture.texture != nullptr;
+    }
+    Draw(picture);
+    shown_picture_ = index;
+    need_draw_ = false;
 }
 
-void SdlFrontend::Draw() {
+void SdlFrontend::Draw(const Picture& picture) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_) {
+    if (picture.texture) {
         // The picture as the monitor showed it: square pixels, except the EGA's 350 lines,
         // which filled the same 4:3 screen as 480.
-        const double width = texture_width_;
-        const double height = texture_height_ == 350 ? texture_width_ * 3.0 / 4.0 : texture_height_;
+        const double width = picture.width;
+        const double height = picture.height == 350 ? picture.width * 3.0 / 4.0 : picture.height;
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
         const double scale = std::min(out_w / width, out_h / height);
@@ -348,7 +385,7 @@ void SdlFrontend::Draw() {
         dest.h = static_cast<int>(std::lround(height * scale));
         dest.x = (out_w - dest.w) / 2;
         dest.y = (out_h - dest.h) / 2;
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+        SDL_RenderCopy(renderer_, picture.texture, nullptr, &dest);
     }
     SDL_RenderPresent(renderer_);
 }

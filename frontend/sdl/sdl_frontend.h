@@ -61,24 +61,31 @@ private:
     int64_t NextTimerNs(int64_t now_ns) const;
     RenderState Phases(int64_t now_ns) const;
     void PresentIfChanged(int64_t now_ns);
-    void Draw();
     void SyncClock(int64_t now_ns);
     void StopIfAsked();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texture_width_ = 0, texture_height_ = 0;
     Speaker speaker_;
 
-    // What the window shows now, to draw again only after a change.
+    // The screen's picture in each blink phase (bit 0 cursor on, bit 1 blinking cells
+    // on), drawn when first needed: a blink then costs no rendering.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool valid = false;
+    };
+    std::array<Picture, 4> pictures_;
+    int shown_picture_ = -1;
+    void Draw(const Picture& picture);
+
+    // The machine state the pictures show, to render again only after a change.
     bool need_draw_ = true;
     bool shown_graphics_ = false;
     uint64_t shown_generation_ = 0;
     std::array<uint8_t, platform::kScreenBytes> shown_text_{};
     platform::CursorState shown_cursor_;
     bool shown_blink_enabled_ = true;
-    RenderState shown_phases_;
 
     // The key held down: its PC keys are repeated with the typematic timing.
     struct HeldKey {

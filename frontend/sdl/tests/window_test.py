@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Runs orx in a real window on a virtual X display, types a key script into it and
+checks that the window shows what the headless frontend's snapshots of the same script
+show: the same picture, scaled and centred, with black bars around it.
+
+Usage: window_test.py ORX_PROGRAM_DIR SCRIPT --scale N [--adapter vga|ega] [-- extra orx options]
+Exit codes: 0 pass, 1 fail, 77 skipped (no virtual X server installed)."""
+import argparse
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+WIDTH, HEIGHT = 640, 480
+
+
+def read_png(path):
+    """(width, height, rows of RGB bytes) of an 8-bit PNG: grey, RGB, palette or RGBA."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+    if interlace:
+        raise ValueError(f"{path}: interlaced PNG")
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    bits = depth * channels
+    stride = (width * bits + 7) // 8
+    bpp = max(1, bits // 8)
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        if colour == 3:
+            per_byte = 8 // depth
+            indices = [(line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & ((1 << depth) - 1)
+                       for x in range(width)]
+            rows.append(bytes(c for i in indices for c in palette[i]))
+        elif depth != 8:
+            raise ValueError(f"{path}: {depth}-bit samples")
+        elif colour in (0, 4):
+            rows.append(bytes(line[x * channels] for x in range(width) for _ in range(3)))
+        else:
+            rgb = bytearray(width * 3)
+            for c in range(3):
+                rgb[c::3] = line[c::channels]
+            rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def read_xwd(data):
+    """(width, height, rows of RGB bytes) of a 24-bit TrueColor ZPixmap window dump."""
+    (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order, _unit,
+     _bit_order, _pad, bits_per_pixel, line_bytes, _visual, red_mask, green_mask, blue_mask,
+     _bits_rgb, _colormap_entries, ncolors, _ww, _wh, _wx, _wy, _border) = struct.unpack(
+        ">25I", data[:100])
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise ValueError("unexpected window dump format")
+    pos = header_size + ncolors * 12
+    step = bits_per_pixel // 8
+
+    def byte_of(mask):  # where a colour's byte sits in a pixel
+        index = {0xFF: 0, 0xFF00: 1, 0xFF0000: 2, 0xFF000000: 3}[mask]
+        return index if byte_order == 0 else step - 1 - index
+
+    offsets = [byte_of(red_mask), byte_of(green_mask), byte_of(blue_mask)]
+    rows = []
+    for y in range(height):
+        line = data[pos + y * line_bytes:pos + y * line_bytes + width * step]
+        rgb = bytearray(width * 3)
+        for c, offset in enumerate(offsets):
+            rgb[c::3] = line[offset::step]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def write_ppm(path, width, height, rows):
+    with open(path, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (width, height))
+        for row in rows:
+            f.write(row)
+
+
+def expected_window(png, scale):
+    """The window's picture for a headless snapshot: scaled by the fit of the 4:3 window,
+    centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480)."""
+    width, height, rows = png
+    out_w, out_h = WIDTH * scale, HEIGHT * scale
+    shown_h = width * 3 / 4 if height == 350 else height
+    fit = min(out_w / width, out_h / shown_h)
+    dest_w, dest_h = round(width * fit), round(shown_h * fit)
+    x0, y0 = (out_w - dest_w) // 2, (out_h - dest_h) // 2
+    result = []
+    blank = bytes(out_w * 3)
+    columns = [min(width - 1, x * width // dest_w) for x in range(dest_w)]
+    for y in range(out_h):
+        if not y0 <= y < y0 + dest_h:
+            result.append(blank)
+            continue
+        source = rows[min(height - 1, (y - y0) * height // dest_h)]
+        picture = b"".join(source[3 * x:3 * x + 3] for x in columns)
+        result.append(bytes(3 * x0) + picture + bytes(3 * (out_w - x0 - dest_w)))
+    return out_w, out_h, result
+
+
+def differing_pixels(a, b):
+    if a[0] != b[0] or a[1] != b[1]:
+        return a[0] * a[1] + 1
+    count = 0
+    for ra, rb in zip(a[2], b[2]):
+        if ra != rb:
+            count += sum(ra[i:i + 3] != rb[i:i + 3] for i in range(0, len(ra), 3))
+    return count
+
+
+# Key-script tokens as X key names.
+KEYSYMS = {"Enter": "Return", "Esc": "Escape", "Tab": "Tab", "S-Tab": "shift+Tab", "BS": "BackSpace",
+           "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right", "Home": "Home", "End": "End",
+           "PgUp": "Prior", "PgDn": "Next", "Ins": "Insert", "Del": "Delete", "PrtSc": "F12"}
+for n in range(1, 11):
+    KEYSYMS[f"F{n}"] = f"F{n}"
+    KEYSYMS[f"A-F{n}"] = f"alt+F{n}"
+CHARACTER_KEYSYMS = {" ": "space", "ä": "adiaeresis", "ö": "odiaeresis", "ü": "udiaeresis",
+                     "Ä": "Adiaeresis", "Ö": "Odiaeresis", "Ü": "Udiaeresis", "ß": "ssharp"}
+
+
+def parse_script(text):
+    """The script as a list of ("key", keysym), ("snap", name) and ("wait", ms)."""
+    steps, pos = [], 0
+    text = text.replace("\r", "").replace("\n", "")
+    while pos < len(text):
+        if text.startswith("<<", pos):
+            steps.append(("key", "less"))
+            pos += 2
+        elif text[pos] == "<":
+            end = text.index(">", pos)
+            token = text[pos + 1:end]
+            pos = end + 1
+            if token.startswith("snap "):
+                steps.append(("snap", token[5:]))
+            elif token.startswith("wait "):
+                steps.append(("wait", int(token[5:])))
+            elif token in ("burst", "/burst"):
+                pass
+            else:
+                steps.append(("key", KEYSYMS[token]))
+        else:
+            ch = text[pos]
+            pos += 1
+            steps.append(("key", CHARACTER_KEYSYMS.get(ch) or (ch if ch.isalnum() else "U%04X" % ord(ch))))
+    return steps
+
+
+class Display:
+    """A virtual X server of our own on a free display number."""
+
+    def __init__(self, width, height):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as f:
+            while not number.endswith(b"\n"):
+                chunk = f.read(1)
+                if not chunk:
+                    raise RuntimeError("the virtual X server did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.server.terminate()
+        try:
+            self.server.wait(5)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program_dir")
+    parser.add_argument("script")
+    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--work", default=None, help="keep the files here")
+    parser.add_argument("orx_options", nargs="*")
+    args = parser.parse_args()
+
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed (scripts/deps.sh installs it)")
+            return SKIP
+
+    work = args.work or tempfile.mkdtemp(prefix="orx-window-")
+    os.makedirs(work, exist_ok=True)
+    script_text = open(args.script, encoding="utf-8").read()
+    steps = parse_script(script_text)
+
+    # The same script through the headless frontend gives the expected pictures. Each run
+    # gets its own copy of the program directory: the program keeps its settings in its file.
+    def program_copy(name):
+        target = os.path.join(work, name)
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(args.program_dir, target, symlinks=True)
+        return os.path.join(target, "orx")
+
+    snaps = os.path.join(work, "headless")
+    os.makedirs(snaps, exist_ok=True)
+    headless = subprocess.run([program_copy("program-headless"), "--frontend", "headless", "--keys", args.script,
+                               "--snap-dir", snaps] + args.orx_options, capture_output=True, text=True)
+    if headless.returncode not in (0, 3):
+        print(f"FAIL: headless run exited {headless.returncode}: {headless.stderr}")
+        return 1
+
+    display = Display(WIDTH * 3, HEIGHT * 3)
+    env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+    env.pop("WAYLAND_DISPLAY", None)
+    log = open(os.path.join(work, "window.log"), "w")
+    orx = None
+    try:
+        orx = subprocess.Popen([program_copy("program-window"), "--frontend", "sdl", "--scale", str(args.scale)]
+                               + args.orx_options, env=env, stdout=log, stderr=log)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORX$"], env=env,
+                               capture_output=True, text=True, timeout=30)
+        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=10)
+
+        def screenshot():
+            dump = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=10)
+            return read_xwd(dump.stdout)
+
+        failures = 0
+        for kind, value in steps:
+            if orx.poll() is not None:
+                print(f"FAIL: orx ended early with exit code {orx.returncode}")
+                return 1
+            if kind == "key":
+                subprocess.run(["xdotool", "key", "--clearmodifiers", value], env=env, check=True, timeout=10)
+                time.sleep(0.15)  # a person's pace: the program reads each key before the next
+            elif kind == "wait":
+                time.sleep(value / 1000)
+            else:
+                expected = expected_window(read_png(os.path.join(snaps, value + ".png")), args.scale)
+                # The cursor blinks, so the picture matches the snapshot (cursor shown) part of the time.
+                deadline, best, shot = time.time() + 15, None, None
+                while time.time() < deadline:
+                    shot = screenshot()
+                    diff = differing_pixels(shot, expected)
+                    best = diff if best is None else min(best, diff)
+                    if diff == 0:
+                        break
+                    time.sleep(0.03)
+                if best:
+                    failures += 1
+                    write_ppm(os.path.join(work, value + "-ACTUAL.ppm"), *shot)
+                    write_ppm(os.path.join(work, value + "-EXPECTED.ppm"), *expected)
+                    print(f"FAIL: snapshot {value}: {best} pixels differ (pictures in {work})")
+                else:
+                    print(f"ok: snapshot {value} matches at scale {args.scale}")
+
+        # SIGTERM is an orderly quit: the program ends by itself with exit code 0.
+        orx.send_signal(signal.SIGTERM)
+        try:
+            code = orx.wait(10)
+        except subprocess.TimeoutExpired:
+            print("FAIL: orx did not end within 10 s of SIGTERM")
+            return 1
+        if code != 0:
+            print(f"FAIL: orx ended with exit code {code} after SIGTERM")
+            failures += 1
+        return 1 if failures else 0
+    finally:
+        if orx and orx.poll() is None:
+            orx.kill()
+        log.close()
+        display.close()
+        if not args.work and not os.environ.get("ORX_KEEP"):
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
