@@ -4,6 +4,10 @@
 
 namespace engine {
 
+namespace {
+constexpr double kJulianDayLimit = 1e8;
+}  // namespace
+
 double DateToJulianDay(int16_t year, uint8_t month, uint8_t day, double hours) {
     int32_t yr = year;
     if (yr < 0) yr += 1;  // astronomical year: 1 BC is year 0
@@ -25,6 +29,10 @@ double DateToJulianDay(int16_t year, uint8_t month, uint8_t day, double hours) {
 }
 
 CalendarDate JulianDayToDate(double jd) {
+    // A damaged record can hold any Real48 (up to 1.7e38); keep the integer steps defined. The date of
+    // such a value means nothing, but it must not fault.
+    if (!(jd > -kJulianDayLimit)) jd = -kJulianDayLimit;
+    if (!(jd < kJulianDayLimit)) jd = kJulianDayLimit;
     const double z = Int(jd + 0.5);
     double bq = 0;
     if (z < 2299161) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +72,17 @@ TEST(Calendar, HoursOfTheDay) {
     EXPECT_NEAR(midnight - late, 0.001 / 24, 1e-9);
     EXPECT_EQ(engine::JulianDayToDate(midnight).hours, 0.0);
     EXPECT_NEAR(engine::JulianDayToDate(engine::DateToJulianDay(1994, 3, 7, 13.75)).hours, 13.75, 1e-6);
+}
+
+// A record read from a damaged file can hold any Real48; its date is meaningless but the
+// conversion must stay defined (the sanitizer build checks the integer conversions).
+TEST(Calendar, DamagedJulianDaysGiveSomeDate) {
+    for (double jd : {1.7e38, 1e12}) {
+        const CalendarDate d = engine::JulianDayToDate(jd);
+        EXPECT_GE(d.month, 1) << jd;
+        EXPECT_LE(d.month, 12) << jd;
+    }
+    for (double jd : {-1.7e38, -1e12, std::nan("")}) engine::JulianDayToDate(jd);
 }
 
 TEST(Calendar, ClockJulianDay) {
