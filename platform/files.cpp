@@ -19,11 +19,14 @@ namespace {
 
 constexpr int64_t kMaxDiskFree = std::numeric_limits<int32_t>::max();
 
-int32_t CapDiskFree(int64_t bytes) { return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxDiskFree)); }
+int32_t CapDiskFree(int64_t bytes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxDiskFree));
+}
 
 // records * size in bytes, or false when that does not fit a file offset.
 bool RecordBytes(std::size_t records, std::size_t size, std::size_t& bytes) {
-    if (size != 0 && records > static_cast<std::size_t>(std::numeric_limits<off_t>::max()) / size) return false;
+    if (size != 0 && records > static_cast<std::size_t>(std::numeric_limits<off_t>::max()) / size)
+        return false;
     bytes = records * size;
     return true;
 }
@@ -80,9 +83,15 @@ bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
     if (record_size == 0 || path.empty()) return false;
     int flags = O_CLOEXEC;
     switch (mode) {
-        case Mode::kRead: flags |= O_RDONLY; break;
-        case Mode::kReadWrite: flags |= O_RDWR; break;
-        case Mode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case Mode::kRead:
+            flags |= O_RDONLY;
+            break;
+        case Mode::kReadWrite:
+            flags |= O_RDWR;
+            break;
+        case Mode::kCreate:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
     }
     int fd;
     do fd = ::open(path.c_str(), flags, 0666);
@@ -145,7 +154,9 @@ bool File::Seek(int64_t record) {
     return true;
 }
 
-int64_t File::Position() const { return IsOpen() ? position_ : -1; }
+int64_t File::Position() const {
+    return IsOpen() ? position_ : -1;
+}
 
 int64_t File::Size() const {
     struct stat st;

@@ -56,7 +56,9 @@ void WriteHeader(std::size_t index, Header h) {
     ORX_POISON(&arena[index], kParagraph);
 }
 
-std::size_t Usable(const Header& h) { return (h.paragraphs - 1) * kParagraph; }
+std::size_t Usable(const Header& h) {
+    return (h.paragraphs - 1) * kParagraph;
+}
 
 }  // namespace
 

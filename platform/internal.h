@@ -14,9 +14,9 @@ Frontend* CurrentFrontend();
 void ResetGraphics(Adapter adapter);
 
 // The other parts of the machine, reset by InitMachine in this order after the options are set.
-void ResetPrinters();             // closes open ports (waits for their commands)
-void ResetText(bool mono);        // blank screen in text mode 3 or 7, full-screen area, blinking on
-void ResetKeyboard();             // empty buffer, no pending scan code, default repeat rate
+void ResetPrinters();               // closes open ports (waits for their commands)
+void ResetText(bool mono);          // blank screen in text mode 3 or 7, full-screen area, blinking on
+void ResetKeyboard();               // empty buffer, no pending scan code, default repeat rate
 void ResetHeap(std::size_t bytes);  // one free block of the whole arena
 
 }  // namespace platform::internal

@@ -27,7 +27,9 @@ Keyboard k;
 
 namespace internal {
 
-void ResetKeyboard() { k = Keyboard{}; }
+void ResetKeyboard() {
+    k = Keyboard{};
+}
 
 }  // namespace internal
 
@@ -38,7 +40,9 @@ bool PushKey(uint8_t character, uint8_t scan) {
     return true;
 }
 
-std::size_t KeysBuffered() { return k.count; }
+std::size_t KeysBuffered() {
+    return k.count;
+}
 
 bool KeyPressed() {
     internal::ServicePoll(PollKind::kKeyTest, 0);
@@ -72,6 +76,8 @@ void SetTypematic(uint8_t rate, uint8_t delay) {
     k.typematic = Typematic{static_cast<uint8_t>(rate & 0x1F), static_cast<uint8_t>(delay & 0x03)};
 }
 
-Typematic TypematicSetting() { return k.typematic; }
+Typematic TypematicSetting() {
+    return k.typematic;
+}
 
 }  // namespace platform

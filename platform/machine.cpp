@@ -40,8 +40,8 @@ int64_t CalendarSeconds(const DateTime& t) {
     const int y = months >= 0 ? months / 12 : -((11 - months) / 12);
     const year_month_day first{year{y}, month{static_cast<unsigned>(months - y * 12 + 1)}, day{1}};
     const sys_days date = sys_days{first} + days{t.day - 1};
-    return date.time_since_epoch().count() * int64_t{86400} + t.hour * int64_t{3600} + t.minute * int64_t{60} +
-           t.second;
+    return date.time_since_epoch().count() * int64_t{86400} + t.hour * int64_t{3600} +
+           t.minute * int64_t{60} + t.second;
 }
 
 DateTime HostLocalTime() {
@@ -77,13 +77,19 @@ void InitMachine(const MachineOptions& options) {
     std::memset(m.inter_application, 0, sizeof m.inter_application);
 }
 
-const MachineOptions& Options() { return m.options; }
+const MachineOptions& Options() {
+    return m.options;
+}
 
-void SetFrontend(Frontend* frontend) { m.frontend = frontend; }
+void SetFrontend(Frontend* frontend) {
+    m.frontend = frontend;
+}
 
 namespace internal {
 
-Frontend* CurrentFrontend() { return m.frontend; }
+Frontend* CurrentFrontend() {
+    return m.frontend;
+}
 
 void ServicePoll(PollKind kind, uint32_t ms) {
     if (m.frontend)
@@ -100,12 +106,20 @@ void ServicePoll(PollKind kind, uint32_t ms) {
 
 }  // namespace internal
 
-void RaisePrintScreen() { m.print_screen_pending = true; }
+void RaisePrintScreen() {
+    m.print_screen_pending = true;
+}
 
-InterruptHandler GetPrintScreenVector() { return m.print_screen; }
-void SetPrintScreenVector(InterruptHandler handler) { m.print_screen = handler; }
+InterruptHandler GetPrintScreenVector() {
+    return m.print_screen;
+}
+void SetPrintScreenVector(InterruptHandler handler) {
+    m.print_screen = handler;
+}
 
-uint8_t* InterApplicationArea() { return m.inter_application; }
+uint8_t* InterApplicationArea() {
+    return m.inter_application;
+}
 
 void Sound(uint16_t hz) {
     if (hz == m.speaker_hz) return;
@@ -113,15 +127,25 @@ void Sound(uint16_t hz) {
     if (m.frontend) m.frontend->SpeakerChanged(hz);
 }
 
-void NoSound() { Sound(0); }
+void NoSound() {
+    Sound(0);
+}
 
-uint16_t SpeakerFrequency() { return m.speaker_hz; }
+uint16_t SpeakerFrequency() {
+    return m.speaker_hz;
+}
 
-void Delay(uint16_t ms) { internal::ServicePoll(PollKind::kDelay, ms); }
+void Delay(uint16_t ms) {
+    internal::ServicePoll(PollKind::kDelay, ms);
+}
 
-void AdvanceClock(uint64_t ms) { m.elapsed_ms += ms; }
+void AdvanceClock(uint64_t ms) {
+    m.elapsed_ms += ms;
+}
 
-uint64_t ElapsedMs() { return m.elapsed_ms; }
+uint64_t ElapsedMs() {
+    return m.elapsed_ms;
+}
 
 DateTime LocalClock() {
     using namespace std::chrono;
@@ -130,9 +154,12 @@ DateTime LocalClock() {
     const sys_days date = floor<days>(t);
     const year_month_day ymd{date};
     const hh_mm_ss<seconds> time{t - date};
-    return DateTime{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                    static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(time.hours().count()),
-                    static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+    return DateTime{static_cast<int>(ymd.year()),
+                    static_cast<int>(static_cast<unsigned>(ymd.month())),
+                    static_cast<int>(static_cast<unsigned>(ymd.day())),
+                    static_cast<int>(time.hours().count()),
+                    static_cast<int>(time.minutes().count()),
+                    static_cast<int>(time.seconds().count())};
 }
 
 }  // namespace platform

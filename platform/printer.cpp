@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/internal.h"
@@ -39,7 +40,9 @@ struct Port {
 
 Port ports[2];
 
-bool ValidPort(int port) { return port == 1 || port == 2; }
+bool ValidPort(int port) {
+    return port == 1 || port == 2;
+}
 
 PrinterTarget TargetOf(int port) {
     PrinterTarget target = Options().lpt[port - 1];
@@ -64,9 +67,13 @@ bool CommandFound(const std::string& name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = path.find(':', start);
-        std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";
-        if (IsExecutableFile(dir + "/" + name)) return true;
+        const std::string_view dir =
+            std::string_view(path).substr(start, end == std::string::npos ? end : end - start);
+        std::string candidate(dir.empty() ? std::string_view(".")
+                                          : dir);  // an empty entry is the working directory
+        candidate += '/';
+        candidate.append(name);
+        if (IsExecutableFile(candidate)) return true;
         if (end == std::string::npos) return false;
         start = end + 1;
     }
@@ -155,8 +162,10 @@ uint8_t PrinterStatus(int port) {
     if (p.fd >= 0) return p.failed ? kUnusable : kReady;
     const PrinterTarget target = TargetOf(port);
     switch (target.kind) {
-        case PrinterTarget::Kind::kOffline: return kSwitchedOff;
-        case PrinterTarget::Kind::kFile: return CanAppend(target.path) ? kReady : kUnusable;
+        case PrinterTarget::Kind::kOffline:
+            return kSwitchedOff;
+        case PrinterTarget::Kind::kFile:
+            return CanAppend(target.path) ? kReady : kUnusable;
         case PrinterTarget::Kind::kCommand:
             return !target.argv.empty() && CommandFound(target.argv[0]) ? kReady : kUnusable;
     }
@@ -170,12 +179,14 @@ bool OpenPrinter(int port) {
     p = Port{};
     const PrinterTarget target = TargetOf(port);
     switch (target.kind) {
-        case PrinterTarget::Kind::kOffline: return false;
+        case PrinterTarget::Kind::kOffline:
+            return false;
         case PrinterTarget::Kind::kFile:
             do p.fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
             while (p.fd < 0 && errno == EINTR);
             return p.fd >= 0;
-        case PrinterTarget::Kind::kCommand: return !target.argv.empty() && StartCommand(target.argv, p);
+        case PrinterTarget::Kind::kCommand:
+            return !target.argv.empty() && StartCommand(target.argv, p);
     }
     return false;
 }

@@ -27,10 +27,16 @@ struct Text {
 
 Text t;
 
-int AreaWidth() { return t.area.x2 - t.area.x1 + 1; }
-int AreaHeight() { return t.area.y2 - t.area.y1 + 1; }
+int AreaWidth() {
+    return t.area.x2 - t.area.x1 + 1;
+}
+int AreaHeight() {
+    return t.area.y2 - t.area.y1 + 1;
+}
 
-uint8_t* Cell(int column, int row) { return &t.screen[((row - 1) * kColumns + (column - 1)) * 2]; }
+uint8_t* Cell(int column, int row) {
+    return &t.screen[((row - 1) * kColumns + (column - 1)) * 2];
+}
 
 // Blanks columns x1..x2 of an absolute row in the text attribute.
 void BlankRow(int row, int x1, int x2) {
@@ -89,16 +95,22 @@ void ResetText(bool mono) {
 
 }  // namespace internal
 
-uint8_t* ScreenMemory() { return t.screen; }
+uint8_t* ScreenMemory() {
+    return t.screen;
+}
 
 uint8_t VideoModeByte() {
     if (GraphicsActive()) return GetMaxY() + 1 == 480 ? 0x12 : 0x10;
     return static_cast<uint8_t>(t.mode);
 }
 
-bool MonoDisplay() { return t.start_mode == kModeMono; }
+bool MonoDisplay() {
+    return t.start_mode == kModeMono;
+}
 
-int LastTextMode() { return t.start_mode; }
+int LastTextMode() {
+    return t.start_mode;
+}
 
 void SetTextMode(int mode) {
     t.mode = mode == kModeMono ? kModeMono : kModeColour;
@@ -108,8 +120,12 @@ void SetTextMode(int mode) {
     ShowCursor();
 }
 
-void SetTextAttr(uint8_t attr) { t.attr = attr; }
-uint8_t TextAttr() { return t.attr; }
+void SetTextAttr(uint8_t attr) {
+    t.attr = attr;
+}
+uint8_t TextAttr() {
+    return t.attr;
+}
 
 void SetTextArea(int x1, int y1, int x2, int y2) {
     if (x1 < 1 || y1 < 1 || x2 > kColumns || y2 > kRows || x1 > x2 || y1 > y2) return;
@@ -118,7 +134,9 @@ void SetTextArea(int x1, int y1, int x2, int y2) {
     t.x = t.y = 1;
 }
 
-TextRect TextArea() { return t.area; }
+TextRect TextArea() {
+    return t.area;
+}
 
 void GotoXY(int x, int y) {
     if (x < 1 || y < 1 || x > AreaWidth() || y > AreaHeight()) return;
@@ -126,18 +144,29 @@ void GotoXY(int x, int y) {
     t.y = y;
 }
 
-int WhereX() { return t.x; }
-int WhereY() { return t.y; }
+int WhereX() {
+    return t.x;
+}
+int WhereY() {
+    return t.y;
+}
 
 void WriteChar(uint8_t ch) {
     switch (ch) {
-        case '\r': t.x = 1; return;
-        case '\n': NewLine(); return;
+        case '\r':
+            t.x = 1;
+            return;
+        case '\n':
+            NewLine();
+            return;
         case '\b':
             if (t.x > 1) --t.x;
             return;
-        case '\a': Beep(); return;
-        default: break;
+        case '\a':
+            Beep();
+            return;
+        default:
+            break;
     }
     uint8_t* cell = Cell(t.area.x1 + t.x - 1, t.area.y1 + t.y - 1);
     cell[0] = ch;
@@ -165,11 +194,17 @@ void ClearArea() {
     t.x = t.y = 1;
 }
 
-void ClearToEol() { BlankRow(t.area.y1 + t.y - 1, t.area.x1 + t.x - 1, t.area.x2); }
+void ClearToEol() {
+    BlankRow(t.area.y1 + t.y - 1, t.area.x1 + t.x - 1, t.area.x2);
+}
 
-void InsertLine() { ScrollDown(t.area.y1 + t.y - 1, t.area.y2); }
+void InsertLine() {
+    ScrollDown(t.area.y1 + t.y - 1, t.area.y2);
+}
 
-void DeleteLine() { ScrollUp(t.area.y1 + t.y - 1, t.area.y2); }
+void DeleteLine() {
+    ScrollUp(t.area.y1 + t.y - 1, t.area.y2);
+}
 
 void SetCursorShape(uint8_t start, uint8_t end) {
     t.cursor_start = start;
@@ -180,7 +215,11 @@ CursorState Cursor() {
     return CursorState{t.cursor_start, t.cursor_end, t.area.x1 + t.x - 2, t.area.y1 + t.y - 2};
 }
 
-void SetBlink(bool enabled) { t.blink = enabled; }
-bool BlinkEnabled() { return t.blink; }
+void SetBlink(bool enabled) {
+    t.blink = enabled;
+}
+bool BlinkEnabled() {
+    return t.blink;
+}
 
 }  // namespace platform

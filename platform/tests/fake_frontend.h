@@ -14,7 +14,7 @@ struct PollRecord {
 };
 
 class FakeFrontend : public Frontend {
-public:
+  public:
     FakeFrontend() { SetFrontend(this); }
     ~FakeFrontend() override { SetFrontend(nullptr); }
     FakeFrontend(const FakeFrontend&) = delete;

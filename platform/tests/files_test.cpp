@@ -21,7 +21,7 @@ struct Record {
 static_assert(sizeof(Record) == 8);
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         InitMachine(MachineOptions{});
@@ -95,7 +95,7 @@ TEST_F(Files, OpenModes) {
     EXPECT_FALSE(f.Open(dir / "missing", File::Mode::kReadWrite));
     EXPECT_FALSE(FileExists(dir / "missing"));
     EXPECT_FALSE(f.Open("", File::Mode::kCreate));
-    EXPECT_FALSE(f.Open(dir.path(), File::Mode::kRead));  // a directory is no file
+    EXPECT_FALSE(f.Open(dir.path(), File::Mode::kRead));      // a directory is no file
     EXPECT_FALSE(f.Open(dir / "x", File::Mode::kCreate, 0));  // records of no size
     EXPECT_FALSE(FileExists(dir / "x"));
 

@@ -16,10 +16,12 @@ using namespace platform;
 
 // Every block costs one header paragraph and whole paragraphs of room.
 constexpr std::size_t kHeader = 16;
-std::size_t Cost(std::size_t size) { return kHeader + std::max<std::size_t>(16, (size + 15) / 16 * 16); }
+std::size_t Cost(std::size_t size) {
+    return kHeader + std::max<std::size_t>(16, (size + 15) / 16 * 16);
+}
 
 class Heap : public ::testing::Test {
-protected:
+  protected:
     void Init(std::size_t bytes) {
         MachineOptions o;
         o.heap_bytes = bytes;
@@ -78,7 +80,8 @@ TEST_F(Heap, BlocksAreAlignedDistinctAndCostWholeParagraphs) {
         EXPECT_EQ(MemAvail(), 10 * 1024 - kHeader - used) << size;
     }
     // Filling each block completely leaves the others intact.
-    for (std::size_t i = 0; i < blocks.size(); ++i) std::memset(blocks[i].first, static_cast<int>(i + 1), blocks[i].second);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        std::memset(blocks[i].first, static_cast<int>(i + 1), blocks[i].second);
     for (std::size_t i = 0; i < blocks.size(); ++i)
         for (std::size_t j = 0; j < blocks[i].second; ++j) ASSERT_EQ(blocks[i].first[j], i + 1);
     std::set<uint8_t*> distinct;

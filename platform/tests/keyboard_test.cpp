@@ -11,7 +11,7 @@ using namespace platform;
 using fakes::FakeFrontend;
 
 class Keyboard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { InitMachine(MachineOptions{}); }
 };
 

@@ -13,7 +13,7 @@ using namespace platform;
 using fakes::FakeFrontend;
 
 class Machine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitMachine(MachineOptions{});
         calls = 0, depth = 0, max_depth = 0;
@@ -125,7 +125,7 @@ TEST_F(Machine, ClockCarriesAcrossMidnightMonthsAndYears) {
         {{1994, 3, 11, 23, 59, 59}, 1000, {1994, 3, 12, 0, 0, 0}},
         {{1994, 3, 31, 23, 0, 0}, 3600 * 1000, {1994, 4, 1, 0, 0, 0}},
         {{1996, 2, 28, 12, 0, 0}, 86400 * 1000, {1996, 2, 29, 12, 0, 0}},  // leap year
-        {{1900, 2, 28, 12, 0, 0}, 86400 * 1000, {1900, 3, 1, 12, 0, 0}},  // no leap day in 1900
+        {{1900, 2, 28, 12, 0, 0}, 86400 * 1000, {1900, 3, 1, 12, 0, 0}},   // no leap day in 1900
         {{2000, 2, 28, 12, 0, 0}, 86400 * 1000, {2000, 2, 29, 12, 0, 0}},
         {{1999, 12, 31, 23, 59, 30}, 45 * 1000, {2000, 1, 1, 0, 0, 15}},
         {{1994, 1, 1, 0, 0, 0}, uint64_t{365} * 86400 * 1000, {1995, 1, 1, 0, 0, 0}},

@@ -15,10 +15,12 @@ using Kind = PrinterTarget::Kind;
 
 // What the printer-ready test of the program makes of a status byte: selected, and neither
 // time-out, I/O error nor out of paper.
-bool Ready(uint8_t status) { return (status & 0x39) == 0x10; }
+bool Ready(uint8_t status) {
+    return (status & 0x39) == 0x10;
+}
 
 class Printer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         Init({}, {});
@@ -77,7 +79,8 @@ TEST_F(Printer, OfflinePortIsNeverReady) {
 }
 
 TEST_F(Printer, CommandReceivesTheBytesOnItsStandardInput) {
-    Init({Kind::kCommand, "", {"dd", "of=" + (dir / "dd.out"), "status=none"}}, {Kind::kCommand, "", {"tee", dir / "a;b"}});
+    Init({Kind::kCommand, "", {"dd", "of=" + (dir / "dd.out"), "status=none"}},
+         {Kind::kCommand, "", {"tee", dir / "a;b"}});
     EXPECT_EQ(PrinterStatus(1), 0x90);
     std::string big;
     for (int i = 0; i < 200000; ++i) big += static_cast<char>(i * 7);  // more than a pipe holds

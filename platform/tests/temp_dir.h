@@ -10,7 +10,7 @@
 namespace platform::fakes {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string name = (std::filesystem::temp_directory_path() / "orx-platform-XXXXXX").string();
         if (mkdtemp(name.data())) path_ = name;
@@ -26,7 +26,7 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

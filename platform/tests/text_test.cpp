@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "platform/pc.h"
 #include "platform/tests/fake_frontend.h"
@@ -17,17 +17,21 @@ using namespace platform;
 // The characters of columns x1..x2 of a row.
 std::string Row(int row, int x1 = 1, int x2 = kColumns) {
     std::string s;
-    for (int c = x1; c <= x2; ++c) s += static_cast<char>(ScreenMemory()[((row - 1) * kColumns + (c - 1)) * 2]);
+    for (int c = x1; c <= x2; ++c)
+        s += static_cast<char>(ScreenMemory()[((row - 1) * kColumns + (c - 1)) * 2]);
     return s;
 }
-uint8_t AttrAt(int column, int row) { return ScreenMemory()[((row - 1) * kColumns + (column - 1)) * 2 + 1]; }
+uint8_t AttrAt(int column, int row) {
+    return ScreenMemory()[((row - 1) * kColumns + (column - 1)) * 2 + 1];
+}
 
 class Text : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { InitMachine(MachineOptions{}); }
     // Marks every cell with '.' in attribute 0x4E, so writes outside an area show.
     static void FillScreen() {
-        for (std::size_t i = 0; i < kScreenBytes; i += 2) ScreenMemory()[i] = '.', ScreenMemory()[i + 1] = 0x4E;
+        for (std::size_t i = 0; i < kScreenBytes; i += 2)
+            ScreenMemory()[i] = '.', ScreenMemory()[i + 1] = 0x4E;
     }
 };
 
@@ -103,8 +107,10 @@ TEST_F(Text, OneRowAreaScrollsIntoABlankRow) {
 TEST_F(Text, FramedInnerAreaKeepsItsFrame) {
     // A frame drawn straight into screen memory around an area, as the window stack does.
     FillScreen();
-    for (int c = 20; c <= 31; ++c) ScreenMemory()[((10 - 1) * 80 + c - 1) * 2] = '=', ScreenMemory()[((15 - 1) * 80 + c - 1) * 2] = '=';
-    for (int r = 11; r <= 14; ++r) ScreenMemory()[((r - 1) * 80 + 19) * 2] = '|', ScreenMemory()[((r - 1) * 80 + 30) * 2] = '|';
+    for (int c = 20; c <= 31; ++c)
+        ScreenMemory()[((10 - 1) * 80 + c - 1) * 2] = '=', ScreenMemory()[((15 - 1) * 80 + c - 1) * 2] = '=';
+    for (int r = 11; r <= 14; ++r)
+        ScreenMemory()[((r - 1) * 80 + 19) * 2] = '|', ScreenMemory()[((r - 1) * 80 + 30) * 2] = '|';
     SetTextArea(21, 11, 30, 14);
     ClearArea();
     for (int i = 1; i <= 6; ++i) WriteLine("line " + std::to_string(i));
@@ -129,9 +135,9 @@ TEST_F(Text, ControlCharactersMoveTheCursor) {
         {"abc\rX", 2, 1, "Xbc  ", "     "},
         {"abc\n", 4, 2, "abc  ", "     "},  // line feed keeps the column
         {"abc\r\nd", 2, 2, "abc  ", "d    "},
-        {"abc\b\bX", 3, 1, "aXc  ", "     "},  // backspace moves, it does not erase
-        {"\b\bX", 2, 1, "X    ", "     "},     // not past column 1
-        {"a\aBc", 4, 1, "aBc  ", "     "},     // the bell is heard, not shown
+        {"abc\b\bX", 3, 1, "aXc  ", "     "},                // backspace moves, it does not erase
+        {"\b\bX", 2, 1, "X    ", "     "},                   // not past column 1
+        {"a\aBc", 4, 1, "aBc  ", "     "},                   // the bell is heard, not shown
         {"a\x01\x1b\xdb", 5, 1, "a\x01\x1b\xdb ", "     "},  // other codes are glyphs
     };
     for (const Case& c : cases) {
@@ -168,13 +174,14 @@ TEST_F(Text, GotoOutsideTheAreaAndInvalidAreasAreIgnored) {
     GotoXY(10, 5);
     EXPECT_EQ(WhereX(), 10);
     EXPECT_EQ(WhereY(), 5);
-    for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{0, 1}, {1, 0}, {11, 1}, {1, 6}, {-1, -1}}) {
+    for (auto [x, y] :
+         std::initializer_list<std::pair<int, int>>{{0, 1}, {1, 0}, {11, 1}, {1, 6}, {-1, -1}}) {
         GotoXY(x, y);
         EXPECT_EQ(WhereX(), 10);
         EXPECT_EQ(WhereY(), 5);
     }
-    for (auto [x1, y1, x2, y2] :
-         std::initializer_list<std::array<int, 4>>{{0, 1, 5, 5}, {1, 1, 81, 5}, {1, 1, 5, 26}, {6, 1, 5, 5}, {1, 6, 5, 5}}) {
+    for (auto [x1, y1, x2, y2] : std::initializer_list<std::array<int, 4>>{
+             {0, 1, 5, 5}, {1, 1, 81, 5}, {1, 1, 5, 26}, {6, 1, 5, 5}, {1, 6, 5, 5}}) {
         SetTextArea(x1, y1, x2, y2);
         EXPECT_EQ(TextArea().x1, 11);
         EXPECT_EQ(TextArea().y2, 10);
@@ -250,8 +257,8 @@ TEST_F(Text, CursorShapeVisibility) {
         uint8_t start, end;
         bool visible;
     };
-    for (const Case& c : {Case{6, 7, true}, Case{11, 13, true}, Case{0x26, 0x07, false}, Case{0x20, 0x07, false},
-                          Case{7, 6, false}}) {
+    for (const Case& c : {Case{6, 7, true}, Case{11, 13, true}, Case{0x26, 0x07, false},
+                          Case{0x20, 0x07, false}, Case{7, 6, false}}) {
         SetCursorShape(c.start, c.end);
         EXPECT_EQ(Cursor().visible(), c.visible) << int(c.start) << "," << int(c.end);
     }
