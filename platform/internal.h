@@ -13,7 +13,8 @@ Frontend* CurrentFrontend();
 // Graphics adapter state, reset by InitMachine.
 void ResetGraphics(Adapter adapter);
 
-// The other parts of the machine, reset by InitMachine in this order after the options are set.
+// The other parts of the machine, reset by InitMachine in this order (printers before the new
+// options take effect, the rest after).
 void ResetPrinters();               // closes open ports (waits for their commands)
 void ResetText(bool mono);          // blank screen in text mode 3 or 7, full-screen area, blinking on
 void ResetKeyboard();               // empty buffer, no pending scan code, default repeat rate
