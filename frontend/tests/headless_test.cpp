@@ -1,0 +1,169 @@
+#include "frontend/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/snapshot.h"
+#include "platform/pc.h"
+
+namespace {
+
+using frontend::HeadlessFrontend;
+
+std::vector<frontend::ScriptEvent> Script(std::string_view text) {
+    frontend::ScriptError error;
+    auto events = frontend::ParseKeyScript(text, error);
+    EXPECT_TRUE(events) << error.message;
+    return events ? *events : std::vector<frontend::ScriptEvent>{};
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream s;
+    s << file.rdbuf();
+    return s.str();
+}
+
+// A machine driven by a headless frontend, snapshots into a fresh directory.
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("orx_headless_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        platform::InitMachine({});
+    }
+    void TearDown() override {
+        platform::SetFrontend(nullptr);
+        platform::SetPrintScreenVector(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    void Start(std::string_view script) {
+        headless_ = std::make_unique<HeadlessFrontend>(Script(script), dir_.string());
+        platform::SetFrontend(headless_.get());
+    }
+    // Reads keys until the frontend ends the run; returns the exit code.
+    int ReadAll(std::string& typed) {
+        try {
+            for (;;) typed += static_cast<char>(platform::ReadKey());
+        } catch (const platform::StopRun& stop) {
+            return stop.exit_code;
+        }
+    }
+    bool Exists(const std::string& file) const { return std::filesystem::exists(dir_ / file); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<HeadlessFrontend> headless_;
+};
+
+TEST_F(HeadlessTest, KeysComeOneAtATimeAndTheUsedUpScriptEndsTheRun) {
+    Start("ab<F1>c");
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::KeysBuffered(), 1u);
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::KeysBuffered(), 1u);  // the next key waits until the program took this one
+    platform::WriteText("hello");
+    std::string typed;
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    EXPECT_EQ(typed, std::string("ab\0;c", 5));  // F1: 0 then scan code 59
+    EXPECT_TRUE(headless_->ScriptUsedUp());
+    ASSERT_TRUE(Exists("end.txt") && Exists("end.attr") && Exists("end.png"));
+    EXPECT_EQ(ReadText(dir_ / "end.txt"), frontend::ScreenText());
+    EXPECT_EQ(ReadText(dir_ / "end.txt").substr(0, 5), "hello");
+}
+
+TEST_F(HeadlessTest, BurstFillsTheBufferAndContinuesWhenThereIsRoom) {
+    Start("<burst>abcdefghijklmnopqrst</burst>z");
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::KeysBuffered(), platform::kKeyBufferCapacity);
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    EXPECT_EQ(platform::ReadKey(), 'b');
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::KeysBuffered(), platform::kKeyBufferCapacity);
+    std::string typed = "ab";
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    EXPECT_EQ(typed, "abcdefghijklmnopqrstz");
+}
+
+TEST_F(HeadlessTest, SnapshotWaitsUntilThePreviousKeyWasRead) {
+    Start("x<snap after-x>");
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_FALSE(Exists("after-x.txt"));  // x is not handled yet
+    EXPECT_EQ(platform::ReadKey(), 'x');
+    platform::WriteText("handled x");
+    EXPECT_FALSE(platform::KeyPressed());
+    ASSERT_TRUE(Exists("after-x.txt"));
+    EXPECT_EQ(ReadText(dir_ / "after-x.txt").substr(0, 9), "handled x");
+    EXPECT_EQ(headless_->SnapshotsWritten(), 1u);
+}
+
+TEST_F(HeadlessTest, WaitsAndDelaysAdvanceTheClockOnly) {
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2024, 12, 31, 23, 59, 59};
+    platform::InitMachine(options);
+    Start("<wait 1500>a<wait 600000>b");
+    platform::Delay(250);
+    EXPECT_EQ(platform::ElapsedMs(), 250u);
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    EXPECT_EQ(platform::ElapsedMs(), 1750u);
+    EXPECT_EQ(platform::LocalClock().year, 2025);
+    EXPECT_EQ(platform::ReadKey(), 'b');
+    EXPECT_EQ(platform::ElapsedMs(), 601750u);
+    EXPECT_EQ(platform::LocalClock().minute, 10);
+}
+
+int print_screen_calls = 0;
+void CountPrintScreen() { ++print_screen_calls; }
+
+TEST_F(HeadlessTest, PrintScreenRunsTheHandlerAtThisPoll) {
+    print_screen_calls = 0;
+    platform::SetPrintScreenVector(&CountPrintScreen);
+    Start("<PrtSc>a<PrtSc>");
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    EXPECT_EQ(print_screen_calls, 1);
+    std::string typed;
+    // The last press is served before the used-up script ends the run.
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    EXPECT_EQ(print_screen_calls, 2);
+}
+
+TEST_F(HeadlessTest, ProgramPollingInALoopEndsLikeAKeyWait) {
+    Start("<snap s>");
+    int64_t polls = 0;
+    try {
+        while (!platform::KeyPressed()) ++polls;
+        FAIL() << "a key appeared from nowhere";
+    } catch (const platform::StopRun& stop) {
+        EXPECT_EQ(stop.exit_code, HeadlessFrontend::kScriptUsedUp);
+    }
+    EXPECT_EQ(polls + 1, static_cast<int64_t>(HeadlessFrontend::kIdleKeyTests));
+    EXPECT_TRUE(Exists("s.png") && Exists("end.png"));
+}
+
+TEST_F(HeadlessTest, SnapshotThatCannotBeWrittenEndsTheRun) {
+    headless_ = std::make_unique<HeadlessFrontend>(Script("<snap x>a"), (dir_ / "gone").string());
+    platform::SetFrontend(headless_.get());
+    try {
+        platform::KeyPressed();
+        FAIL() << "the run went on without its snapshot";
+    } catch (const platform::StopRun& stop) {
+        EXPECT_EQ(stop.exit_code, HeadlessFrontend::kSnapshotFailed);
+    }
+}
+
+TEST_F(HeadlessTest, WithoutASnapDirectoryNothingIsWritten) {
+    headless_ = std::make_unique<HeadlessFrontend>(Script("a<snap x>"), std::nullopt);
+    platform::SetFrontend(headless_.get());
+    std::string typed;
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    EXPECT_EQ(typed, "a");
+    EXPECT_EQ(headless_->SnapshotsWritten(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "frontend/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using frontend::LaunchOptions;
+using frontend::ParseOptions;
+using Kind = platform::PrinterTarget::Kind;
+
+LaunchOptions Parsed(const std::vector<std::string>& args) {
+    LaunchOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseOptions(args, options, error)) << error;
+    return options;
+}
+
+TEST(Options, NoneGiveTheOriginalMachine) {
+    const LaunchOptions o = Parsed({});
+    EXPECT_EQ(o.frontend, frontend::FrontendKind::kHeadless);
+    EXPECT_FALSE(o.frontend_given);
+    EXPECT_FALSE(o.keys_path);
+    EXPECT_FALSE(o.snap_dir);
+    EXPECT_EQ(o.machine.adapter, platform::Adapter::kVga);
+    EXPECT_EQ(o.machine.heap_bytes, platform::MachineOptions{}.heap_bytes);
+    EXPECT_FALSE(o.machine.clock);
+    EXPECT_FALSE(o.machine.disk_free);
+    EXPECT_FALSE(o.machine.mono);
+    EXPECT_FALSE(o.help || o.version);
+}
+
+TEST(Options, EveryOptionInBothSpellings) {
+    for (bool inline_values : {false, true}) {
+        std::vector<std::pair<std::string, std::string>> pairs = {
+            {"--frontend", "sdl"}, {"--keys", "-"},     {"--snap-dir", "out"},        {"--clock", "2000-02-29T23:59:59"},
+            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"}, {"--adapter", "ega"}, {"--heap", "4096"},
+            {"--disk-free", "0"},
+        };
+        std::vector<std::string> args;
+        for (auto& [name, value] : pairs) {
+            if (inline_values) {
+                args.push_back(name + "=" + value);
+            } else {
+                args.push_back(name);
+                args.push_back(value);
+            }
+        }
+        args.push_back("--mono");
+        const LaunchOptions o = Parsed(args);
+        EXPECT_EQ(o.frontend, frontend::FrontendKind::kSdl);
+        EXPECT_TRUE(o.frontend_given);
+        EXPECT_EQ(o.keys_path, "-");
+        EXPECT_EQ(o.snap_dir, "out");
+        ASSERT_TRUE(o.machine.clock);
+        EXPECT_EQ(o.machine.clock->year, 2000);
+        EXPECT_EQ(o.machine.clock->month, 2);
+        EXPECT_EQ(o.machine.clock->day, 29);
+        EXPECT_EQ(o.machine.clock->hour, 23);
+        EXPECT_EQ(o.machine.clock->minute, 59);
+        EXPECT_EQ(o.machine.clock->second, 59);
+        EXPECT_EQ(o.machine.lpt[0].kind, Kind::kOffline);
+        EXPECT_EQ(o.machine.lpt[1].kind, Kind::kCommand);
+        EXPECT_EQ(o.machine.lpt[1].argv, (std::vector<std::string>{"lpr", "-P", "laser", "-o", "raw"}));
+        EXPECT_EQ(o.machine.adapter, platform::Adapter::kEga);
+        EXPECT_EQ(o.machine.heap_bytes, 4096u);
+        EXPECT_EQ(o.machine.disk_free, 0);
+        EXPECT_TRUE(o.machine.mono);
+    }
+    EXPECT_TRUE(Parsed({"--help"}).help);
+    EXPECT_TRUE(Parsed({"--version"}).version);
+    EXPECT_EQ(Parsed({"--adapter", "cga"}).machine.adapter, platform::Adapter::kCga);
+    EXPECT_EQ(Parsed({"--frontend", "term"}).frontend, frontend::FrontendKind::kTerm);
+    EXPECT_EQ(Parsed({"--heap", "16777216"}).machine.heap_bytes, 16777216u);
+    EXPECT_EQ(Parsed({"--disk-free", "5000000000"}).machine.disk_free, 5000000000);
+}
+
+TEST(Options, PrinterFilePathsAreTakenFromTheCurrentDirectory) {
+    const LaunchOptions o = Parsed({"--lpt1", "out/printer.prn", "--lpt2", "/tmp/p2"});
+    EXPECT_EQ(o.machine.lpt[0].kind, Kind::kFile);
+    EXPECT_EQ(o.machine.lpt[0].path, (std::filesystem::current_path() / "out/printer.prn").string());
+    EXPECT_EQ(o.machine.lpt[1].path, "/tmp/p2");
+    // A command's words are passed as they are, with no shell to read ';' or '$'.
+    std::string error;
+    const auto target = frontend::ParsePrinterTarget("|cat;rm $HOME", error);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->argv, (std::vector<std::string>{"cat;rm", "$HOME"}));
+}
+
+TEST(Options, ClockMustBeARealMoment) {
+    struct Case {
+        const char* text;
+        bool good;
+    };
+    const Case cases[] = {
+        {"1980-01-01T00:00:00", true},  {"2099-12-31T23:59:59", true},  {"2024-02-29T12:00:00", true},
+        {"2000-02-29T12:00:00", true},  {"1900-02-28T12:00:00", false}, {"2023-02-29T12:00:00", false},
+        {"2100-01-01T00:00:00", false}, {"1979-12-31T23:59:59", false}, {"2024-04-31T00:00:00", false},
+        {"2024-13-01T00:00:00", false}, {"2024-00-10T00:00:00", false}, {"2024-01-00T00:00:00", false},
+        {"2024-01-01T24:00:00", false}, {"2024-01-01T12:60:00", false}, {"2024-01-01T12:00:60", false},
+        {"2024-01-01 12:00:00", false}, {"2024-1-01T12:00:00", false},  {"2024-01-01T12:00", false},
+        {"2024-01-01T12:00:00Z", false}, {"+024-01-01T12:00:00", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frontend::ParseClock(c.text).has_value(), c.good) << c.text;
+}
+
+TEST(Options, BadOnesAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {{"--frontend", "x11"}, "--frontend"},
+        {{"--frontend"}, "needs a value"},
+        {{"--keys"}, "needs a value"},
+        {{"--keys="}, "--keys"},
+        {{"--snap-dir", ""}, "--snap-dir"},
+        {{"--clock", "2023-02-29T00:00:00"}, "--clock"},
+        {{"--lpt1", ""}, "empty printer target"},
+        {{"--lpt2", "|"}, "no command"},
+        {{"--lpt2", "|   "}, "no command"},
+        {{"--adapter", "hercules"}, "--adapter"},
+        {{"--heap", "4095"}, "--heap"},
+        {{"--heap", "16777217"}, "--heap"},
+        {{"--heap", "-1"}, "--heap"},
+        {{"--heap", "1e6"}, "--heap"},
+        {{"--heap", "99999999999999999999999"}, "--heap"},
+        {{"--disk-free", "-1"}, "--disk-free"},
+        {{"--disk-free", "many"}, "--disk-free"},
+        {{"--mono=yes"}, "takes no value"},
+        {{"--colour"}, "unknown option --colour"},
+        {{"-h"}, "unknown option -h"},
+        {{"ORX.DOC"}, "unexpected argument"},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, options, error)) << c.args[0];
+        EXPECT_NE(error.find(c.message_part), std::string::npos) << c.args[0] << ": " << error;
+    }
+}
+
+TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
+    const std::string help = frontend::HelpText();
+    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--clock", "--lpt1", "--lpt2", "--adapter",
+                             "--heap", "--disk-free", "--mono", "--help", "--version"})
+        EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+}
+
+}  // namespace
