@@ -1,0 +1,341 @@
+// The real `orx` run headless from a fresh program directory with key scripts: the start
+// screen, the data files of a first start, saving the configuration into the program file,
+// the start-up failures, read-only installations, the main menu's keys and the free-space
+// warning.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "shell/config.h"
+#include "util/cp437.h"
+#include "util/real48.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    Bytes bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// One snapshot: 25 rows of 80 cells, the text as code page 437 and the attributes.
+struct Screen {
+    std::vector<std::string> rows;  // CP437
+    std::vector<std::string> attrs;  // 160 hex digits per row
+    // count cells from column c (1-based) of row r, as CP437.
+    std::string At(int r, int c, int count) const { return rows.at(r - 1).substr(c - 1, count); }
+    std::string Attr(int r, int c) const { return attrs.at(r - 1).substr(2 * (c - 1), 2); }
+    // Character 255, the blank inside menu items and messages, counts as a blank.
+    bool Contains(std::string_view utf8) const {
+        const std::string wanted = util::Utf8ToCp437(utf8);
+        for (std::string row : rows) {
+            std::replace(row.begin(), row.end(), '\xFF', ' ');
+            if (row.find(wanted) != std::string::npos) return true;
+        }
+        return false;
+    }
+    bool operator==(const Screen&) const = default;
+};
+
+std::string Cp(std::string_view utf8) { return util::Utf8ToCp437(utf8); }
+
+class Orx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* built = std::getenv("ORX_PROGRAM_DIR");
+        ASSERT_NE(built, nullptr) << "ORX_PROGRAM_DIR names the built program directory";
+        const fs::path source = built;
+        ASSERT_TRUE(fs::exists(source / "orx")) << "build the orx target first";
+        ASSERT_TRUE(fs::exists(source / "ORX.DOC"));
+
+        static int serial = 0;
+        root_ = fs::temp_directory_path() / ("orx_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        fs::permissions(root_, fs::perms(0755));
+        snaps_ = root_ / "snaps";
+        fs::create_directory(snaps_);
+        fs::permissions(snaps_, fs::perms::all);  // the unprivileged runs write here too
+        Install(root_ / "prog");
+    }
+
+    // A program directory as the build assembles it: the executable and the manual.
+    void Install(const fs::path& dir) {
+        const fs::path source = std::getenv("ORX_PROGRAM_DIR");
+        dir_ = dir;
+        fs::create_directories(dir_);
+        fs::permissions(dir_, fs::perms(0755));
+        fs::copy_file(source / "orx", dir_ / "orx");
+        fs::copy_file(source / "ORX.DOC", dir_ / "ORX.DOC");
+        // An old modification time, so that a rewrite shows even within one second.
+        fs::last_write_time(dir_ / "orx", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    }
+    void TearDown() override {
+        if (root_.empty()) return;
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path Program() const { return dir_ / "orx"; }
+
+    int Run(std::string_view script, const std::string& options = "", bool unprivileged = false) {
+        const fs::path keys = root_ / "keys.txt";
+        std::ofstream(keys, std::ios::binary) << script;
+        fs::permissions(keys, fs::perms(0644));
+        std::string command = unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        command += Program().string() + " --frontend headless --keys " + keys.string() + " --snap-dir " +
+                   snaps_.string() + " " + options + " >" + (root_ / "out.txt").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    Screen Snap(const std::string& name) const {
+        Screen s;
+        std::ifstream text(snaps_ / (name + ".txt"));
+        std::ifstream attr(snaps_ / (name + ".attr"));
+        for (std::string line; std::getline(text, line);) s.rows.push_back(util::Utf8ToCp437(line));
+        for (std::string line; std::getline(attr, line);) s.attrs.push_back(line);
+        EXPECT_EQ(s.rows.size(), 25u) << name;
+        EXPECT_EQ(s.attrs.size(), 25u) << name;
+        s.rows.resize(25, std::string(80, ' '));
+        s.attrs.resize(25, std::string(160, '0'));
+        return s;
+    }
+
+    // The configuration record in the program file that a run has written: the one whose
+    // ProgramDir names this directory (the file also carries the untouched default image).
+    std::optional<shell::ConfigRecord> SavedRecord() const {
+        const Bytes file = ReadBytes(Program());
+        const std::string magic(shell::kConfigMagic);
+        for (std::size_t at = 0; at + shell::kConfigSize <= file.size(); ++at) {
+            if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0) continue;
+            shell::ConfigRecord record;
+            std::memcpy(&record, file.data() + at, sizeof record);
+            if (record.ProgramDir.view() == (dir_.string() + "/").substr(0, 79)) return record;
+        }
+        return std::nullopt;
+    }
+
+    template <typename Record>
+    std::vector<std::string> NamesIn(const std::string& file) const {
+        const Bytes bytes = ReadBytes(dir_ / file);
+        EXPECT_EQ(bytes.size() % sizeof(Record), 0u);
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at + sizeof(Record) <= bytes.size(); at += sizeof(Record)) {
+            Record r;
+            std::memcpy(&r, bytes.data() + at, sizeof r);
+            names.push_back(r.Name.str());
+        }
+        return names;
+    }
+
+    std::string Output() const {
+        std::ifstream in(root_ / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path root_, dir_, snaps_;
+};
+
+// Main menu rows 4..10 hold the items; the highlighted one has attribute 70h.
+int HighlightedItem(const Screen& s) {
+    int found = 0;
+    for (int item = 1; item <= 7; ++item)
+        if (s.Attr(3 + item, 4) == "70") found = found == 0 ? item : -1;
+    return found;
+}
+
+TEST_F(Orx, FirstStartShowsTheStartScreenAndSeedsTheDataFiles) {
+    ASSERT_EQ(Run("<snap start>Q"), 0) << Output();
+    const Screen s = Snap("start");
+
+    // The outer window over the whole screen, covered by the menu (single frame).
+    EXPECT_EQ(s.At(1, 1, 1), "\xDA");
+    EXPECT_EQ(s.At(1, 80, 1), "\xBF");
+    EXPECT_EQ(s.At(25, 1, 1), "\xC0");
+    EXPECT_EQ(s.At(25, 80, 1), "\xD9");
+    EXPECT_NE(s.rows[0].find(" ORX V.940307 "), std::string::npos);
+    // Heading at row 2 from column 2, separator on row 3 beside the menu.
+    EXPECT_EQ(s.At(2, 2, 3), "ORX");
+    EXPECT_EQ(s.At(2, 78, 2), "  ");
+    EXPECT_EQ(s.At(3, 21, 59), std::string(59, '\xC4'));
+    // Title lines from screen column 24, rows 5 to 13.
+    EXPECT_EQ(s.At(5, 24, 19), "Willkommen bei ORX!");
+    EXPECT_NE(s.At(13, 24, 54), std::string(54, ' '));
+    EXPECT_EQ(s.At(14, 24, 54), std::string(54, ' '));
+
+    // The main menu: columns 2 to 20, rows 3 to 11, active (double frame), "Handbuch lesen" lit.
+    EXPECT_EQ(s.At(3, 2, 1), "\xC9");
+    EXPECT_EQ(s.At(3, 20, 1), "\xBB");
+    EXPECT_EQ(s.At(11, 2, 1), "\xC8");
+    EXPECT_EQ(s.At(11, 20, 1), "\xBC");
+    EXPECT_NE(s.rows[2].find(Cp(" Hauptmenü ")), std::string::npos);
+    const char* items[] = {"Quit", "Arbeitsbildsch.", "lade Namen", "trage Namen ein", "ändere Namen",
+                           "Config. ORX", "Handbuch lesen"};
+    for (int k = 0; k < 7; ++k) {
+        std::string item = Cp(items[k]);
+        std::replace(item.begin(), item.end(), ' ', '\xFF');
+        EXPECT_EQ(s.At(4 + k, 4, static_cast<int>(item.size())), item);
+    }
+    EXPECT_EQ(HighlightedItem(s), 7);
+
+    // The location block.
+    EXPECT_EQ(s.At(17, 3, 27), "      Radix: Max Mustermann");
+    EXPECT_EQ(s.At(18, 3, 24), "   Standort: Melsungen/D");
+    EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
+
+    // The slots' persons and places, sorted; equal names became one record.
+    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
+    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
+}
+
+TEST_F(Orx, QuitAndEscSaveIntoTheProgramFileAndTheNextStartLooksTheSame) {
+    ASSERT_EQ(Run("<snap first>Q"), 0) << Output();
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value()) << "the record with this run's program directory is in the file";
+    EXPECT_EQ(saved->Magic.view(), "KX_Cfg");
+    EXPECT_EQ(fs::status(Program()).permissions(), fs::perms(0755));
+
+    const auto names_time = fs::last_write_time(dir_ / "ORX.KXN");
+    const Bytes names = ReadBytes(dir_ / "ORX.KXN");
+    const Bytes places = ReadBytes(dir_ / "ORX.KXO");
+    const auto program_time = fs::last_write_time(Program());
+
+    // The rewritten program starts again, shows the same screen and leaves the data alone.
+    ASSERT_EQ(Run("<snap second><Esc>"), 0) << Output();
+    EXPECT_EQ(Snap("second"), Snap("first"));
+    EXPECT_EQ(ReadBytes(dir_ / "ORX.KXN"), names);
+    EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
+    EXPECT_EQ(fs::last_write_time(dir_ / "ORX.KXN"), names_time);
+    EXPECT_NE(fs::last_write_time(Program()), program_time) << "every orderly exit rewrites the record";
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u) << "no temporary file left";
+}
+
+// Host directories may be longer than the 79 characters the record keeps of them.
+TEST_F(Orx, ProgramDirectoryLongerThanTheStoredField) {
+    Install(root_ / "a-program-directory-whose-path-is-longer-than-the-79-characters" / "a-record-keeps");
+    ASSERT_GT(dir_.string().size(), 90u);
+    ASSERT_EQ(Run("<snap start>Q"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("start")), 7) << "ORX.DOC was found";
+    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN").size(), 2u);
+    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO").size(), 2u);
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->ProgramDir.view(), dir_.string().substr(0, 79));
+}
+
+TEST_F(Orx, StartUpFailuresEndWithExitCodeOneAndSaveNothing) {
+    struct Case {
+        std::string name, options, message;
+        bool without_manual;
+    };
+    const Case cases[] = {
+        {"adapter", "--adapter cga", "nur EGA und VGA", false},
+        {"manual", "", "ORX.DOC", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.without_manual) fs::remove(dir_ / "ORX.DOC");
+        const Bytes program = ReadBytes(Program());
+        const auto program_time = fs::last_write_time(Program());
+        ASSERT_EQ(Run("<snap " + c.name + "><Enter>", c.options), 1) << Output();
+        const Screen s = Snap(c.name);
+        EXPECT_TRUE(s.Contains(c.message));
+        EXPECT_EQ(ReadBytes(Program()), program);
+        EXPECT_EQ(fs::last_write_time(Program()), program_time);
+        EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
+    }
+    // The directory and the file name, then "nicht gefunden" on the next line.
+    const Screen s = Snap("manual");
+    EXPECT_TRUE(s.Contains(dir_.string() + "/ORX.DOC"));
+    EXPECT_TRUE(s.Contains("nicht gefunden"));
+}
+
+// Tests run as root, which writes anywhere: these runs are made as the user nobody.
+TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
+    ASSERT_EQ(Run("Q"), 0) << Output();  // data files of a first start
+    struct Case {
+        fs::perms dir, program;
+    };
+    for (const Case& c : {Case{fs::perms(0555), fs::perms(0755)}, Case{fs::perms(0777), fs::perms(0555)}}) {
+        SCOPED_TRACE(static_cast<int>(c.dir));
+        fs::permissions(Program(), c.program);
+        fs::permissions(dir_, c.dir);
+        const Bytes program = ReadBytes(Program());
+        const Bytes names = ReadBytes(dir_ / "ORX.KXN");
+        const Bytes places = ReadBytes(dir_ / "ORX.KXO");
+        // Exit code 0 right after "Q": no message waited for a key.
+        ASSERT_EQ(Run("<snap ro>Q", "", true), 0) << Output();
+        EXPECT_EQ(HighlightedItem(Snap("ro")), 7);
+        EXPECT_EQ(ReadBytes(Program()), program);
+        EXPECT_EQ(ReadBytes(dir_ / "ORX.KXN"), names);
+        EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u);
+        fs::permissions(dir_, fs::perms(0755));
+    }
+}
+
+TEST_F(Orx, MenuKeysWrapAndChooseByInitial) {
+    ASSERT_EQ(Run("<Down><snap down><Up><snap up>x<snap x>ä<snap chosen><End><snap last><Home><snap first>q"), 0)
+        << Output();
+    EXPECT_EQ(HighlightedItem(Snap("down")), 1) << "Down on the last item wraps to the first";
+    EXPECT_EQ(HighlightedItem(Snap("up")), 7) << "Up on the first item wraps to the last";
+    EXPECT_EQ(Snap("x"), Snap("up")) << "a letter that starts no item changes nothing";
+    EXPECT_EQ(HighlightedItem(Snap("chosen")), 2) << "ä chose an item; the next pass offers the work screen";
+    EXPECT_EQ(HighlightedItem(Snap("last")), 7);
+    EXPECT_EQ(HighlightedItem(Snap("first")), 1);
+}
+
+// The script ends once the help box is closed: the run stops (exit code 3) at the next key
+// wait, whose "end" snapshot shows the menu waiting again, as before the help.
+TEST_F(Orx, F1ShowsTheKeyHelpAndTheMenuWaitsAgain) {
+    ASSERT_EQ(Run("<snap before><F1><snap help><Enter>"), 3) << Output();
+    const Screen help = Snap("help");
+    EXPECT_TRUE(help.Contains("Abbruch: ESC"));
+    EXPECT_TRUE(help.Contains("Anfangsbuchstabe"));
+    EXPECT_EQ(Snap("end"), Snap("before"));
+}
+
+// "A" takes the work screen's path: the moment slot becomes the location at the clock's time,
+// which the exit saves.
+TEST_F(Orx, WorkScreenChoiceSetsTheMomentFromTheClock) {
+    ASSERT_EQ(Run("A<snap back>Q", "--clock 2001-02-03T04:05:06"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("back")), 2);
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    // 3 February 2001, 4:05:06 = JD 2451943.5 + 4.085 h / 24.
+    EXPECT_NEAR(util::ToDouble(saved->Moment.JulianDay), 2451943.5 + (4 + 5 / 60.0 + 6 / 3600.0) / 24, 1e-5);
+    EXPECT_EQ(saved->Moment.Place.Name.view(), "Melsungen/D");
+}
+
+// 25000 free bytes: below the threshold 32767 before the location block is written, and
+// below the lowered one, 26383, after it. The run stops at the second warning's key wait.
+TEST_F(Orx, FreeSpaceWarningComesTwiceWithTheLoweredThreshold) {
+    ASSERT_EQ(Run("<snap w1><Enter>", "--disk-free 25000"), 3) << Output();
+    for (const char* name : {"w1", "end"}) {
+        EXPECT_TRUE(Snap(name).Contains("Achtung ! nur noch")) << name;
+        EXPECT_TRUE(Snap(name).Contains("25000 Bytes frei")) << name;
+    }
+    EXPECT_TRUE(Snap("end").Contains("      Radix: Max Mustermann")) << "the second check follows the block";
+    EXPECT_FALSE(Snap("w1").Contains("      Radix: Max Mustermann"));
+}
+
+}  // namespace
