@@ -1,0 +1,134 @@
+// The start and exit sequences and the main menu's passes, run in this process on the
+// emulated PC with keys typed only when the program waits for one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/program_image.h"
+#include "shell/config.h"
+#include "shell/main_menu.h"
+#include "shell/shell.h"
+#include "tui/windows.h"
+#include "util/cp437.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A person at the keyboard: one key whenever the program waits; the run stops when none is left.
+class Typist : public platform::Frontend {
+public:
+    explicit Typist(std::string keys) : keys_(keys.begin(), keys.end()) {}
+    void Poll(platform::PollKind kind, uint32_t ms) override {
+        if (kind == platform::PollKind::kDelay) {
+            platform::AdvanceClock(ms);
+            return;
+        }
+        if (kind != platform::PollKind::kKeyWait) return;
+        if (keys_.empty()) throw platform::StopRun{3};
+        platform::PushKey(static_cast<uint8_t>(keys_.front()), 0);
+        keys_.pop_front();
+    }
+    std::size_t left() const { return keys_.size(); }
+
+private:
+    std::deque<char> keys_;
+};
+
+std::string ScreenRow(int row) {
+    const uint8_t* cells = platform::ScreenMemory() + (row - 1) * 160;
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += static_cast<char>(cells[2 * c]);
+    return text;
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = *shell::ConfigPointer();
+        dir_ = fs::temp_directory_path() / ("orx_startup_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::copy_file("/proc/self/exe", dir_ / "orx");
+        std::ofstream(dir_ / "ORX.DOC") << "Handbuch\r\n";
+    }
+    void TearDown() override {
+        platform::SetFrontend(nullptr);
+        *shell::ConfigPointer() = saved_;
+        fs::remove_all(dir_);
+        platform::InitMachine({});
+    }
+    void Start(const std::string& keys, std::optional<int64_t> disk_free = std::nullopt) {
+        platform::MachineOptions options;
+        options.program_path = (dir_ / "orx").string();
+        options.disk_free = disk_free;
+        platform::InitMachine(options);
+        typist_ = std::make_unique<Typist>(keys);
+        platform::SetFrontend(typist_.get());
+    }
+
+    fs::path dir_;
+    shell::ConfigRecord saved_;
+    std::unique_ptr<Typist> typist_;
+};
+
+TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) {
+    Start("Q");
+    platform::GotoXY(1, 1);
+    platform::WriteText("vorher");
+    platform::GotoXY(1, 5);
+    const uint8_t area_before[4] = {9, 8, 7, 6};
+    std::memcpy(platform::InterApplicationArea(), area_before, 4);
+
+    EXPECT_EQ(shell::ProgramEntry(), 0);
+    EXPECT_EQ(typist_->left(), 0u);
+    EXPECT_EQ(ScreenRow(1).substr(0, 6), "vorher");
+    const std::string banner = util::Utf8ToCp437("ORX für Linux, Version V.940307, gebaut mit ");
+    EXPECT_EQ(ScreenRow(5).substr(0, banner.size()), banner);
+    EXPECT_EQ(tui::WindowCount(), 0);
+    EXPECT_EQ(std::memcmp(platform::InterApplicationArea(), area_before, 4), 0);
+    EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
+}
+
+TEST_F(Startup, EscEndsLikeQuit) {
+    Start("\x1B");
+    EXPECT_EQ(shell::ProgramEntry(), 0);
+    EXPECT_EQ(tui::WindowCount(), 0);
+}
+
+// With less free space than the threshold, each check warns and halves the threshold plus
+// 10000; below 20000 bytes every pass warns twice. The lowered threshold is saved.
+TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
+    // 25000 bytes: two warnings in the first pass (32767, 26383), none after (23191).
+    Start("\r\rA\rA\rQ", 25000);
+    EXPECT_EQ(shell::ProgramEntry(), 0);
+    EXPECT_EQ(typist_->left(), 0u);
+    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 23191);
+    // The program file now carries the lowered threshold for the next start.
+    const std::string program = (dir_ / "orx").string();
+    const int64_t offset = platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, program);
+    ASSERT_GT(offset, 0);
+    std::ifstream file(program, std::ios::binary);
+    file.seekg(offset + 11);
+    uint8_t stored[4] = {};
+    file.read(reinterpret_cast<char*>(stored), 4);
+    EXPECT_EQ(stored[0] | stored[1] << 8 | stored[2] << 16 | stored[3] << 24, 23191);
+
+    // Starting from that threshold, 15000 bytes warn twice per pass.
+    *shell::ConfigPointer() = saved_;
+    Start("\r\rA\r\rQ", 15000);
+    shell::ConfigPointer()->DiskFreeThreshold.set(23191);
+    EXPECT_EQ(shell::ProgramEntry(), 0);
+    EXPECT_EQ(typist_->left(), 0u);
+    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 20199);  // 21595, 20797, 20398, 20199
+}
+
+}  // namespace
