@@ -45,7 +45,8 @@ int CompareNames(std::string_view key, std::string_view other) {
     return b.size() < a.size() ? -1 : 1;
 }
 
-FindResult FindRecordByName(const std::string& path, std::size_t record_size, std::string_view name, void* match) {
+FindResult FindRecordByName(const std::string& path, std::size_t record_size, std::string_view name,
+                            void* match) {
     FindResult result;
     platform::File file;
     if (!file.Open(path, platform::File::Mode::kRead, record_size)) return result;
@@ -73,7 +74,8 @@ FindResult FindRecordByName(const std::string& path, std::size_t record_size, st
     result.found = c == 0;
     result.position = mid - 1;
     if (!result.found && c == 1) --result.position;
-    if (result.found && match != nullptr) std::copy(record.begin(), record.end(), static_cast<uint8_t*>(match));
+    if (result.found && match != nullptr)
+        std::copy(record.begin(), record.end(), static_cast<uint8_t*>(match));
     return result;
 }
 
@@ -84,8 +86,8 @@ FindResult FindName(const std::string& path, Name& name) {
     return result;
 }
 
-bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size, std::size_t block_size,
-                      int32_t index) {
+bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
+                      std::size_t block_size, int32_t index) {
     platform::HeapBlock buffer(block_size);
     if (!buffer) return false;
     platform::File file;
@@ -115,7 +117,8 @@ bool InsertFileRecord(const std::string& path, const void* record, std::size_t r
     return file.Close() && ok;
 }
 
-bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size, int32_t index) {
+bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size,
+                      int32_t index) {
     platform::HeapBlock buffer(block_size);
     if (!buffer) return false;
     platform::File file;

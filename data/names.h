@@ -38,10 +38,11 @@ bool SaveName(const std::string& path, const Birth& record, bool remove);
 // Inserts record_size bytes as record number index, moving the records from there on up by
 // one, block_size bytes at a time from the end. Refused when the file already holds more
 // than 32766 records.
-bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size, std::size_t block_size,
-                      int32_t index);
+bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
+                      std::size_t block_size, int32_t index);
 // Removes record number index, moving the records behind it down by one.
-bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size, int32_t index);
+bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size,
+                      int32_t index);
 
 // The search both data files use: records of record_size bytes whose first bytes are a name.
 FindResult FindRecordByName(const std::string& path, std::size_t record_size, std::string_view name,

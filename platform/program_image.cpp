@@ -61,7 +61,7 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t offset) {
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() { Close(); }
     Fd(const Fd&) = delete;
@@ -73,7 +73,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     int fd_;
 };
 

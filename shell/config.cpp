@@ -111,9 +111,13 @@ uint8_t g_saved_pointer[4] = {};
 
 }  // namespace
 
-ConfigRecord* ConfigPointer() { return &g_config; }
+ConfigRecord* ConfigPointer() {
+    return &g_config;
+}
 
-const ConfigRecord& DefaultConfig() { return kDefaults; }
+const ConfigRecord& DefaultConfig() {
+    return kDefaults;
+}
 
 void PublishConfig() {
     // The area has room for a 4-byte far pointer only; the record's host address does not fit,
@@ -125,7 +129,9 @@ void PublishConfig() {
     g_config.SubjectCopy = g_config.Subject;
 }
 
-void StoreProgramDir(std::string_view dir_cp437) { g_config.ProgramDir.Assign(dir_cp437); }
+void StoreProgramDir(std::string_view dir_cp437) {
+    g_config.ProgramDir.Assign(dir_cp437);
+}
 
 void PrepareMomentSlot() {
     g_config.Moment = g_config.Location;
@@ -133,7 +139,9 @@ void PrepareMomentSlot() {
     g_config.Location.Zone = 1;
 }
 
-void RestoreInterApplicationPointer() { std::memcpy(platform::InterApplicationArea(), g_saved_pointer, 4); }
+void RestoreInterApplicationPointer() {
+    std::memcpy(platform::InterApplicationArea(), g_saved_pointer, 4);
+}
 
 bool SaveConfigurationIntoProgramFile(void* record, std::size_t size) {
     return platform::RewriteProgramImage(record, size, kConfigMagic);

@@ -45,10 +45,10 @@ inline constexpr uint8_t kHouseSystemPlacidus = 'P';
 inline constexpr uint8_t kHouseSystemKoch = 'K';  // shown as "GOH."
 
 struct ConfigRecord {
-    util::PString<6> Magic;           // "KX_Cfg", never changed
-    Le16 unused7;                     // fields without a name: kept and written back as loaded
+    util::PString<6> Magic;  // "KX_Cfg", never changed
+    Le16 unused7;            // fields without a name: kept and written back as loaded
     Le16 unused9;
-    Le32 DiskFreeThreshold;           // free-space warning below this many bytes; lowered per warning
+    Le32 DiskFreeThreshold;  // free-space warning below this many bytes; lowered per warning
     uint8_t unused15[4];
     uint8_t unused19;
     uint8_t unused20[21];
@@ -57,14 +57,14 @@ struct ConfigRecord {
     util::PString<kDirLength> unused145;
     util::PString<kDirLength> unused225;
     uint8_t unused305[14];
-    data::Birth Subject;      // the person whose chart is shown ("Radix:")
-    data::Birth Moment;       // the moment the work screen starts from
-    data::Birth SubjectCopy;  // the subject as found at start; seeds the data files on a first run
-    data::Birth Location;     // the configured location ("Standort")
-    uint8_t TextAttr;         // attribute of all text screens
-    uint8_t GraphColors;      // work screen: low nibble drawing colour, high nibble background
-    uint8_t PrinterPort;      // 1 = LPT1, 2 = LPT2
-    uint8_t PrinterType;      // 9 = 9-pin, 24 = 24-pin, 99 = laser printer
+    data::Birth Subject;         // the person whose chart is shown ("Radix:")
+    data::Birth Moment;          // the moment the work screen starts from
+    data::Birth SubjectCopy;     // the subject as found at start; seeds the data files on a first run
+    data::Birth Location;        // the configured location ("Standort")
+    uint8_t TextAttr;            // attribute of all text screens
+    uint8_t GraphColors;         // work screen: low nibble drawing colour, high nibble background
+    uint8_t PrinterPort;         // 1 = LPT1, 2 = LPT2
+    uint8_t PrinterType;         // 9 = 9-pin, 24 = 24-pin, 99 = laser printer
     util::Real48 YearsPerHouse;  // years a life point takes per house; <= 0 switches them off
     uint8_t LifePointSwitches;   // > 1: forward life point; bit 0: backward life point
     uint8_t HouseSystem;         // kHouseSystemPlacidus or kHouseSystemKoch

@@ -19,7 +19,8 @@ namespace {
 std::string g_program_dir;
 
 // The start screen's texts, written in UTF-8 here and shown in code page 437.
-constexpr const char* kHeading = "ORX  \u00b7  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  \u00b7  V.940307";
+constexpr const char* kHeading =
+    "ORX  \u00b7  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  \u00b7  V.940307";
 constexpr std::array<const char*, 9> kTitleLines = {
     "Willkommen bei ORX!",
     "",
@@ -41,7 +42,9 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #endif
 constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
 
-void SetWindowColoursFromAttr(uint8_t attr) { tui::SetWindowColours(attr & 0x0F, (attr >> 4) & 0x07); }
+void SetWindowColoursFromAttr(uint8_t attr) {
+    tui::SetWindowColours(attr & 0x0F, (attr >> 4) & 0x07);
+}
 
 // Blanks of a host path shown in a message stay blanks instead of breaking the line.
 std::string AsMessageText(const std::string& host_text) {
@@ -79,7 +82,8 @@ void SeedDataFiles() {
 }
 
 void ExitSequence(uint8_t start_attr) {
-    SaveConfigurationIntoProgramFile(ConfigPointer(), kConfigSize);  // a failure loses this run's changes only
+    // A failure to save loses this run's changes only.
+    SaveConfigurationIntoProgramFile(ConfigPointer(), kConfigSize);
     RestoreInterApplicationPointer();
     platform::SetTextMode(platform::LastTextMode());
     // The outer window was opened first: closing it puts back the screen and cursor found at start.
@@ -90,7 +94,9 @@ void ExitSequence(uint8_t start_attr) {
 
 }  // namespace
 
-const std::string& ProgramDirectory() { return g_program_dir; }
+const std::string& ProgramDirectory() {
+    return g_program_dir;
+}
 
 void SetProgramDirectory(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -112,9 +118,13 @@ std::string ProgramFileName(std::string_view base, std::string_view ext) {
     return name;
 }
 
-std::string HelpFileName() { return ProgramFileName("ORX", ".HLP"); }
+std::string HelpFileName() {
+    return ProgramFileName("ORX", ".HLP");
+}
 
-bool FileExists(std::string_view path) { return !path.empty() && platform::FileExists(std::string(path)); }
+bool FileExists(std::string_view path) {
+    return !path.empty() && platform::FileExists(std::string(path));
+}
 
 bool CheckDisplayAdapter() {
     int16_t driver = 0;

@@ -1,4 +1,6 @@
 // The sorted names and places files: the name order, saving, inserting and deleting.
+#include "data/names.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "data/names.h"
 #include "data/places.h"
 #include "platform/pc.h"
 #include "util/real48.h"
@@ -25,27 +26,37 @@ TEST(CompareNames, OrderOfBothDataFiles) {
         int expected;
     };
     const Case cases[] = {
-        {"M\x81ller", "m\x81ller", 0},   // German upper-casing: ü equals Ü
+        {"M\x81ller", "m\x81ller", 0},  // German upper-casing: ü equals Ü
         {"M\x9Aller", "m\x81ller", 0},
-        {"Zorn", "\x8E" "rger", 1},      // Ä (142) after every Z
-        {"\x9A" "ber", "\x8E" "rger", -1},
-        {"\xE1", "\x9A" "ber", -1},        // ß (225) after Ü
-        {"Anna", "Anna Maria", 1},      // a prefix sorts first
+        {"Zorn",
+         "\x8E"
+         "rger",
+         1},  // Ä (142) after every Z
+        {"\x9A"
+         "ber",
+         "\x8E"
+         "rger",
+         -1},
+        {"\xE1",
+         "\x9A"
+         "ber",
+         -1},                       // ß (225) after Ü
+        {"Anna", "Anna Maria", 1},  // a prefix sorts first
         {"Anna Maria", "Anna", -1},
-        {"A B", "AB", 1},               // a blank before every letter
+        {"A B", "AB", 1},  // a blank before every letter
         {"Berta", "Anna", -1},
         {"", "", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(data::CompareNames(c.key, c.other), c.expected) << c.key << " / " << c.other;
+    for (const Case& c : cases)
+        EXPECT_EQ(data::CompareNames(c.key, c.other), c.expected) << c.key << " / " << c.other;
 }
 
 class DataFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::InitMachine({});
-        dir_ = fs::temp_directory_path() /
-               ("orx_data_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("orx_data_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         names_ = (dir_ / "ORX.KXN").string();
@@ -81,7 +92,8 @@ protected:
 };
 
 TEST_F(DataFiles, SaveNameCreatesInsertsInOrderAndOverwritesEqualNames) {
-    for (const char* n : {"Meier", "Albers", "Zander", "Kurz", "meier"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    for (const char* n : {"Meier", "Albers", "Zander", "Kurz", "meier"})
+        ASSERT_TRUE(data::SaveName(names_, Person(n), false));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Albers", "Kurz", "Meier", "Zander"}));
 
     // MÜLLER onto Müller: the stored spelling stays, every other field is new.
@@ -138,7 +150,8 @@ TEST_F(DataFiles, InsertInFrontMovesEveryBlock) {
     expected.insert(expected.begin() + 301, "N0300x");
     expected.insert(expected.begin(), "A");
     EXPECT_EQ(NamesInFile(), expected);
-    EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_)[600].JulianDay), 598.0) << "other fields move along";
+    EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_)[600].JulianDay), 598.0)
+        << "other fields move along";
 }
 
 TEST_F(DataFiles, DeleteRemovesExactlyOneRecord) {

@@ -139,7 +139,8 @@ TEST(ConfigRecord, ProgramFileCarriesTheInitialImage) {
     ASSERT_GT(offset, 0);
     const Bytes file = ReadFileBytes(exe);
     ASSERT_LE(static_cast<std::size_t>(offset) + shell::kConfigSize, file.size());
-    const Bytes stored(file.begin() + offset, file.begin() + offset + static_cast<int64_t>(shell::kConfigSize));
+    const Bytes stored(file.begin() + offset,
+                       file.begin() + offset + static_cast<int64_t>(shell::kConfigSize));
     EXPECT_EQ(stored, ExpectedDefaults());
 }
 
@@ -178,7 +179,7 @@ TEST(ConfigRecord, StartPreparation) {
 
 // A copy of this test program in a directory of its own stands for the program file.
 class ProgramImage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("orx_image_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -202,14 +203,16 @@ protected:
     }
     Bytes StoredRecord() const {
         const Bytes file = ReadFileBytes(program_);
-        return Bytes(file.begin() + offset_, file.begin() + offset_ + static_cast<int64_t>(shell::kConfigSize));
+        return Bytes(file.begin() + offset_,
+                     file.begin() + offset_ + static_cast<int64_t>(shell::kConfigSize));
     }
     std::vector<fs::path> Entries() const { return {fs::directory_iterator(dir_), fs::directory_iterator()}; }
 
     // The save as an unprivileged user would run it (the tests may run as root, which
     // writes anywhere); 1 for success, 0 for failure.
     int SaveAsUnprivileged() {
-        if (geteuid() != 0) return shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize);
+        if (geteuid() != 0)
+            return shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize);
         const pid_t child = fork();
         if (child == 0) {
             bool ok = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;

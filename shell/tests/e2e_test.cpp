@@ -37,7 +37,7 @@ Bytes ReadBytes(const fs::path& path) {
 
 // One snapshot: 25 rows of 80 cells, the text as code page 437 and the attributes.
 struct Screen {
-    std::vector<std::string> rows;  // CP437
+    std::vector<std::string> rows;   // CP437
     std::vector<std::string> attrs;  // 160 hex digits per row
     // count cells from column c (1-based) of row r, as CP437.
     std::string At(int r, int c, int count) const { return rows.at(r - 1).substr(c - 1, count); }
@@ -54,10 +54,12 @@ struct Screen {
     bool operator==(const Screen&) const = default;
 };
 
-std::string Cp(std::string_view utf8) { return util::Utf8ToCp437(utf8); }
+std::string Cp(std::string_view utf8) {
+    return util::Utf8ToCp437(utf8);
+}
 
 class Orx : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* built = std::getenv("ORX_PROGRAM_DIR");
         ASSERT_NE(built, nullptr) << "ORX_PROGRAM_DIR names the built program directory";
@@ -66,7 +68,8 @@ protected:
         ASSERT_TRUE(fs::exists(source / "ORX.DOC"));
 
         static int serial = 0;
-        root_ = fs::temp_directory_path() / ("orx_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+        root_ = fs::temp_directory_path() /
+                ("orx_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
         fs::remove_all(root_);
         fs::create_directories(root_);
         fs::permissions(root_, fs::perms(0755));
@@ -188,8 +191,8 @@ TEST_F(Orx, FirstStartShowsTheStartScreenAndSeedsTheDataFiles) {
     EXPECT_EQ(s.At(11, 2, 1), "\xC8");
     EXPECT_EQ(s.At(11, 20, 1), "\xBC");
     EXPECT_NE(s.rows[2].find(Cp(" Hauptmenü ")), std::string::npos);
-    const char* items[] = {"Quit", "Arbeitsbildsch.", "lade Namen", "trage Namen ein", "ändere Namen",
-                           "Config. ORX", "Handbuch lesen"};
+    const char* items[] = {"Quit",         "Arbeitsbildsch.", "lade Namen",    "trage Namen ein",
+                           "ändere Namen", "Config. ORX",     "Handbuch lesen"};
     for (int k = 0; k < 7; ++k) {
         std::string item = Cp(items[k]);
         std::replace(item.begin(), item.end(), ' ', '\xFF');
@@ -294,7 +297,8 @@ TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
 }
 
 TEST_F(Orx, MenuKeysWrapAndChooseByInitial) {
-    ASSERT_EQ(Run("<Down><snap down><Up><snap up>x<snap x>ä<snap chosen><End><snap last><Home><snap first>q"), 0)
+    ASSERT_EQ(Run("<Down><snap down><Up><snap up>x<snap x>ä<snap chosen><End><snap last><Home><snap first>q"),
+              0)
         << Output();
     EXPECT_EQ(HighlightedItem(Snap("down")), 1) << "Down on the last item wraps to the first";
     EXPECT_EQ(HighlightedItem(Snap("up")), 7) << "Up on the first item wraps to the last";

@@ -1,10 +1,10 @@
 // File names built from the program directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/pc.h"
 #include "shell/config.h"

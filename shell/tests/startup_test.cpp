@@ -5,10 +5,10 @@
 
 #include <cstring>
 #include <deque>
-#include <memory>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pc.h"
@@ -25,7 +25,7 @@ namespace {
 
 // A person at the keyboard: one key whenever the program waits; the run stops when none is left.
 class Typist : public platform::Frontend {
-public:
+  public:
     explicit Typist(std::string keys) : keys_(keys.begin(), keys.end()) {}
     void Poll(platform::PollKind kind, uint32_t ms) override {
         if (kind == platform::PollKind::kDelay) {
@@ -39,7 +39,7 @@ public:
     }
     std::size_t left() const { return keys_.size(); }
 
-private:
+  private:
     std::deque<char> keys_;
 };
 
@@ -51,7 +51,7 @@ std::string ScreenRow(int row) {
 }
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = *shell::ConfigPointer();
         dir_ = fs::temp_directory_path() / ("orx_startup_" + std::to_string(getpid()));
