@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,8 @@ class ProgramImage : public ::testing::Test {
         program_ = dir_ / "orx";
         fs::copy_file("/proc/self/exe", program_);
         fs::permissions(program_, fs::perms(0750));
+        // An old modification time, so that a rewrite shows within the clock's granularity.
+        fs::last_write_time(program_, fs::file_time_type::clock::now() - std::chrono::hours(24));
         platform::MachineOptions options;
         options.program_path = program_.string();
         platform::InitMachine(options);
