@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -220,6 +221,7 @@ TEST_F(Orx, QuitAndEscSaveIntoTheProgramFileAndTheNextStartLooksTheSame) {
     const auto names_time = fs::last_write_time(dir_ / "ORX.KXN");
     const Bytes names = ReadBytes(dir_ / "ORX.KXN");
     const Bytes places = ReadBytes(dir_ / "ORX.KXO");
+    fs::last_write_time(Program(), fs::file_time_type::clock::now() - std::chrono::hours(24));
     const auto program_time = fs::last_write_time(Program());
 
     // The rewritten program starts again, shows the same screen and leaves the data alone.
