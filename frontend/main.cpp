@@ -14,6 +14,9 @@
 #include "frontend/options.h"
 #include "frontend/program.h"
 #include "platform/pc.h"
+#ifdef ORX_WITH_SDL
+#include "frontend/sdl/sdl_frontend.h"
+#endif
 
 namespace {
 
@@ -76,11 +79,46 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
     return std::make_unique<frontend::HeadlessFrontend>(std::move(script), std::move(snap_dir));
 }
 
-// The one place that knows the frontends: each is one case here.
+std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& options, std::string& error) {
+#ifdef ORX_WITH_SDL
+    frontend::SdlOptions sdl;
+    sdl.scale = options.window_scale;
+    sdl.fullscreen = options.fullscreen;
+    return frontend::SdlFrontend::Create(sdl, error);
+#else
+    (void)options;
+    error = "the sdl frontend is not built in";
+    return nullptr;
+#endif
+}
+
+bool DisplayAvailable() {
+#ifdef ORX_WITH_SDL
+    return frontend::DisplayAvailable();
+#else
+    return false;
+#endif
+}
+
+// The one place that knows the frontends: each is one case here. Without --frontend a
+// key script runs headless, and otherwise the program opens its window.
 std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions& options, std::string& error) {
-    switch (options.frontend) {
+    frontend::FrontendKind kind = options.frontend;
+    if (!options.frontend_given) {
+        if (options.keys_path) {
+            kind = frontend::FrontendKind::kHeadless;
+        } else if (DisplayAvailable()) {
+            kind = frontend::FrontendKind::kSdl;
+        } else {
+            error =
+                "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened);\n"
+                "     run it on a desktop, or use --frontend term in a terminal or --frontend headless --keys FILE";
+            return nullptr;
+        }
+    }
+    switch (kind) {
         case frontend::FrontendKind::kHeadless: return CreateHeadless(options, error);
-        case frontend::FrontendKind::kSdl: error = "the sdl frontend is not built in"; return nullptr;
+        case frontend::FrontendKind::kSdl: return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm: error = "the term frontend is not built in"; return nullptr;
     }
     error = "unknown frontend";
@@ -120,7 +158,7 @@ int main(int argc, char** argv) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&
             options.frontend == frontend::FrontendKind::kHeadless)
-            std::cerr << "orx: no window frontend is built in and no key script was given (--keys FILE);\n"
+            std::cerr << "orx: the headless frontend types only a key script (--keys FILE), and none was given;\n"
                          "     the run stopped at the program's first key wait.\n";
     }
     platform::SetFrontend(nullptr);

@@ -19,7 +19,8 @@ struct OptionInfo {
     std::string_view help;
 };
 constexpr OptionInfo kOptions[] = {
-    {"--frontend", "headless|sdl|term", "how the PC is shown (headless: runs a key script, no window)"},
+    {"--frontend", "headless|sdl|term",
+     "how the PC is shown (sdl: a window, the default on a desktop; headless: runs a key script)"},
     {"--keys", "FILE", "key script to type (\"-\" reads it from standard input)"},
     {"--snap-dir", "DIR", "directory for <snap NAME> and end snapshots (default: current directory)"},
     {"--clock", "YYYY-MM-DDTHH:MM:SS", "local date and time at start (default: the host's clock)"},
@@ -29,6 +30,8 @@ constexpr OptionInfo kOptions[] = {
     {"--heap", "BYTES", "free heap of the emulated PC, 4096 to 16777216 (default 460800)"},
     {"--disk-free", "BYTES", "pretend this many free bytes on every disk"},
     {"--mono", "", "monochrome text adapter (video mode 7)"},
+    {"--scale", "N", "window size N x (640 x 480), 1 to 8 (default 2 where the desktop has room)"},
+    {"--fullscreen", "", "start the window full screen (F11 switches)"},
     {"--help", "", "show this list and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -187,6 +190,13 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.machine.disk_free = *bytes;
         } else if (name == "--mono") {
             o.machine.mono = true;
+        } else if (name == "--scale") {
+            const auto scale = ParseCount(value);
+            if (!scale || *scale < 1 || *scale > kMaxWindowScale)
+                return bad("expected a whole number from 1 to " + std::to_string(kMaxWindowScale));
+            o.window_scale = static_cast<int>(*scale);
+        } else if (name == "--fullscreen") {
+            o.fullscreen = true;
         } else if (name == "--help") {
             o.help = true;
         } else if (name == "--version") {

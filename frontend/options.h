@@ -20,7 +20,12 @@ struct LaunchOptions {
     platform::MachineOptions machine;
     bool help = false;
     bool version = false;
+    int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
+    bool fullscreen = false;
 };
+
+// Bounds of --scale.
+inline constexpr int kMaxWindowScale = 8;
 
 // Bounds of --heap.
 inline constexpr std::size_t kMinHeapBytes = 4096;

@@ -12,6 +12,10 @@ libpng-dev
 zlib1g-dev
 console-data
 python3
+libsdl2-dev
+xvfb
+xdotool
+x11-apps
 "
 missing=""
 for p in $PKGS; do

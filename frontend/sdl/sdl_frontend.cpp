@@ -54,6 +54,9 @@ void RestoreSignalHandlers() {
 void SetCommonHints() {
     // The frontend turns SIGINT and SIGTERM into an orderly stop itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Only drivers that show something: SDL would otherwise fall back to an invisible
+    // off-screen window. SDL_VIDEODRIVER in the environment still decides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A desktop program, not a game: leave the compositor and the screen saver alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -147,7 +150,8 @@ SdlFrontend::~SdlFrontend() {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    speaker_.Close();
+    SDL_Quit();  // also ends SDL's session bus connection
 }
 
 void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {

@@ -72,11 +72,14 @@ int64_t MonotonicNs() {
         .count();
 }
 
-Speaker::~Speaker() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+Speaker::~Speaker() { Close(); }
+
+void Speaker::Close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+    timeline_.reset();
 }
 
 bool Speaker::Open() {

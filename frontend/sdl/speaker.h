@@ -63,6 +63,7 @@ public:
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
     bool Open();  // false when no audio device could be opened
+    void Close();
     void Switch(uint16_t hz);
     bool IsOpen() const { return device_ != 0; }
 

@@ -245,7 +245,10 @@ def main():
         return 1
 
     display = Display(WIDTH * 3, HEIGHT * 3)
-    env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+    # The dummy sound device plays the speaker without a sound card. Leak checks stay with
+    # the other tests: the X and sound libraries that SDL loads and unloads keep allocations
+    # the sanitizer cannot follow.
+    env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
     env.pop("WAYLAND_DISPLAY", None)
     log = open(os.path.join(work, "window.log"), "w")
     orx = None
