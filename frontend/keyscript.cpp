@@ -84,7 +84,9 @@ int FunctionKeyNumber(std::string_view name) {
 
 // The event a token's text (between "<" and ">") stands for, or a message.
 std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& message) {
-    const std::string shown = "<" + std::string(body) + ">";
+    std::string shown = "<";
+    shown.append(body);
+    shown += '>';
     for (const NamedKey& k : kNamedKeys)
         if (EqualsIgnoringCase(body, k.name)) return Key(k.character, k.scan);
     if (int n = FunctionKeyNumber(body)) return Key(0, static_cast<uint8_t>(kScanF1 + n - 1));

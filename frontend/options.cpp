@@ -213,10 +213,11 @@ std::string HelpText() {
     std::size_t width = 0;
     for (const OptionInfo& opt : kOptions) width = std::max(width, opt.name.size() + 1 + opt.value.size());
     for (const OptionInfo& opt : kOptions) {
-        std::string left = "  " + std::string(opt.name);
-        if (!opt.value.empty()) left += " " + std::string(opt.value);
+        std::string left = "  ";
+        left.append(opt.name);
+        if (!opt.value.empty()) left.append(" ").append(opt.value);
         left.resize(width + 4, ' ');
-        text += left + std::string(opt.help) + "\n";
+        text.append(left).append(opt.help).append("\n");
     }
     text +=
         "\nExit codes: the program's own (0 normal end, 1 start-up failure), 2 bad option or key script,\n"
