@@ -21,7 +21,7 @@ void HeadlessFrontend::Snap(const std::string& name) {
     ++snapshots_;
 }
 
-bool HeadlessFrontend::RunScript() {
+bool HeadlessFrontend::RunScript(bool may_type) {
     while (next_ < script_.size()) {
         const ScriptEvent& event = script_[next_];
         // A snapshot or a pause after keys waits until the program has read them all,
@@ -53,8 +53,10 @@ bool HeadlessFrontend::RunScript() {
                     break;
                 }
                 // Like a person typing: the next key only once the program took the last.
-                if (!settled) return false;
+                if (!settled || !may_type) return false;
                 platform::PushKey(event.character, event.scan);
+                typed_since_pause_ = true;
+                tested_since_key_ = false;
                 ++next_;
                 return false;
         }
@@ -66,10 +68,18 @@ bool HeadlessFrontend::RunScript() {
 void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     if (kind == platform::PollKind::kDelay) {
         platform::AdvanceClock(ms);
+        typed_since_pause_ = false;
         return;
     }
+    bool may_type = true;
+    if (kind == platform::PollKind::kKeyWait) {
+        typed_since_pause_ = false;
+    } else if (typed_since_pause_ && !tested_since_key_) {
+        tested_since_key_ = true;
+        may_type = false;
+    }
     // A print-screen press raised now is served before the run may end.
-    if (RunScript()) return;
+    if (RunScript(may_type)) return;
     if (!ScriptUsedUp() || platform::KeysBuffered() != 0) return;
     const bool waiting = kind == platform::PollKind::kKeyWait || ++idle_key_tests_ >= kIdleKeyTests;
     if (!waiting) return;

@@ -28,7 +28,10 @@ public:
     // kDelay lets the time pass. At a key test or key wait the script runs on: once the
     // buffer is empty, snapshots are taken, pauses pass and one key enters the buffer (all
     // keys of a burst, as long as the buffer has room); a print-screen press is raised at
-    // once and ends the poll. A key wait with the script used up and the buffer empty writes the snapshot
+    // once and ends the poll. A person types the next key only some time after the last one,
+    // so a single key test right after a key was delivered finds the buffer empty (a loop that
+    // reads keys while any are waiting, to flush the buffer, does not swallow the script): a
+    // key test delivers only after another key test, a delay or a key wait since the last key. A key wait with the script used up and the buffer empty writes the snapshot
     // "end" and throws platform::StopRun{3}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
 
@@ -37,13 +40,15 @@ public:
 
 private:
     void Snap(const std::string& name);
-    bool RunScript();  // true when it raised print-screen
+    bool RunScript(bool may_type);  // true when it raised print-screen
 
     std::vector<ScriptEvent> script_;
     std::optional<std::string> snap_dir_;
     std::size_t next_ = 0;
     bool in_burst_ = false;
     uint64_t idle_key_tests_ = 0;
+    bool typed_since_pause_ = false;  // a key was delivered and the program has not paused since
+    bool tested_since_key_ = false;   // one key test already passed since that key
     std::size_t snapshots_ = 0;
 };
 

@@ -76,6 +76,24 @@ TEST_F(HeadlessTest, KeysComeOneAtATimeAndTheUsedUpScriptEndsTheRun) {
     EXPECT_EQ(ReadText(dir_ / "end.txt").substr(0, 5), "hello");
 }
 
+// A dialog that waits for a key and then empties the buffer must not swallow the keys typed
+// after it: the next key comes only once the program tests again, pauses or waits.
+TEST_F(HeadlessTest, FlushingTheBufferAfterAKeyDoesNotEatTheScript) {
+    Start("abc");
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    int flushed = 0;
+    while (platform::KeyPressed()) {
+        platform::ReadKey();
+        ++flushed;
+    }
+    EXPECT_EQ(flushed, 0);
+    EXPECT_EQ(platform::ReadKey(), 'b');
+    // A program polling in a loop still gets the next key at its second test, or after a delay.
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), 'c');
+}
+
 TEST_F(HeadlessTest, BurstFillsTheBufferAndContinuesWhenThereIsRoom) {
     Start("<burst>abcdefghijklmnopqrst</burst>z");
     ASSERT_TRUE(platform::KeyPressed());
