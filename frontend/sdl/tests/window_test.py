@@ -3,7 +3,7 @@
 checks that the window shows what the headless frontend's snapshots of the same script
 show: the same picture, scaled and centred, with black bars around it.
 
-Usage: window_test.py ORX_PROGRAM_DIR SCRIPT --scale N [--adapter vga|ega] [-- extra orx options]
+Usage: window_test.py --exe ORX [--data-dir DIR] [--scale N] SCRIPT [-- orx options]
 Exit codes: 0 pass, 1 fail, 77 skipped (no virtual X server installed)."""
 import argparse
 import os
@@ -115,33 +115,41 @@ def write_ppm(path, width, height, rows):
 
 def expected_window(png, scale):
     """The window's picture for a headless snapshot: scaled by the fit of the 4:3 window,
-    centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480)."""
+    centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480). Rows
+    are lists of the rows the window may show there: where the picture is stretched by a
+    fraction, the scaler may round a row boundary either way."""
     width, height, rows = png
     out_w, out_h = WIDTH * scale, HEIGHT * scale
     shown_h = width * 3 / 4 if height == 350 else height
     fit = min(out_w / width, out_h / shown_h)
     dest_w, dest_h = round(width * fit), round(shown_h * fit)
     x0, y0 = (out_w - dest_w) // 2, (out_h - dest_h) // 2
-    result = []
+    exact_rows = dest_h % height == 0
     blank = bytes(out_w * 3)
     columns = [min(width - 1, x * width // dest_w) for x in range(dest_w)]
+
+    def scaled(source):
+        picture = b"".join(source[3 * x:3 * x + 3] for x in columns)
+        return bytes(3 * x0) + picture + bytes(3 * (out_w - x0 - dest_w))
+
+    result = []
     for y in range(out_h):
         if not y0 <= y < y0 + dest_h:
-            result.append(blank)
+            result.append([blank])
             continue
-        source = rows[min(height - 1, (y - y0) * height // dest_h)]
-        picture = b"".join(source[3 * x:3 * x + 3] for x in columns)
-        result.append(bytes(3 * x0) + picture + bytes(3 * (out_w - x0 - dest_w)))
+        nearest = (y - y0) * height // dest_h
+        spread = (0,) if exact_rows else (0, -1, 1)
+        result.append([scaled(rows[r]) for r in sorted({min(height - 1, max(0, nearest + d)) for d in spread})])
     return out_w, out_h, result
 
 
-def differing_pixels(a, b):
-    if a[0] != b[0] or a[1] != b[1]:
-        return a[0] * a[1] + 1
+def differing_pixels(shot, expected):
+    if shot[0] != expected[0] or shot[1] != expected[1]:
+        return shot[0] * shot[1] + 1
     count = 0
-    for ra, rb in zip(a[2], b[2]):
-        if ra != rb:
-            count += sum(ra[i:i + 3] != rb[i:i + 3] for i in range(0, len(ra), 3))
+    for row, choices in zip(shot[2], expected[2]):
+        if row not in choices:
+            count += min(sum(row[i:i + 3] != choice[i:i + 3] for i in range(0, len(row), 3)) for choice in choices)
     return count
 
 
@@ -211,7 +219,8 @@ class Display:
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("program_dir")
+    parser.add_argument("--exe", required=True, help="the launcher to run")
+    parser.add_argument("--data-dir", help="data files to put beside it (the program directory)")
     parser.add_argument("script")
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--work", default=None, help="keep the files here")
@@ -233,7 +242,12 @@ def main():
     def program_copy(name):
         target = os.path.join(work, name)
         shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(args.program_dir, target, symlinks=True)
+        os.makedirs(target)
+        if args.data_dir:
+            for entry in os.scandir(args.data_dir):
+                if entry.is_file() and not os.path.samefile(entry.path, args.exe):
+                    shutil.copy(entry.path, target)
+        shutil.copy(args.exe, os.path.join(target, "orx"))
         return os.path.join(target, "orx")
 
     snaps = os.path.join(work, "headless")
@@ -288,7 +302,8 @@ def main():
                 if best:
                     failures += 1
                     write_ppm(os.path.join(work, value + "-ACTUAL.ppm"), *shot)
-                    write_ppm(os.path.join(work, value + "-EXPECTED.ppm"), *expected)
+                    write_ppm(os.path.join(work, value + "-EXPECTED.ppm"), expected[0], expected[1],
+                              [choices[0] for choices in expected[2]])
                     print(f"FAIL: snapshot {value}: {best} pixels differ (pictures in {work})")
                 else:
                     print(f"ok: snapshot {value} matches at scale {args.scale}")
