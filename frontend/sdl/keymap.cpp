@@ -172,4 +172,26 @@ uint32_t TypematicPeriodMs(uint8_t rate_code) {
 
 uint32_t TypematicDelayMs(uint8_t delay_code) { return (static_cast<uint32_t>(delay_code & 3) + 1) * 250; }
 
+void KeyRepeat::Press(SDL_Scancode key, int64_t now_ns, uint8_t delay_code) {
+    key_ = key;
+    keys_.clear();
+    next_ns_ = now_ns + static_cast<int64_t>(TypematicDelayMs(delay_code)) * 1'000'000;
+}
+
+void KeyRepeat::Release(SDL_Scancode key) {
+    if (key == key_) Clear();
+}
+
+int KeyRepeat::Due(int64_t now_ns, uint8_t rate_code, int at_most) {
+    if (keys_.empty()) return 0;
+    const int64_t period = static_cast<int64_t>(TypematicPeriodMs(rate_code)) * 1'000'000;
+    int due = 0;
+    while (now_ns >= next_ns_ && due < at_most) {
+        ++due;
+        next_ns_ += period;
+    }
+    if (now_ns >= next_ns_) next_ns_ = now_ns + period;  // the rest were lost, as in a full buffer
+    return due;
+}
+
 }  // namespace frontend

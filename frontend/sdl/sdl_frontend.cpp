@@ -214,7 +214,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         case SDL_QUIT: quit_requested_ = true; break;
         case SDL_KEYDOWN: HandleKeyDown(event.key); break;
         case SDL_KEYUP:
-            if (event.key.keysym.scancode == held_.key) held_ = {};
+            held_.Release(event.key.keysym.scancode);
             // Text that comes without a key press of its own (an input method, a composed
             // character) is taken again from here on.
             drop_text_ = false;
@@ -230,7 +230,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: held_ = {}; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: held_.Clear(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED: need_draw_ = true; break;
@@ -250,7 +250,8 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mods = key.keysym.mod;
-    held_ = {};  // the PC repeats the key pressed last, even a Shift key (which repeats nothing)
+    held_.Press(code, MonotonicNs(), platform::TypematicSetting().delay);
+    held_types_text_ = false;
     const KeyDown down = TranslateKeyDown(code, mods);
     if (down.kind == KeyDown::Kind::kModifier) return;
     text_scan_ = 0;
@@ -258,24 +259,22 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (code == SDL_SCANCODE_F11 && (mods & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        held_.Clear();
         need_draw_ = true;
         return;
     }
-    const platform::Typematic typematic = platform::TypematicSetting();
-    held_.key = code;
-    held_.next_repeat_ns = MonotonicNs() + static_cast<int64_t>(TypematicDelayMs(typematic.delay)) * 1'000'000;
     switch (down.kind) {
         case KeyDown::Kind::kText:
             drop_text_ = false;
-            held_.types_text = true;
+            held_types_text_ = true;
             text_scan_ = PcScanCode(code);
             break;
         case KeyDown::Kind::kKey:
             Deliver(down.key);
-            held_.keys.push_back(down.key);
+            held_.Add(down.key);
             break;
         case KeyDown::Kind::kPrintScreen:
-            held_ = {};  // a held print key asks once
+            held_.Clear();  // a held print key asks once
             platform::RaisePrintScreen();
             key_arrived_ = true;
             break;
@@ -291,7 +290,7 @@ void SdlFrontend::HandleText(const char* utf8) {
         const std::optional<PcKey> key = TranslateText(util::DecodeUtf8(text, pos), text_scan_);
         if (!key) continue;
         Deliver(*key);
-        if (held_.types_text) held_.keys.push_back(*key);
+        if (held_types_text_) held_.Add(*key);
     }
 }
 
@@ -301,15 +300,9 @@ void SdlFrontend::Deliver(const PcKey& key) {
 }
 
 void SdlFrontend::RepeatHeldKey(int64_t now_ns) {
-    if (held_.keys.empty()) return;
-    while (now_ns >= held_.next_repeat_ns) {
-        const int64_t period = static_cast<int64_t>(TypematicPeriodMs(platform::TypematicSetting().rate)) * 1'000'000;
-        for (const PcKey& key : held_.keys) Deliver(key);
-        // Repeats that a busy program missed fill the buffer at most once, not in a burst each time.
-        held_.next_repeat_ns = platform::KeysBuffered() >= platform::kKeyBufferCapacity
-                                   ? now_ns + period
-                                   : held_.next_repeat_ns + period;
-    }
+    const int room = static_cast<int>(platform::kKeyBufferCapacity - platform::KeysBuffered());
+    for (int n = held_.Due(now_ns, platform::TypematicSetting().rate, room); n > 0; --n)
+        for (const PcKey& key : held_.keys()) Deliver(key);
 }
 
 RenderState SdlFrontend::Phases(int64_t now_ns) const {
@@ -323,7 +316,7 @@ RenderState SdlFrontend::Phases(int64_t now_ns) const {
 
 int64_t SdlFrontend::NextTimerNs(int64_t now_ns) const {
     int64_t next = now_ns + kLongestWaitNs;
-    if (!held_.keys.empty()) next = std::min(next, held_.next_repeat_ns);
+    next = std::min(next, held_.NextNs());
     if (!platform::GraphicsActive() && platform::Cursor().visible())
         next = std::min(next, NextBoundary(now_ns, epoch_ns_, kCursorHalfNs));
     if (BlinkingCells()) next = std::min(next, NextBoundary(now_ns, epoch_ns_, kBlinkHalfNs));

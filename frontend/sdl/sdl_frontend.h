@@ -87,13 +87,8 @@ private:
     platform::CursorState shown_cursor_;
     bool shown_blink_enabled_ = true;
 
-    // The key held down: its PC keys are repeated with the typematic timing.
-    struct HeldKey {
-        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
-        bool types_text = false;
-        std::vector<PcKey> keys;
-        int64_t next_repeat_ns = 0;
-    } held_;
+    KeyRepeat held_;
+    bool held_types_text_ = false;  // text typed by the held key repeats with it
     bool drop_text_ = false;  // the last key press was delivered itself (or was a host repeat)
     uint8_t text_scan_ = 0;   // scan code for the text the last key press types
     bool key_arrived_ = false;

@@ -173,3 +173,56 @@ TEST(Typematic, RateAndDelayCodesAsTheKeyboardControllerHasThem) {
 
 }  // namespace
 }  // namespace frontend
+
+namespace frontend {
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+TEST(KeyRepeat, RepeatsAfterTheDelayAtTheRate) {
+    KeyRepeat repeat;
+    repeat.Press(SDL_SCANCODE_DOWN, 0, 1);  // 500 ms delay
+    repeat.Add({0, 80});
+    EXPECT_EQ(repeat.NextNs(), 500 * kMs);
+    EXPECT_EQ(repeat.Due(499 * kMs, 0, 15), 0);
+    EXPECT_EQ(repeat.Due(500 * kMs, 0, 15), 1);
+    EXPECT_EQ(repeat.NextNs(), 533 * kMs);  // rate code 0: 30 a second
+    EXPECT_EQ(repeat.Due(590 * kMs, 0, 15), 2);  // at 533 and 566
+    // The work screen slows the repeat: the next period is the new one.
+    EXPECT_EQ(repeat.Due(700 * kMs, 20, 15), 1);  // the one at 599, then 200 ms to the next
+    EXPECT_EQ(repeat.NextNs(), 799 * kMs);
+    EXPECT_EQ(repeat.Due(798 * kMs, 20, 15), 0);
+}
+
+TEST(KeyRepeat, MissedRepeatsComeAtMostABufferFull) {
+    KeyRepeat repeat;
+    repeat.Press(SDL_SCANCODE_A, 0, 0);
+    repeat.Add({'a', 30});
+    EXPECT_EQ(repeat.Due(10'000 * kMs, 0, 15), 15);
+    EXPECT_EQ(repeat.NextNs(), 10'033 * kMs) << "the rest are lost, not saved up";
+    EXPECT_EQ(repeat.Due(20'000 * kMs, 0, 0), 0) << "no room in the buffer";
+    EXPECT_EQ(repeat.NextNs(), 20'033 * kMs);
+}
+
+TEST(KeyRepeat, OnlyTheHeldKeyRepeatsAndOnlyWhileHeld) {
+    KeyRepeat repeat;
+    repeat.Press(SDL_SCANCODE_A, 0, 0);
+    repeat.Add({'a', 30});
+    repeat.Press(SDL_SCANCODE_B, 100 * kMs, 0);  // b went down while a was held
+    repeat.Add({'b', 48});
+    repeat.Release(SDL_SCANCODE_A);
+    ASSERT_EQ(repeat.keys().size(), 1u);
+    EXPECT_EQ(repeat.keys()[0], (PcKey{'b', 48}));
+    EXPECT_EQ(repeat.Due(350 * kMs, 0, 15), 1);
+    repeat.Release(SDL_SCANCODE_B);
+    EXPECT_EQ(repeat.Due(1000 * kMs, 0, 15), 0);
+    EXPECT_EQ(repeat.NextNs(), KeyRepeat::kNever);
+    // A key that delivers nothing (Shift) ends the repeat of the one before.
+    repeat.Press(SDL_SCANCODE_A, 0, 0);
+    repeat.Add({'a', 30});
+    repeat.Press(SDL_SCANCODE_LSHIFT, 10 * kMs, 0);
+    EXPECT_EQ(repeat.Due(1000 * kMs, 0, 15), 0);
+}
+
+}  // namespace
+}  // namespace frontend
