@@ -224,6 +224,10 @@ def main():
     parser.add_argument("script")
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--work", default=None, help="keep the files here")
+    parser.add_argument("--expect-saved", action="store_true",
+                        help="the orderly quit must save the settings into the program file")
+    parser.add_argument("--stop-signal", default="TERM", choices=("TERM", "INT"),
+                        help="the signal that ends the run at the end (an orderly quit either way)")
     parser.add_argument("orx_options", nargs="*")
     args = parser.parse_args()
 
@@ -267,7 +271,9 @@ def main():
     log = open(os.path.join(work, "window.log"), "w")
     orx = None
     try:
-        orx = subprocess.Popen([program_copy("program-window"), "--frontend", "sdl", "--scale", str(args.scale)]
+        window_program = program_copy("program-window")
+        os.utime(window_program, (1_000_000_000, 1_000_000_000))
+        orx = subprocess.Popen([window_program, "--frontend", "sdl", "--scale", str(args.scale)]
                                + args.orx_options, env=env, stdout=log, stderr=log)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORX$"], env=env,
                                capture_output=True, text=True, timeout=30)
@@ -308,16 +314,21 @@ def main():
                 else:
                     print(f"ok: snapshot {value} matches at scale {args.scale}")
 
-        # SIGTERM is an orderly quit: the program ends by itself with exit code 0.
-        orx.send_signal(signal.SIGTERM)
+        # SIGTERM and SIGINT are an orderly quit: the program ends by itself with exit code 0.
+        orx.send_signal(getattr(signal, "SIG" + args.stop_signal))
         try:
             code = orx.wait(10)
         except subprocess.TimeoutExpired:
-            print("FAIL: orx did not end within 10 s of SIGTERM")
+            print(f"FAIL: orx did not end within 10 s of SIG{args.stop_signal}")
             return 1
         if code != 0:
-            print(f"FAIL: orx ended with exit code {code} after SIGTERM")
+            print(f"FAIL: orx ended with exit code {code} after SIG{args.stop_signal}")
             failures += 1
+        elif args.expect_saved and os.stat(window_program).st_mtime == 1_000_000_000:
+            print("FAIL: the quit did not save the settings into the program file")
+            failures += 1
+        else:
+            print(f"ok: SIG{args.stop_signal} ended the run in order")
         return 1 if failures else 0
     finally:
         if orx and orx.poll() is None:
