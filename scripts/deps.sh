@@ -13,6 +13,7 @@ zlib1g-dev
 console-data
 python3
 libsdl2-dev
+libx11-dev
 xvfb
 xdotool
 x11-apps

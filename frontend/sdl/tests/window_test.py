@@ -226,8 +226,9 @@ def main():
     parser.add_argument("--work", default=None, help="keep the files here")
     parser.add_argument("--expect-saved", action="store_true",
                         help="the orderly quit must save the settings into the program file")
-    parser.add_argument("--stop-signal", default="TERM", choices=("TERM", "INT"),
-                        help="the signal that ends the run at the end (an orderly quit either way)")
+    parser.add_argument("--stop", default="TERM", choices=("TERM", "INT", "close"),
+                        help="how the run ends: a signal, or closing the window (an orderly quit each)")
+    parser.add_argument("--close-tool", help="program that asks a window to close (for --stop close)")
     parser.add_argument("orx_options", nargs="*")
     args = parser.parse_args()
 
@@ -314,21 +315,26 @@ def main():
                 else:
                     print(f"ok: snapshot {value} matches at scale {args.scale}")
 
-        # SIGTERM and SIGINT are an orderly quit: the program ends by itself with exit code 0.
-        orx.send_signal(getattr(signal, "SIG" + args.stop_signal))
+        # Closing the window, SIGTERM and SIGINT are an orderly quit: the program ends by
+        # itself with exit code 0.
+        how = "closing the window" if args.stop == "close" else "SIG" + args.stop
+        if args.stop == "close":
+            subprocess.run([args.close_tool, window], env=env, check=True, timeout=10)
+        else:
+            orx.send_signal(getattr(signal, "SIG" + args.stop))
         try:
             code = orx.wait(10)
         except subprocess.TimeoutExpired:
-            print(f"FAIL: orx did not end within 10 s of SIG{args.stop_signal}")
+            print(f"FAIL: orx did not end within 10 s of {how}")
             return 1
         if code != 0:
-            print(f"FAIL: orx ended with exit code {code} after SIG{args.stop_signal}")
+            print(f"FAIL: orx ended with exit code {code} after {how}")
             failures += 1
         elif args.expect_saved and os.stat(window_program).st_mtime == 1_000_000_000:
             print("FAIL: the quit did not save the settings into the program file")
             failures += 1
         else:
-            print(f"ok: SIG{args.stop_signal} ended the run in order")
+            print(f"ok: {how} ended the run in order")
         return 1 if failures else 0
     finally:
         if orx and orx.poll() is None:
