@@ -49,12 +49,12 @@ uint32_t TypematicDelayMs(uint8_t delay_code);
 // The key held down and its repeats, timed by the typematic setting like the keyboard
 // controller times them. The host's own repeats are not used.
 class KeyRepeat {
-public:
+  public:
     static constexpr int64_t kNever = INT64_MAX;
     // A new key goes down: it alone repeats from now on (even a Shift key, which repeats nothing).
     void Press(SDL_Scancode key, int64_t now_ns, uint8_t delay_code);
     void Add(const PcKey& key) { keys_.push_back(key); }  // what one repeat delivers
-    void Release(SDL_Scancode key);  // releasing another key leaves the repeat running
+    void Release(SDL_Scancode key);                       // releasing another key leaves the repeat running
     void Clear() { *this = {}; }
     SDL_Scancode key() const { return key_; }
     const std::vector<PcKey>& keys() const { return keys_; }
@@ -63,7 +63,7 @@ public:
     // while nobody looked come at most a buffer full at once.
     int Due(int64_t now_ns, uint8_t rate_code, int at_most);
 
-private:
+  private:
     SDL_Scancode key_ = SDL_SCANCODE_UNKNOWN;
     std::vector<PcKey> keys_;
     int64_t next_ns_ = kNever;

@@ -73,7 +73,8 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
     if (!get_string) return false;
     constexpr unsigned kGlRenderer = 0x1F01;
     const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+    return name &&
+           (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
 bool Set(const char* name) {
@@ -81,7 +82,9 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-int64_t NextBoundary(int64_t now, int64_t epoch, int64_t half) { return epoch + ((now - epoch) / half + 1) * half; }
+int64_t NextBoundary(int64_t now, int64_t epoch, int64_t half) {
+    return epoch + ((now - epoch) / half + 1) * half;
+}
 
 // Cells with attribute bit 7 blink now (text mode with blinking enabled).
 bool BlinkingCells() {
@@ -211,8 +214,12 @@ void SdlFrontend::PumpEvents() {
 
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: quit_requested_ = true; break;
-        case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+        case SDL_QUIT:
+            quit_requested_ = true;
+            break;
+        case SDL_KEYDOWN:
+            HandleKeyDown(event.key);
+            break;
         case SDL_KEYUP:
             held_.Release(event.key.keysym.scancode);
             // Text that comes without a key press of its own (an input method, a composed
@@ -220,7 +227,9 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             drop_text_ = false;
             text_scan_ = 0;
             break;
-        case SDL_TEXTINPUT: HandleText(event.text.text); break;
+        case SDL_TEXTINPUT:
+            HandleText(event.text.text);
+            break;
         case SDL_RENDER_DEVICE_RESET:  // the textures are gone with the device
             for (Picture& picture : pictures_) {
                 if (picture.texture) SDL_DestroyTexture(picture.texture);
@@ -230,14 +239,20 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: held_.Clear(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    held_.Clear();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED: need_draw_ = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    need_draw_ = true;
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -279,7 +294,8 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
             key_arrived_ = true;
             break;
         case KeyDown::Kind::kModifier:
-        case KeyDown::Kind::kNothing: break;
+        case KeyDown::Kind::kNothing:
+            break;
     }
 }
 
@@ -331,7 +347,8 @@ void SdlFrontend::PresentIfChanged(int64_t now_ns) {
         changed = changed || platform::GraphicsGeneration() != shown_generation_;
     } else {
         const platform::CursorState cursor = platform::Cursor();
-        changed = changed || std::memcmp(platform::ScreenMemory(), shown_text_.data(), shown_text_.size()) != 0 ||
+        changed = changed ||
+                  std::memcmp(platform::ScreenMemory(), shown_text_.data(), shown_text_.size()) != 0 ||
                   cursor.start != shown_cursor_.start || cursor.end != shown_cursor_.end ||
                   cursor.column != shown_cursor_.column || cursor.row != shown_cursor_.row ||
                   platform::BlinkEnabled() != shown_blink_enabled_;
@@ -353,12 +370,13 @@ void SdlFrontend::PresentIfChanged(int64_t now_ns) {
         const Image image = RenderScreen(phases);
         if (!picture.texture || image.width != picture.width || image.height != picture.height) {
             if (picture.texture) SDL_DestroyTexture(picture.texture);
-            picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                image.width, image.height);
+            picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                                SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
             picture.width = image.width;
             picture.height = image.height;
         }
-        if (picture.texture) SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
+        if (picture.texture)
+            SDL_UpdateTexture(picture.texture, nullptr, image.pixels.data(), image.width * 4);
         picture.valid = picture.texture != nullptr;
     }
     Draw(picture);

@@ -30,7 +30,7 @@ struct SdlOptions {
 bool DisplayAvailable();
 
 class SdlFrontend final : public platform::Frontend {
-public:
+  public:
     // Opens the window (and the sound device, silently doing without one); nullptr with
     // a message in error when there is no window.
     static std::unique_ptr<SdlFrontend> Create(const SdlOptions& options, std::string& error);
@@ -45,7 +45,7 @@ public:
 
     bool HasSound() const { return speaker_.IsOpen(); }
 
-private:
+  private:
     SdlFrontend() = default;
     bool Open(const SdlOptions& options, std::string& error);
 
@@ -89,8 +89,8 @@ private:
 
     KeyRepeat held_;
     bool held_types_text_ = false;  // text typed by the held key repeats with it
-    bool drop_text_ = false;  // the last key press was delivered itself (or was a host repeat)
-    uint8_t text_scan_ = 0;   // scan code for the text the last key press types
+    bool drop_text_ = false;        // the last key press was delivered itself (or was a host repeat)
+    uint8_t text_scan_ = 0;         // scan code for the text the last key press types
     bool key_arrived_ = false;
 
     bool quit_requested_ = false;

@@ -53,7 +53,8 @@ void SpeakerTimeline::Fill(float* out, int samples, int64_t now_ns) {
     const int64_t target = now_ns - latency_ns_;
     // Buffers follow each other on the timeline; only at the start and after the device
     // stalled (or its clock drifted) does the timeline jump to the present.
-    if (next_buffer_ns_ == INT64_MIN || std::llabs(next_buffer_ns_ - target) > latency_ns_) next_buffer_ns_ = target;
+    if (next_buffer_ns_ == INT64_MIN || std::llabs(next_buffer_ns_ - target) > latency_ns_)
+        next_buffer_ns_ = target;
     const int64_t start = next_buffer_ns_;
 
     std::lock_guard lock(mutex_);
@@ -68,11 +69,14 @@ void SpeakerTimeline::Fill(float* out, int samples, int64_t now_ns) {
 }
 
 int64_t MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-Speaker::~Speaker() { Close(); }
+Speaker::~Speaker() {
+    Close();
+}
 
 void Speaker::Close() {
     if (device_ == 0) return;
@@ -109,7 +113,8 @@ void Speaker::Switch(uint16_t hz) {
 
 void Speaker::Callback(void* self, Uint8* stream, int bytes) {
     auto* speaker = static_cast<Speaker*>(self);
-    speaker->timeline_->Fill(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)), MonotonicNs());
+    speaker->timeline_->Fill(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)),
+                             MonotonicNs());
 }
 
 }  // namespace frontend

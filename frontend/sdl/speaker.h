@@ -14,7 +14,7 @@ namespace frontend {
 
 // Sample generator: frequency switches at sample positions, without clicks.
 class SquareWave {
-public:
+  public:
     explicit SquareWave(int sample_rate);
     // From the next sample on, the tone is hz (0 = silence).
     void SetFrequency(uint16_t hz) { target_hz_ = hz; }
@@ -24,24 +24,24 @@ public:
     static constexpr float kAmplitude = 0.25f;
     static constexpr double kRampMs = 0.5;  // fade in and out over this long
 
-private:
+  private:
     int rate_;
     uint16_t target_hz_ = 0, current_hz_ = 0;
     int64_t phase_ = 0;  // 0..rate through one period; high in the first half
-    float level_ = 0;   // 0..1, ramped so that starting and stopping do not click
-    float ramp_step_;  // level change per sample
+    float level_ = 0;    // 0..1, ramped so that starting and stopping do not click
+    float ramp_step_;    // level change per sample
 };
 
 // Frequency switches stamped with a time in nanoseconds, turned into samples a fixed
 // latency later. Thread-safe between one writer (Switch) and the audio thread (Fill).
 class SpeakerTimeline {
-public:
+  public:
     SpeakerTimeline(int sample_rate, int buffer_samples);
     void Switch(uint16_t hz, int64_t now_ns);
     void Fill(float* out, int samples, int64_t now_ns);
     int64_t latency_ns() const { return latency_ns_; }
 
-private:
+  private:
     struct Change {
         int64_t at_ns;
         uint16_t hz;
@@ -57,7 +57,7 @@ private:
 // The audio device. Opening fails quietly (no sound card, a virtual display): the
 // program then runs silently.
 class Speaker {
-public:
+  public:
     Speaker() = default;
     ~Speaker();
     Speaker(const Speaker&) = delete;
@@ -67,7 +67,7 @@ public:
     void Switch(uint16_t hz);
     bool IsOpen() const { return device_ != 0; }
 
-private:
+  private:
     static void Callback(void* self, Uint8* stream, int bytes);
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<SpeakerTimeline> timeline_;

@@ -127,11 +127,21 @@ TEST(KeyMap, ScanCodesAreKeyPositions) {
         SDL_Scancode key;
         uint8_t scan;
     } cases[] = {
-        {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},         {SDL_SCANCODE_Q, 16},
-        {SDL_SCANCODE_P, 25},         {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_A, 30},
-        {SDL_SCANCODE_L, 38},         {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
-        {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_M, 50},         {SDL_SCANCODE_SPACE, 57},
-        {SDL_SCANCODE_MINUS, 12},     {SDL_SCANCODE_NONUSBACKSLASH, 86}, {SDL_SCANCODE_INTERNATIONAL1, 0},
+        {SDL_SCANCODE_1, 2},
+        {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_Q, 16},
+        {SDL_SCANCODE_P, 25},
+        {SDL_SCANCODE_LEFTBRACKET, 26},
+        {SDL_SCANCODE_A, 30},
+        {SDL_SCANCODE_L, 38},
+        {SDL_SCANCODE_SEMICOLON, 39},
+        {SDL_SCANCODE_APOSTROPHE, 40},
+        {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_M, 50},
+        {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_MINUS, 12},
+        {SDL_SCANCODE_NONUSBACKSLASH, 86},
+        {SDL_SCANCODE_INTERNATIONAL1, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(PcScanCode(c.key), c.scan) << SDL_GetScancodeName(c.key);
 }
@@ -142,9 +152,9 @@ TEST(KeyMap, TextBecomesCp437WithTheTypingKeysScanCode) {
         uint8_t scan;
         uint8_t character;
     } cases[] = {
-        {U'a', 30, 'a'},   {U'Z', 44, 'Z'}, {U'7', 8, '7'},   {U' ', 57, ' '},   {U'<', 86, '<'},
-        {U'ä', 40, 132},   {U'ö', 39, 148}, {U'ü', 26, 129},  {U'Ä', 40, 142},   {U'Ö', 39, 153},
-        {U'Ü', 26, 154},   {U'ß', 12, 225}, {U'§', 4, 21},    {U'°', 41, 248},   {U'µ', 50, 230},
+        {U'a', 30, 'a'}, {U'Z', 44, 'Z'}, {U'7', 8, '7'},  {U' ', 57, ' '}, {U'<', 86, '<'},
+        {U'ä', 40, 132}, {U'ö', 39, 148}, {U'ü', 26, 129}, {U'Ä', 40, 142}, {U'Ö', 39, 153},
+        {U'Ü', 26, 154}, {U'ß', 12, 225}, {U'§', 4, 21},   {U'°', 41, 248}, {U'µ', 50, 230},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<uint32_t>(c.code_point));
@@ -159,7 +169,7 @@ TEST(Typematic, RateAndDelayCodesAsTheKeyboardControllerHasThem) {
         uint8_t rate;
         double per_second;
         uint32_t period_ms;
-    } rates[] = {{0, 30.0, 33}, {1, 26.7, 37}, {4, 20.0, 50}, {8, 15.0, 67}, {12, 10.0, 100},
+    } rates[] = {{0, 30.0, 33},  {1, 26.7, 37},  {4, 20.0, 50},  {8, 15.0, 67},  {12, 10.0, 100},
                  {15, 8.0, 125}, {20, 5.0, 200}, {23, 4.0, 250}, {26, 3.0, 333}, {31, 2.0, 500}};
     for (const auto& r : rates) {
         EXPECT_DOUBLE_EQ(TypematicRepeatsPerSecond(r.rate), r.per_second) << int(r.rate);
@@ -186,7 +196,7 @@ TEST(KeyRepeat, RepeatsAfterTheDelayAtTheRate) {
     EXPECT_EQ(repeat.NextNs(), 500 * kMs);
     EXPECT_EQ(repeat.Due(499 * kMs, 0, 15), 0);
     EXPECT_EQ(repeat.Due(500 * kMs, 0, 15), 1);
-    EXPECT_EQ(repeat.NextNs(), 533 * kMs);  // rate code 0: 30 a second
+    EXPECT_EQ(repeat.NextNs(), 533 * kMs);       // rate code 0: 30 a second
     EXPECT_EQ(repeat.Due(590 * kMs, 0, 15), 2);  // at 533 and 566
     // The work screen slows the repeat: the next period is the new one.
     EXPECT_EQ(repeat.Due(700 * kMs, 20, 15), 1);  // the one at 599, then 200 ms to the next

@@ -1,6 +1,7 @@
 #include "frontend/sdl/speaker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 #include <vector>
 
 namespace frontend {
@@ -71,7 +70,7 @@ TEST(SquareWave, StartsAndStopsWithoutClicks) {
 
 TEST(SquareWave, ChangesPitchOnlyWhereTheWaveFlips) {
     SquareWave wave(kRate);
-    wave.SetFrequency(1000);  // 48 samples a period, 24 high and 24 low
+    wave.SetFrequency(1000);                  // 48 samples a period, 24 high and 24 low
     std::vector<float> s = Render(wave, 30);  // stopped in the middle of the low half
     wave.SetFrequency(500);
     for (float x : Render(wave, 200)) s.push_back(x);
@@ -127,7 +126,8 @@ TEST(SpeakerTimeline, PlaysSwitchesALatencyLaterAndResyncsAfterAStall) {
 // The whole path through a sound device: SDL's disk driver writes what the device plays
 // into a file, at the pace of a real sound card.
 TEST(Speaker, ATonePlaysThroughTheSoundDeviceForItsDuration) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("orx_speaker_test_" + std::to_string(getpid()) + ".raw");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("orx_speaker_test_" + std::to_string(getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     std::vector<float> samples;
