@@ -1,6 +1,8 @@
 // How fast the headless frontend types a long script, and what one PNG snapshot costs.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "frontend/headless.h"
@@ -8,6 +10,7 @@
 #include "frontend/png.h"
 #include "frontend/render.h"
 #include "platform/pc.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -41,6 +44,40 @@ void BM_HeadlessRun10000Keys(benchmark::State& state) {
     state.counters["keys"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessRun10000Keys)->Unit(benchmark::kMillisecond);
+
+// The real program: 10 000 cursor keys through the main menu, each redrawing it, then Quit.
+// The program directory is a temporary one with the manual; the program file named there does
+// not exist, so the configuration is not saved anywhere.
+void BM_ProgramMainMenu10000Keys(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orx_bench_program";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ORX.DOC") << "ORX\r\n";
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "<Down><Up>";
+    text += "Q";
+    frontend::ScriptError error;
+    const auto script = frontend::ParseKeyScript(text, error);
+    if (!script) {
+        state.SkipWithError("script did not parse");
+        return;
+    }
+    platform::MachineOptions options;
+    options.program_path = (dir / "orx").string();
+    options.disk_free = 1 << 30;
+    for (auto _ : state) {
+        platform::InitMachine(options);
+        frontend::HeadlessFrontend headless(*script, std::nullopt);
+        platform::SetFrontend(&headless);
+        try {
+            benchmark::DoNotOptimize(shell::ProgramEntry());
+        } catch (const platform::StopRun&) {
+            state.SkipWithError("the program did not end with Quit");
+        }
+        platform::SetFrontend(nullptr);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ProgramMainMenu10000Keys)->Unit(benchmark::kMillisecond);
 
 void FillTextScreen() {
     platform::InitMachine({});
