@@ -243,6 +243,10 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
     text = text.substr(0, util::kMaxText);
     if (platform::MaxAvail() < text.size()) return;
 
+    // The widest box has 76 columns between its margins. A longer line goes on in the next
+    // row, which the box gets as well, so that the line after it still starts a row of its own.
+    constexpr int kMaxBoxColumns = 78;
+    constexpr int kRowLength = kMaxBoxColumns - 2;
     int rows = 1;
     int width = 3;
     int line = 0;
@@ -251,27 +255,32 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
             ++rows;
             line = 0;
         } else {
+            if (line > 0 && line % kRowLength == 0) ++rows;
             width = std::max(width, ++line + 2);
         }
     }
+    width = std::min(width, kMaxBoxColumns);
     if (kind == 1) {
         OpenWindowCentered(rows, width, kFramed, title);
     } else {
         // At the top window's corner; a box that would leave the screen there is cut to the
         // screen's size and moved left and up until it fits.
         rows = std::min(rows, 23);
-        width = std::min(width, 78);
         const int x = std::min(TopWindowX(), platform::kColumns - width - 1);
         const int y = std::min(TopWindowY(), platform::kRows - rows - 1);
         OpenWindowAt(x, y, rows, width, kFramed, title);
     }
 
     platform::GotoXY(2, 1);
+    line = 0;
     for (char c : text) {
-        if (c == ' ') {
+        if (c == ' ' || (line > 0 && line % kRowLength == 0)) {
             platform::GotoXY(2, platform::WhereY() + 1);
-        } else {
+            line = 0;
+        }
+        if (c != ' ') {
             platform::WriteChar(c == '#' ? ' ' : static_cast<uint8_t>(c));
+            ++line;
         }
     }
 }

@@ -274,6 +274,25 @@ TEST_F(Orx, StartUpFailuresEndWithExitCodeOneAndSaveNothing) {
     EXPECT_TRUE(s.Contains("nicht gefunden"));
 }
 
+// A directory too long for one row of the box goes on in the next rows; "nicht gefunden"
+// still has a row of its own.
+TEST_F(Orx, MissingManualInALongDirectoryStaysReadable) {
+    Install(root_ / "a-program-directory-whose-path-is-longer-than-the-79-characters" / "a-record-keeps");
+    fs::remove(dir_ / "ORX.DOC");
+    ASSERT_EQ(Run("<snap manual><Enter>"), 1) << Output();
+    const Screen s = Snap("manual");
+    std::string message;  // the box's rows between the margins, one after another
+    int gefunden_row = 0;
+    for (int r = 1; r <= 25; ++r) {
+        if (s.At(r, 1, 1) != "\xBA") continue;
+        const std::string inside = s.At(r, 3, 76);
+        if (inside.starts_with("nicht gefunden")) gefunden_row = r;
+        message += inside.substr(0, inside.find_last_not_of(' ') + 1);
+    }
+    EXPECT_EQ(message, dir_.string() + "/ORX.DOCnicht gefunden");
+    EXPECT_GT(gefunden_row, 0) << "\"nicht gefunden\" starts a row";
+}
+
 // Tests run as root, which writes anywhere: these runs are made as the user nobody.
 TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
     ASSERT_EQ(Run("Q"), 0) << Output();  // data files of a first start

@@ -270,6 +270,31 @@ TEST_F(Windows, MessageBoxLinesAndBlanks) {
     EXPECT_EQ(Row(9, 11, 23), Bytes({186}) + " x         " + Bytes({186}));
 }
 
+// A line wider than the widest box (76 characters between the margins) goes on in the next
+// row from column 2, and the line after it still starts a row of its own.
+TEST_F(Windows, MessageBoxLineWiderThanTheScreenWrapsAndKeepsTheNextLine) {
+    const std::string path = "/" + std::string(99, 'p');  // 100 characters
+    for (uint8_t kind : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        tui::MessageBox(kind, "", path + " nicht#gefunden");
+        const tui::TextWindow* w = tui::TopWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->x1, 1);
+        EXPECT_EQ(w->x2, 80);
+        ASSERT_EQ(w->y2 - w->y1, 4) << "three text rows";
+        const int y = w->y1 + 1;
+        EXPECT_EQ(Row(y), Bytes({186}) + " " + path.substr(0, 76) + " " + Bytes({186}));
+        EXPECT_EQ(Row(y + 1), Bytes({186}) + " " + path.substr(76) + std::string(53, ' ') + Bytes({186}));
+        EXPECT_EQ(Row(y + 2), Bytes({186}) + " nicht gefunden" + std::string(63, ' ') + Bytes({186}));
+        tui::CloseWindow();
+    }
+    // Lines that fit keep their box: the widest is 78 columns with one row per line.
+    tui::MessageBox(1, "", std::string(76, 'x') + " y");
+    EXPECT_EQ(tui::TopWindow()->x2 - tui::TopWindow()->x1, 79);
+    EXPECT_EQ(tui::TopWindow()->y2 - tui::TopWindow()->y1, 3);
+    EXPECT_EQ(Row(tui::TopWindow()->y1 + 2, 1, 4), Bytes({186}) + " y ");
+}
+
 TEST_F(Windows, MessageBoxAtACornerNearTheEdgeStaysOnTheScreen) {
     tui::OpenWindow(60, 18, 78, 24, tui::kFramed, "");
     tui::MessageBox(0, "", "eine#lange#Zeile#hier a b c d e");  // 6 lines, 23 columns
