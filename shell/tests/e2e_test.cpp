@@ -329,14 +329,18 @@ TEST_F(Orx, MenuKeysWrapAndChooseByInitial) {
     EXPECT_EQ(HighlightedItem(Snap("first")), 1);
 }
 
-// The script ends once the help box is closed: the run stops (exit code 3) at the next key
-// wait, whose "end" snapshot shows the menu waiting again, as before the help.
+// After the help box the menu waits again as before: "x" starts no item, so the snapshot at
+// the next key wait shows the menu as it was, and "Q" still ends the run.
 TEST_F(Orx, F1ShowsTheKeyHelpAndTheMenuWaitsAgain) {
-    ASSERT_EQ(Run("<snap before><F1><snap help><Enter>"), 3) << Output();
+    ASSERT_EQ(Run("<snap before><F1><snap help><Enter>x<snap after><Down><snap down>Q"), 0) << Output();
     const Screen help = Snap("help");
     EXPECT_TRUE(help.Contains("Abbruch: ESC"));
-    EXPECT_TRUE(help.Contains("Anfangsbuchstabe"));
-    EXPECT_EQ(Snap("end"), Snap("before"));
+    EXPECT_TRUE(help.Contains("Auswahl: \u2191 \u2193 und <\u2500\u2518"));
+    EXPECT_TRUE(help.Contains("oder Anfangsbuchstabe"));
+    // At the menu's corner, one column right of and one row below it.
+    EXPECT_EQ(help.At(4, 3, 1), "\xC9");
+    EXPECT_EQ(Snap("after"), Snap("before"));
+    EXPECT_EQ(HighlightedItem(Snap("down")), 1) << "the menu takes keys again";
 }
 
 // "A" takes the work screen's path: the moment slot becomes the location at the clock's time,
@@ -361,6 +365,24 @@ TEST_F(Orx, FreeSpaceWarningComesTwiceWithTheLoweredThreshold) {
     }
     EXPECT_TRUE(Snap("end").Contains("      Radix: Max Mustermann")) << "the second check follows the block";
     EXPECT_FALSE(Snap("w1").Contains("      Radix: Max Mustermann"));
+}
+
+// The run goes on past both warnings to the menu, and "Q" ends it normally. The saved
+// threshold (23191) lies below 25000 bytes, so the next start with as much room warns no more.
+TEST_F(Orx, FreeSpaceWarningsLeadToTheMenuAndTheLoweredThresholdIsKept) {
+    ASSERT_EQ(Run("<snap w1><Enter><Enter>x<snap menu>Q", "--disk-free 25000"), 0) << Output();
+    EXPECT_TRUE(Snap("w1").Contains("Achtung ! nur noch"));
+    const Screen menu = Snap("menu");
+    EXPECT_FALSE(menu.Contains("Achtung"));
+    EXPECT_TRUE(menu.Contains("      Radix: Max Mustermann"));
+    EXPECT_EQ(HighlightedItem(menu), 7);
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->DiskFreeThreshold.get(), 23191);
+
+    ASSERT_EQ(Run("<snap calm>Q", "--disk-free 25000"), 0) << Output();
+    EXPECT_FALSE(Snap("calm").Contains("Achtung"));
+    EXPECT_EQ(HighlightedItem(Snap("calm")), 7);
 }
 
 }  // namespace
