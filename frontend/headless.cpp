@@ -24,16 +24,16 @@ void HeadlessFrontend::Snap(const std::string& name) {
 bool HeadlessFrontend::RunScript(bool may_type) {
     while (next_ < script_.size()) {
         const ScriptEvent& event = script_[next_];
-        // A snapshot or a pause after keys waits until the program has read them all,
-        // so it shows what the keys did.
+        // A snapshot or a pause after keys waits until the program has read them all and
+        // asks for the next key, so it shows what the keys did (not a box about to close).
         const bool settled = platform::KeysBuffered() == 0;
         switch (event.kind) {
             case Kind::kSnap:
-                if (!settled) return false;
+                if (!settled || !may_type) return false;
                 Snap(event.name);
                 break;
             case Kind::kWait:
-                if (!settled) return false;
+                if (!settled || !may_type) return false;
                 platform::AdvanceClock(event.ms);
                 break;
             case Kind::kBurstBegin:

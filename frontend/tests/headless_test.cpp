@@ -94,6 +94,22 @@ TEST_F(HeadlessTest, FlushingTheBufferAfterAKeyDoesNotEatTheScript) {
     EXPECT_EQ(platform::ReadKey(), 'c');
 }
 
+// A dialog that closes on a key and then empties the buffer: the snapshot after that key is
+// taken when the program asks for the next key, so it shows the screen without the dialog.
+TEST_F(HeadlessTest, SnapshotAfterAKeyShowsWhatTheKeyDid) {
+    Start("a<snap after>");
+    platform::WriteText("box");
+    platform::ReadKey();
+    while (platform::KeyPressed()) platform::ReadKey();
+    EXPECT_FALSE(Exists("after.txt"));
+    platform::GotoXY(1, 1);
+    platform::WriteText("   ");
+    std::string typed;
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    ASSERT_TRUE(Exists("after.txt"));
+    EXPECT_EQ(ReadText(dir_ / "after.txt").substr(0, 3), "   ");
+}
+
 TEST_F(HeadlessTest, BurstFillsTheBufferAndContinuesWhenThereIsRoom) {
     Start("<burst>abcdefghijklmnopqrst</burst>z");
     ASSERT_TRUE(platform::KeyPressed());
