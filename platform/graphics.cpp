@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -390,7 +391,8 @@ void OutText(std::string_view cp437) {
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
                 if (glyph[row] & (0x80 >> col)) Plot(ax + col, ay + row, colour);
-        g.cur_x += 8;
+        // A position at the far right of the int range stays there instead of overflowing.
+        g.cur_x = g.cur_x > std::numeric_limits<int>::max() - 8 ? std::numeric_limits<int>::max() : g.cur_x + 8;
     }
     Changed();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -446,6 +447,14 @@ TEST_F(Graphics, OutTextDrawsGlyphsAndAdvances) {
     platform::OutText("");
     platform::OutText(std::string_view("\0", 1));  // a blank glyph still advances
     EXPECT_EQ(platform::GetX(), 34);
+}
+
+TEST_F(Graphics, OutTextAtTheFarRightOfTheCoordinateRangeDrawsNothingAndKeepsItsPosition) {
+    const int far = std::numeric_limits<int>::max() - 3;
+    platform::MoveTo(far, 0);
+    platform::OutText("AB");
+    EXPECT_EQ(platform::GetX(), std::numeric_limits<int>::max());
+    EXPECT_TRUE(Drawn().empty());
 }
 
 TEST_F(Graphics, CloseGraphReturnsToText) {
