@@ -72,7 +72,7 @@ TEST(Houses, EquatorGivesTheSameCuspsInBothSystems) {
     for (double ramc = 7; ramc < 360; ramc += 25) {
         const CuspWork p = Houses('P', 0, ramc, 23.44);
         const CuspWork k = Houses('K', 0, ramc, 23.44);
-        for (int h = 1; h <= 12; ++h) EXPECT_NEAR(AngleDiff(p[h], k[h]), 0, 0.02) << "ramc " << ramc << " h " << h;
+        for (int h = 1; h <= 12; ++h) EXPECT_NEAR(AngleDiff(p[h], k[h]), 0, 1e-6) << "ramc " << ramc << " h " << h;
     }
 }
 
@@ -127,7 +127,7 @@ TEST(Houses, FullChart2000AtFiftyNorth) {
     c.longitude = 10;
     c.moment = 2451545.0;
     engine::ComputeChart(c, state);
-    EXPECT_NEAR(state.cuspWork[0], 290.457, 0.001);
+    EXPECT_NEAR(state.cuspWork[0], 290.457, 0.0005);
     EXPECT_NEAR(c.mediumCoeli, 288.89, 0.005);
     EXPECT_NEAR(c.ascendant, 42.19, 0.005);
     const std::pair<int, double> cusps[] = {{2, 71.34}, {3, 90.76}, {11, 310.62}, {12, 344.26}};
