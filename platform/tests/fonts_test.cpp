@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/tests/temp_dir.h"
 
 namespace {
 
@@ -109,5 +113,46 @@ TEST(Fonts, CodePage437GlyphsReplaceTheCodePage865Ones) {
     }
     EXPECT_NE(SetBits(right), 0);
 }
+
+#ifdef ORX_MAKE_FONTS
+// A PSF2 font (uncompressed, which the tool reads as well) whose header claims a glyph size.
+std::string Psf2(uint32_t bytes_per_glyph, uint32_t height, bool unicode_table) {
+    std::string bytes;
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    for (uint32_t v : {0x864AB572u, 0u, 32u, unicode_table ? 1u : 0u, 256u, bytes_per_glyph, height, 8u})
+        le32(v);
+    bytes.append(256 * bytes_per_glyph, '\x18');
+    if (unicode_table)
+        for (int code = 0; code < 256; ++code) {
+            bytes += static_cast<char>(code < 128 ? code : '?');
+            bytes += '\xFF';
+        }
+    return bytes;
+}
+
+TEST(Fonts, ToolRefusesFontsWhoseGlyphSizeDoesNotMatchTheirRows) {
+    // One byte per glyph for fonts of 16 and 8 rows: the rows would be read past the glyph data.
+    const platform::fakes::TempDir dir;
+    platform::fakes::WriteWholeFile(dir / "short16.psf", Psf2(1, 16, true));
+    platform::fakes::WriteWholeFile(dir / "short8.psf", Psf2(1, 8, false));
+    const std::string good16 = "/usr/share/consolefonts/default8x16.psf.gz";
+    const std::string good8 = "/usr/share/consolefonts/cp865-8x8.psf.gz";
+    for (const auto& [f16, f8] :
+         {std::pair{dir / "short16.psf", good8}, std::pair{good16, dir / "short8.psf"}}) {
+        SCOPED_TRACE(f16 + " " + f8);
+        const std::string command = std::string(ORX_MAKE_FONTS) + " '" + f16 + "' '" + f8 + "' '" +
+                                    (dir / "out.cpp") + "' 2>'" + (dir / "stderr") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(platform::fakes::ReadWholeFile(dir / "stderr").find("glyph size does not match"),
+                  std::string::npos)
+            << platform::fakes::ReadWholeFile(dir / "stderr");
+        EXPECT_FALSE(platform::FileExists(dir / "out.cpp"));
+    }
+}
+#endif
 
 }  // namespace

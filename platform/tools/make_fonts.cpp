@@ -74,6 +74,10 @@ PsfFont ParsePsf(const std::string& path) {
         if (font.glyphs <= 0 || font.glyphs > 65536 || font.bytes_per_glyph <= 0 ||
             font.bytes_per_glyph > 4096)
             Fail(path + ": implausible PSF2 header");
+        // The glyphs are copied by their rows, so the stored size must be what the rows take.
+        if (font.width <= 0 || font.height <= 0 ||
+            static_cast<int64_t>(font.height) * ((font.width + 7) / 8) != font.bytes_per_glyph)
+            Fail(path + ": PSF2 glyph size does not match its width and height");
     } else {
         Fail(path + ": not a PSF font");
     }
