@@ -392,7 +392,8 @@ void OutText(std::string_view cp437) {
             for (int col = 0; col < 8; ++col)
                 if (glyph[row] & (0x80 >> col)) Plot(ax + col, ay + row, colour);
         // A position at the far right of the int range stays there instead of overflowing.
-        g.cur_x = g.cur_x > std::numeric_limits<int>::max() - 8 ? std::numeric_limits<int>::max() : g.cur_x + 8;
+        g.cur_x =
+            g.cur_x > std::numeric_limits<int>::max() - 8 ? std::numeric_limits<int>::max() : g.cur_x + 8;
     }
     Changed();
 }
