@@ -23,6 +23,8 @@ constexpr int64_t kLongestWaitNs = 250'000'000;
 // While the program keeps testing for keys, the window is served this often.
 constexpr int64_t kKeyTestPumpNs = 1'000'000;
 constexpr int64_t kKeyTestPresentNs = 16'000'000;
+// How long an idle program's key test waits for the window's next event.
+constexpr int64_t kIdleKeyTestWaitNs = 1'000'000;
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 struct sigaction g_old_int, g_old_term;
@@ -168,17 +170,49 @@ void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {
                 RepeatHeldKey(now);
                 if (now - last_present_ns_ >= kKeyTestPresentNs) PresentIfChanged(now);
             }
+            if (platform::KeysBuffered() == 0)
+                EmptyKeyTest(now);
+            else
+                idle_.Reset();
             break;
         case platform::PollKind::kDelay:
+            idle_.Reset();
             PresentIfChanged(now);
             Serve(now + static_cast<int64_t>(ms) * 1'000'000, false);
             break;
         case platform::PollKind::kKeyWait:
+            idle_.Reset();
             Serve(kForever, true);
             break;
     }
     SyncClock(MonotonicNs());
     StopIfAsked();
+}
+
+void SdlFrontend::EmptyKeyTest(int64_t now_ns) {
+    const bool idle = idle_.EmptyTest(now_ns);
+    if (idle_.RunStarted()) {
+        idle_graphics_ = platform::GraphicsActive();
+        idle_generation_ = platform::GraphicsGeneration();
+        std::memcpy(idle_text_.data(), platform::ScreenMemory(), idle_text_.size());
+        idle_cursor_ = platform::Cursor();
+    }
+    if (!idle) return;
+    // A program that draws between its key tests is at work, however fast it polls.
+    if (!ScreenMatchesIdleStart()) {
+        idle_.Reset();
+        return;
+    }
+    Serve(now_ns + kIdleKeyTestWaitNs, true);
+}
+
+bool SdlFrontend::ScreenMatchesIdleStart() const {
+    const platform::CursorState cursor = platform::Cursor();
+    return platform::GraphicsActive() == idle_graphics_ &&
+           platform::GraphicsGeneration() == idle_generation_ &&
+           std::memcmp(platform::ScreenMemory(), idle_text_.data(), idle_text_.size()) == 0 &&
+           cursor.start == idle_cursor_.start && cursor.end == idle_cursor_.end &&
+           cursor.column == idle_cursor_.column && cursor.row == idle_cursor_.row;
 }
 
 void SdlFrontend::Serve(int64_t deadline_ns, bool until_key) {

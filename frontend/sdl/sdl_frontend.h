@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/render.h"
+#include "frontend/sdl/idle.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
 #include "platform/pc.h"
@@ -41,7 +42,10 @@ class SdlFrontend final : public platform::Frontend {
     // Closing the window, SIGTERM and SIGINT end the program in order: the next poll point
     // throws platform::StopRun{0, true}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
-    void SpeakerChanged(uint16_t hz) override { speaker_.Switch(hz); }
+    void SpeakerChanged(uint16_t hz) override {
+        idle_.Reset();
+        speaker_.Switch(hz);
+    }
 
     bool HasSound() const { return speaker_.IsOpen(); }
 
@@ -63,6 +67,9 @@ class SdlFrontend final : public platform::Frontend {
     void PresentIfChanged(int64_t now_ns);
     void SyncClock(int64_t now_ns);
     void StopIfAsked();
+    // A key test that found no key: waits briefly for the window once the program is idle.
+    void EmptyKeyTest(int64_t now_ns);
+    bool ScreenMatchesIdleStart() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -92,6 +99,13 @@ class SdlFrontend final : public platform::Frontend {
     bool drop_text_ = false;        // the last key press was delivered itself (or was a host repeat)
     uint8_t text_scan_ = 0;         // scan code for the text the last key press types
     bool key_arrived_ = false;
+
+    // A program polling the keyboard in a loop, and what the screen showed when it began.
+    IdleKeyTests idle_;
+    std::array<uint8_t, platform::kScreenBytes> idle_text_{};
+    bool idle_graphics_ = false;
+    uint64_t idle_generation_ = 0;
+    platform::CursorState idle_cursor_;
 
     bool quit_requested_ = false;
     int64_t epoch_ns_ = 0;         // blink phases count from here
