@@ -162,5 +162,9 @@ int main(int argc, char** argv) {
                          "     the run stopped at the program's first key wait.\n";
     }
     platform::SetFrontend(nullptr);
+    // A run cut short (script used up, window closed) may leave a printer port open: close it so
+    // a print command gets the end of its input and has finished when orx returns.
+    platform::ClosePrinter(1);
+    platform::ClosePrinter(2);
     return exit_code;
 }
