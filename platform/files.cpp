@@ -31,6 +31,24 @@ bool RecordBytes(std::size_t records, std::size_t size, std::size_t& bytes) {
     return true;
 }
 
+// Reads or writes (op moves bytes from `done` on) until all bytes are moved, retrying after
+// signals. A short or failed transfer puts the file position back at `at`, the byte position
+// where it started, and fails.
+template <typename Op>
+bool TransferAll(int fd, int64_t at, std::size_t bytes, Op op) {
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = op(done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::lseek(fd, static_cast<off_t>(at), SEEK_SET);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ProgramPath() {
@@ -112,17 +130,9 @@ bool File::Read(void* buffer, std::size_t records) {
     std::size_t bytes;
     if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) return ok_ = false;
     auto* p = static_cast<uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < bytes) {
-        const ssize_t n = ::read(fd_, p + done, bytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // A short read fails and leaves the position where it was.
-            ::lseek(fd_, static_cast<off_t>(position_ * static_cast<int64_t>(record_size_)), SEEK_SET);
-            return ok_ = false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const int64_t at = position_ * static_cast<int64_t>(record_size_);
+    if (!TransferAll(fd_, at, bytes, [&](std::size_t done) { return ::read(fd_, p + done, bytes - done); }))
+        return ok_ = false;
     position_ += static_cast<int64_t>(records);
     return true;
 }
@@ -131,16 +141,9 @@ bool File::Write(const void* buffer, std::size_t records) {
     std::size_t bytes;
     if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) return ok_ = false;
     const auto* p = static_cast<const uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < bytes) {
-        const ssize_t n = ::write(fd_, p + done, bytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::lseek(fd_, static_cast<off_t>(position_ * static_cast<int64_t>(record_size_)), SEEK_SET);
-            return ok_ = false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const int64_t at = position_ * static_cast<int64_t>(record_size_);
+    if (!TransferAll(fd_, at, bytes, [&](std::size_t done) { return ::write(fd_, p + done, bytes - done); }))
+        return ok_ = false;
     position_ += static_cast<int64_t>(records);
     return true;
 }
