@@ -109,15 +109,6 @@ char ParseHouseSystem(std::string_view t, bool housesOnlyAllowed) {
                    " sein: \"" + std::string(t) + "\""};
 }
 
-// "dd:mm" with a blank in front below ten, as the position table shows degrees within a sign.
-std::string DegMin5(double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%5.2f", util::ToMinutesNotation(x));
-    std::string s(buf);
-    s[s.size() - 3] = ':';
-    return s;
-}
-
 struct SignPosition {
     int sign;          // 0 Widder .. 11 Fische
     double inSign;     // degrees within the sign
@@ -156,7 +147,7 @@ void PrintText(const Request& req) {
     auto line = [&](std::string_view name, double lon, char flag) {
         const SignPosition p = InSign(lon);
         // As the position table shows it: degrees and minutes within the sign, "R" right behind them.
-        out += PadRight(Utf8(name), 13) + " " + DegMin5(p.inSign) + (flag == 'R' ? "R " : "  ") +
+        out += PadRight(Utf8(name), 13) + " " + util::FormatDegMin(p.inSign, 5) + (flag == 'R' ? "R " : "  ") +
                Utf8(kSignNames[p.sign]) + "\n";
     };
     for (int b = 0; b < engine::kBodyCount; ++b) line(engine::kBodyNames[b], c.bodies[b], c.retrograde[b]);
