@@ -67,12 +67,20 @@ double Norm360(double x) {
     return y - Int(y / 360) * 360;
 }
 
-double Norm180(double x) { return Norm360(x + 180) - 180; }
+double Norm180(double x) {
+    return Norm360(x + 180) - 180;
+}
 
-double DegToRad(double x) { return x * 0.01745329252; }
+double DegToRad(double x) {
+    return x * 0.01745329252;
+}
 
-double MaxReal(double a, double b) { return a <= b ? b : a; }
+double MaxReal(double a, double b) {
+    return a <= b ? b : a;
+}
 
-std::string LongToText(int32_t value) { return std::to_string(value); }
+std::string LongToText(int32_t value) {
+    return std::to_string(value);
+}
 
 }  // namespace engine

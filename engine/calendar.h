@@ -8,8 +8,12 @@
 namespace engine {
 
 // Pascal's Int and Frac: truncation toward zero and the part it drops (with the sign of x).
-inline double Int(double x) { return std::trunc(x); }
-inline double Frac(double x) { return x - std::trunc(x); }
+inline double Int(double x) {
+    return std::trunc(x);
+}
+inline double Frac(double x) {
+    return x - std::trunc(x);
+}
 
 struct CalendarDate {
     int16_t year = 0;  // no year 0: -1 is 1 BC

@@ -18,9 +18,9 @@ struct DeltaTEntry {
 };
 
 constexpr DeltaTEntry kDeltaT[] = {
-    {1710, -0.2}, {1730, -0.1}, {1750, 0.0}, {1770, 0.1}, {1800, 0.1}, {1840, 0.0},
+    {1710, -0.2}, {1730, -0.1}, {1750, 0.0},  {1770, 0.1}, {1800, 0.1}, {1840, 0.0},
     {1870, 0.0},  {1880, -0.1}, {1895, -0.1}, {1903, 0.0}, {1912, 0.2}, {1927, 0.4},
-    {1940, 0.4},  {1950, 0.5},  {1965, 0.6}, {1971, 0.7}, {1977, 0.8}, {1987, 1.0},
+    {1940, 0.4},  {1950, 0.5},  {1965, 0.6},  {1971, 0.7}, {1977, 0.8}, {1987, 1.0},
 };
 
 }  // namespace
@@ -31,7 +31,8 @@ double DeltaTMinutes(int year) {
         const DeltaTEntry& e = kDeltaT[i];
         if (e.year >= year) {
             const DeltaTEntry& p = kDeltaT[i - 1];
-            return static_cast<double>(year - p.year) * (e.minutes - p.minutes) / (e.year - p.year) + p.minutes;
+            return static_cast<double>(year - p.year) * (e.minutes - p.minutes) / (e.year - p.year) +
+                   p.minutes;
         }
     }
     return 1.1;

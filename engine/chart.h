@@ -14,7 +14,8 @@ enum Body : int { kSun, kMoon, kMercury, kVenus, kMars, kJupiter, kSaturn, kUran
 
 // The names the program shows for the bodies and the two angles (code page 437).
 inline constexpr std::array<std::string_view, kBodyCount> kBodyNames = {
-    "Sonne", "Mond", "Merkur", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptun", "Pluto", "Mondknoten"};
+    "Sonne",  "Mond",   "Merkur", "Venus", "Mars",      "Jupiter",
+    "Saturn", "Uranus", "Neptun", "Pluto", "Mondknoten"};
 inline constexpr std::string_view kAscendantName = "Ascendent";
 inline constexpr std::string_view kMediumCoeliName = "Medium-Coeli";
 
@@ -47,6 +48,8 @@ EngineState& ProgramEngineState();
 // Fills the chart from its house system, latitude, longitude and moment. With 'p' or 'k' only the
 // Ascendant, the Medium Coeli and the cusps are written; the bodies and flags keep their contents.
 void ComputeChart(Chart& chart, EngineState& state);
-inline void ComputeChart(Chart& chart) { ComputeChart(chart, ProgramEngineState()); }
+inline void ComputeChart(Chart& chart) {
+    ComputeChart(chart, ProgramEngineState());
+}
 
 }  // namespace engine

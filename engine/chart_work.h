@@ -24,15 +24,21 @@ inline double ReduceAngle(double x, double modulus) {
     return x - Int(x / modulus) * modulus;
 }
 
-inline double CosDeg(double x) { return std::cos(x * kDegToRad); }
-inline double SinDeg(double x) { return std::sin(x * kDegToRad); }
+inline double CosDeg(double x) {
+    return std::cos(x * kDegToRad);
+}
+inline double SinDeg(double x) {
+    return std::sin(x * kDegToRad);
+}
 
 // Beyond |x| = 1 (reached only at latitudes where the houses have no solution) the limit +-pi/2.
 inline double ArcSin(double x) {
     if (x >= 1 || x <= -1) return std::copysign(1.5707963267948966, x);
     return std::atan(x / std::sqrt(1 - x * x));
 }
-inline double ArcCos(double x) { return kHalfPi - ArcSin(x); }
+inline double ArcCos(double x) {
+    return kHalfPi - ArcSin(x);
+}
 
 struct Polar {
     double r;
@@ -74,17 +80,17 @@ struct ChartWork {
     double lambdaG = 0;  // longitude, degrees
     double t = 0;        // Julian centuries from 1900 January 0.5
     double t2 = 0;
-    double hours = 0;    // hours of the day, Universal Time
-    int year = 0;        // calendar year of the moment
-    double node = 0;     // mean node, degrees
-    double deltaPsi = 0; // nutation in longitude, arcsec
-    double eps = 0;      // true obliquity, radians
+    double hours = 0;     // hours of the day, Universal Time
+    int year = 0;         // calendar year of the moment
+    double node = 0;      // mean node, degrees
+    double deltaPsi = 0;  // nutation in longitude, arcsec
+    double eps = 0;       // true obliquity, radians
     double cosEps = 0;
     double sinEps = 0;
-    double tanEps = 0;   // SafeTan of eps and of phi, used by both house systems
+    double tanEps = 0;  // SafeTan of eps and of phi, used by both house systems
     double tanPhi = 0;
-    double ramc = 0;     // sidereal angle, degrees
-    double rho = 0;      // sidereal angle, radians
+    double ramc = 0;  // sidereal angle, degrees
+    double rho = 0;   // sidereal angle, radians
     double modulus = 360;
     SunState sun;
     std::array<double, kBodyCount> bodies{};
@@ -115,8 +121,8 @@ double DeltaTMinutes(int year);
 // Hours of dynamical minus universal time: before 1711 a quadratic in T (of universal time), then the table.
 double DeltaTHours(int year, double t, double t2);
 
-// Steps 1 to 9 of the computation, shared by ComputeChart and the tests: time scale, node, nutation, obliquity.
+// Steps 1 to 9 of the computation, shared by ComputeChart and the tests: time scale, node, nutation,
+// obliquity.
 void PrepareChartWork(ChartWork& w, const Chart& chart);
 
 }  // namespace engine
-

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-int Opposite(int h) { return h <= 6 ? h + 6 : h - 6; }
+int Opposite(int h) {
+    return h <= 6 ? h + 6 : h - 6;
+}
 
 // ArcTan(num / den) where den may be exactly zero: the limit, +-pi/2 (and 0 for 0 / 0). The callers
 // add pi by quadrant afterwards, so the side from which den reaches zero does not change their result.
@@ -39,8 +41,8 @@ constexpr int kMaxPlacidusPasses = 200;
 
 double SiderealAngle(const ChartWork& w) {
     const double t = w.t;
-    return ReduceAngle((0.051262 * t + 6.6460656 + 0.00002581 * w.t2 + w.hours) * 15 + ReduceAngle(36000 * t, 360) +
-                           w.lambdaG + w.deltaPsi * w.cosEps / 3600,
+    return ReduceAngle((0.051262 * t + 6.6460656 + 0.00002581 * w.t2 + w.hours) * 15 +
+                           ReduceAngle(36000 * t, 360) + w.lambdaG + w.deltaPsi * w.cosEps / 3600,
                        360);
 }
 

@@ -23,7 +23,7 @@ constexpr int kExitBadInput = 2;
 
 // Code page 437, like every text of the program: 148 is "ö", 129 "ü", 132 "ä".
 constexpr std::string_view kSignNames[12] = {
-    "Widder", "Stier",    "Zwillinge", "Krebs",     "L\x94we",    "Jungfrau",
+    "Widder", "Stier",    "Zwillinge",  "Krebs",     "L\x94we",    "Jungfrau",
     "Waage",  "Skorpion", "Sch\x81tze", "Steinbock", "Wassermann", "Fische",
 };
 
@@ -31,7 +31,8 @@ constexpr std::string_view kSignNames[12] = {
 constexpr const char* kUsage =
     "Aufruf:\n"
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
-    "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
+    "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
+    "[--json]\n"
     "  orx-chart --batch          < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "\n"
     "JD ist ein Julianischer Tag in Weltzeit. BREITE (Nord positiv, -90 bis 90) und LÄNGE\n"
@@ -45,7 +46,9 @@ struct BadInput {
     std::string message;
 };
 
-std::string Utf8(std::string_view cp437) { return util::Cp437ToUtf8(cp437, false); }
+std::string Utf8(std::string_view cp437) {
+    return util::Cp437ToUtf8(cp437, false);
+}
 
 // A finite decimal number taking the whole text.
 std::optional<double> ParseNumber(std::string_view text) {
@@ -92,8 +95,12 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
 
 constexpr double kLongitudeLimit = 180 + 59.0 / 60;  // the place form reaches 180:59
 
-double ParseLatitude(std::string_view t) { return ParseAngle(t, "Breite", -90, 90); }
-double ParseLongitude(std::string_view t) { return ParseAngle(t, "Länge", -kLongitudeLimit, kLongitudeLimit); }
+double ParseLatitude(std::string_view t) {
+    return ParseAngle(t, "Breite", -90, 90);
+}
+double ParseLongitude(std::string_view t) {
+    return ParseAngle(t, "Länge", -kLongitudeLimit, kLongitudeLimit);
+}
 
 // Julian days from 4713 BC to about AD 6200: the calendar years fit the program's 16-bit year.
 double ParseJulianDay(std::string_view t) {
@@ -110,8 +117,8 @@ char ParseHouseSystem(std::string_view t, bool housesOnlyAllowed) {
 }
 
 struct SignPosition {
-    int sign;          // 0 Widder .. 11 Fische
-    double inSign;     // degrees within the sign
+    int sign;       // 0 Widder .. 11 Fische
+    double inSign;  // degrees within the sign
 };
 
 SignPosition InSign(double lon) {
@@ -147,8 +154,8 @@ void PrintText(const Request& req) {
     auto line = [&](std::string_view name, double lon, char flag) {
         const SignPosition p = InSign(lon);
         // As the position table shows it: degrees and minutes within the sign, "R" right behind them.
-        out += PadRight(Utf8(name), 13) + " " + util::FormatDegMin(p.inSign, 5) + (flag == 'R' ? "R " : "  ") +
-               Utf8(kSignNames[p.sign]) + "\n";
+        out += PadRight(Utf8(name), 13) + " " + util::FormatDegMin(p.inSign, 5) +
+               (flag == 'R' ? "R " : "  ") + Utf8(kSignNames[p.sign]) + "\n";
     };
     for (int b = 0; b < engine::kBodyCount; ++b) line(engine::kBodyNames[b], c.bodies[b], c.retrograde[b]);
     line(engine::kAscendantName, c.ascendant, ' ');
@@ -183,16 +190,18 @@ void PrintJson(const Request& req) {
     auto point = [&](std::string_view name, double lon, const char* extra) {
         const SignPosition p = InSign(lon);
         o << "{\"name\": " << JsonString(name) << ", \"longitude\": " << num(lon)
-          << ", \"sign\": " << JsonString(kSignNames[p.sign]) << ", \"degreesInSign\": " << num(p.inSign) << extra
-          << "}";
+          << ", \"sign\": " << JsonString(kSignNames[p.sign]) << ", \"degreesInSign\": " << num(p.inSign)
+          << extra << "}";
     };
     std::snprintf(buf, sizeof buf, "%.6f", c.moment);
-    o << "{\"jd\": " << buf << ", \"latitude\": " << num(c.latitude) << ", \"longitude\": " << num(c.longitude)
-      << ", \"houseSystem\": \"" << c.houseSystem << "\", \"houseSystemName\": "
-      << JsonString(c.houseSystem == 'P' ? "Placidus" : "GOH.") << ",\n \"bodies\": [";
+    o << "{\"jd\": " << buf << ", \"latitude\": " << num(c.latitude)
+      << ", \"longitude\": " << num(c.longitude) << ", \"houseSystem\": \"" << c.houseSystem
+      << "\", \"houseSystemName\": " << JsonString(c.houseSystem == 'P' ? "Placidus" : "GOH.")
+      << ",\n \"bodies\": [";
     for (int b = 0; b < engine::kBodyCount; ++b) {
         o << (b ? ",\n  " : "\n  ");
-        point(engine::kBodyNames[b], c.bodies[b], c.retrograde[b] == 'R' ? ", \"retrograde\": true" : ", \"retrograde\": false");
+        point(engine::kBodyNames[b], c.bodies[b],
+              c.retrograde[b] == 'R' ? ", \"retrograde\": true" : ", \"retrograde\": false");
     }
     o << "],\n \"ascendant\": ";
     point(engine::kAscendantName, c.ascendant, "");
@@ -251,7 +260,8 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         mo = ParseInt(body.substr(p1 + 1, p2 - p1 - 1));
         dy = ParseInt(body.substr(p2 + 1));
     }
-    if (!y || !mo || !dy || *y == 0 || *y > 6000 || (bc && *y > 4712) || *mo < 1 || *mo > 12 || *dy < 1 || *dy > 31) {
+    if (!y || !mo || !dy || *y == 0 || *y > 6000 || (bc && *y > 4712) || *mo < 1 || *mo > 12 || *dy < 1 ||
+        *dy > 31) {
         throw BadInput{"Datum muss JJJJ-MM-TT sein: \"" + std::string(d) + "\""};
     }
     const int year = bc ? -*y : *y;

@@ -14,10 +14,8 @@ struct Polynomial {
 
 // L', M', D, F of the Moon and M of the Sun.
 constexpr Polynomial kMoonElements[5] = {
-    {270.434164, 481267.8831, -0.001133},
-    {296.104608, 477198.8491, 0.009192},
-    {350.737486, 445267.1142, -0.001436},
-    {11.250889, 483202.0251, -0.003211},
+    {270.434164, 481267.8831, -0.001133}, {296.104608, 477198.8491, 0.009192},
+    {350.737486, 445267.1142, -0.001436}, {11.250889, 483202.0251, -0.003211},
     {358.47583, 35999.04975, -0.00015},
 };
 
@@ -27,7 +25,7 @@ struct Perturbation {
 };
 
 constexpr Perturbation kVenusTerms[] = {
-    {4.838, 299.102, 1, -1}, {0.116, 148.9, 2, -1},  {5.526, 148.313, 2, -2}, {2.497, 315.943, 2, -3},
+    {4.838, 299.102, 1, -1}, {0.116, 148.9, 2, -1},   {5.526, 148.313, 2, -2}, {2.497, 315.943, 2, -3},
     {0.666, 177.71, 3, -3},  {1.559, 345.253, 3, -4}, {1.024, 318.15, 3, -5},  {0.21, 206.2, 4, -4},
     {0.144, 195.4, 4, -5},   {0.152, 343.8, 4, -6},   {0.123, 195.3, 5, -7},   {0.154, 359.6, 5, -8},
 };
@@ -37,11 +35,14 @@ constexpr Perturbation kMarsTerms[] = {
     {0.154, 227.4, -6, 4},  {0.101, 96.3, -6, 3},    {0.106, 222.7, -7, 4},
 };
 constexpr Perturbation kJupiterTerms[] = {
-    {0.163, 198.6, -1, 2},   {7.208, 179.532, -1, 1}, {2.6, 263.217, -1, 0}, {2.731, 87.14501, -2, 2},
-    {1.61, 109.493, -2, 1},  {0.164, 170.5, -3, 3},   {0.556, 82.65, -3, 2}, {0.21, 98.5, -3, 1},
+    {0.163, 198.6, -1, 2},  {7.208, 179.532, -1, 1}, {2.6, 263.217, -1, 0}, {2.731, 87.14501, -2, 2},
+    {1.61, 109.493, -2, 1}, {0.164, 170.5, -3, 3},   {0.556, 82.65, -3, 2}, {0.21, 98.5, -3, 1},
 };
 constexpr Perturbation kSaturnTerms[] = {
-    {0.419, 100.58, -1, 1}, {0.32, 269.46, -1, 0}, {0.108, 290.6, -2, 2}, {0.112, 293.6, -2, 1},
+    {0.419, 100.58, -1, 1},
+    {0.32, 269.46, -1, 0},
+    {0.108, 290.6, -2, 2},
+    {0.112, 293.6, -2, 1},
 };
 
 template <size_t N>
@@ -107,8 +108,8 @@ void ComputeMoon(ChartWork& w) {
     s += 0.003996 * std::sin(2 * mp + d2);
     s += 0.003862 * std::sin(4 * d);
 
-    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * g + 0.00233 * sa + s + 0.003665 * std::sin(d2 - 3 * mp) +
-                               e * 0.002695 * std::sin(2 * mp - m));
+    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * g + 0.00233 * sa + s +
+                               0.003665 * std::sin(d2 - 3 * mp) + e * 0.002695 * std::sin(2 * mp - m));
 }
 
 void ComputeSun(ChartWork& w) {
@@ -134,17 +135,16 @@ void ComputeSun(ChartWork& w) {
     const double j = SumPerturbations(kJupiterTerms, g5, g);
     const double s6 = SumPerturbations(kSaturnTerms, g6, g);
 
-    const double mo = 6.454001 * SinDeg(dm) + 0.177 * SinDeg(dm + lm) - 0.424 * SinDeg(dm - lm) +
-                      0.172 * SinDeg(dm - g);
+    const double mo =
+        6.454001 * SinDeg(dm) + 0.177 * SinDeg(dm + lm) - 0.424 * SinDeg(dm - lm) + 0.172 * SinDeg(dm - g);
 
     const double logR = 0.00003057 - 0.00000015 * t + (0.00001814 * t - 0.00727412) * CosDeg(g) +
                         (0.00000046 * t - 0.00009137999) * CosDeg(2 * g) - 0.00000145 * CosDeg(3 * g);
     const double r = std::exp(std::log(10.0) * logR);
     const double aberration = 20.496 / r;
 
-    const double sun =
-        w.Reduce(w.Reduce(36000 * t + 279) + 0.6966778 +
-                 (c + p + v + ma + j + s6 + mo + w.deltaPsi - aberration) * kArcsecDeg);
+    const double sun = w.Reduce(w.Reduce(36000 * t + 279) + 0.6966778 +
+                                (c + p + v + ma + j + s6 + mo + w.deltaPsi - aberration) * kArcsecDeg);
     w.bodies[kSun] = sun;
 
     // The Earth, opposite the Sun without nutation and aberration.

@@ -23,12 +23,18 @@ void DrawFrame(int x1, int y1, int x2, int y2) {
         for (int column = x1; column <= x2; ++column) {
             uint8_t ch = ' ';
             const bool top = row == y1, bottom = row == y2, left = column == x1, right = column == x2;
-            if (top && left) ch = 0xC9;
-            else if (top && right) ch = 0xBB;
-            else if (bottom && left) ch = 0xC8;
-            else if (bottom && right) ch = 0xBC;
-            else if (top || bottom) ch = 0xCD;
-            else if (left || right) ch = 0xBA;
+            if (top && left)
+                ch = 0xC9;
+            else if (top && right)
+                ch = 0xBB;
+            else if (bottom && left)
+                ch = 0xC8;
+            else if (bottom && right)
+                ch = 0xBC;
+            else if (top || bottom)
+                ch = 0xCD;
+            else if (left || right)
+                ch = 0xBA;
             PutCell(column, row, ch, kFrameAttr);
         }
     }

@@ -49,7 +49,8 @@ bool HeadlessFrontend::RunScript(bool may_type) {
                 return true;
             case Kind::kKey:
                 if (in_burst_) {
-                    if (!platform::PushKey(event.character, event.scan)) return false;  // full: the rest later
+                    if (!platform::PushKey(event.character, event.scan))
+                        return false;  // full: the rest later
                     break;
                 }
                 // Like a person typing: the next key only once the program took the last.

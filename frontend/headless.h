@@ -13,7 +13,7 @@
 namespace frontend {
 
 class HeadlessFrontend final : public platform::Frontend {
-public:
+  public:
     // Exit codes of a run the frontend ends.
     static constexpr int kScriptUsedUp = 3;
     static constexpr int kSnapshotFailed = 4;
@@ -31,14 +31,14 @@ public:
     // once and ends the poll. A person types the next key only some time after the last one,
     // so a single key test right after a key was delivered finds the buffer empty (a loop that
     // reads keys while any are waiting, to flush the buffer, does not swallow the script): a
-    // key test delivers only after another key test, a delay or a key wait since the last key. A key wait with the script used up and the buffer empty writes the snapshot
-    // "end" and throws platform::StopRun{3}.
+    // key test delivers only after another key test, a delay or a key wait since the last key. A key wait
+    // with the script used up and the buffer empty writes the snapshot "end" and throws platform::StopRun{3}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
 
     bool ScriptUsedUp() const { return next_ >= script_.size(); }
     std::size_t SnapshotsWritten() const { return snapshots_; }
 
-private:
+  private:
     void Snap(const std::string& name);
     bool RunScript(bool may_type);  // true when it raised print-screen
 

@@ -16,9 +16,9 @@ struct NamedKey {
     uint8_t character, scan;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},   {"Tab", 9, 15},    {"S-Tab", 0, 15},   {"BS", 8, 14},
-    {"Up", 0, 72},     {"Down", 0, 80},  {"Left", 0, 75},   {"Right", 0, 77},   {"Home", 0, 71},
-    {"End", 0, 79},    {"PgUp", 0, 73},  {"PgDn", 0, 81},   {"Ins", 0, 82},     {"Del", 0, 83},
+    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Tab", 9, 15},  {"S-Tab", 0, 15}, {"BS", 8, 14},
+    {"Up", 0, 72},     {"Down", 0, 80}, {"Left", 0, 75}, {"Right", 0, 77}, {"Home", 0, 71},
+    {"End", 0, 79},    {"PgUp", 0, 73}, {"PgDn", 0, 81}, {"Ins", 0, 82},   {"Del", 0, 83},
 };
 constexpr uint8_t kScanF1 = 59;
 constexpr uint8_t kScanAltF1 = 104;
@@ -91,7 +91,8 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
         if (EqualsIgnoringCase(body, k.name)) return Key(k.character, k.scan);
     if (int n = FunctionKeyNumber(body)) return Key(0, static_cast<uint8_t>(kScanF1 + n - 1));
     if (body.size() > 2 && EqualsIgnoringCase(body.substr(0, 2), "A-")) {
-        if (int n = FunctionKeyNumber(body.substr(2))) return Key(0, static_cast<uint8_t>(kScanAltF1 + n - 1));
+        if (int n = FunctionKeyNumber(body.substr(2)))
+            return Key(0, static_cast<uint8_t>(kScanAltF1 + n - 1));
     }
     ScriptEvent e;
     if (EqualsIgnoringCase(body, "PrtSc")) {
@@ -121,8 +122,8 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
         bool good = name.size() <= kMaxSnapName;
         for (char c : name) good = good && IsSnapNameChar(c);
         if (!good) {
-            message = "snapshot name \"" + std::string(name) + "\" must be 1 to " + std::to_string(kMaxSnapName) +
-                      " letters, digits, '-' or '_'";
+            message = "snapshot name \"" + std::string(name) + "\" must be 1 to " +
+                      std::to_string(kMaxSnapName) + " letters, digits, '-' or '_'";
             return std::nullopt;
         }
         e.kind = ScriptEvent::Kind::kSnap;
@@ -141,7 +142,8 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
             if (good) ms = ms * 10 + static_cast<uint64_t>(c - '0');
         }
         if (!good || ms > kMaxWaitMs) {
-            message = "milliseconds in " + shown + " must be a whole number from 0 to " + std::to_string(kMaxWaitMs);
+            message = "milliseconds in " + shown + " must be a whole number from 0 to " +
+                      std::to_string(kMaxWaitMs);
             return std::nullopt;
         }
         e.kind = ScriptEvent::Kind::kWait;
@@ -163,16 +165,28 @@ std::string CodePointName(char32_t cp) {
 uint8_t ScanCodeFor(uint8_t cp437) {
     if (cp437 >= 32 && cp437 <= 126) return kAsciiScan[cp437 - 32];
     switch (cp437) {
-        case 8: return 14;    // Backspace
-        case 9: return 15;    // Tab
-        case 13: return 28;   // Enter
-        case 27: return 1;    // Esc
+        case 8:
+            return 14;  // Backspace
+        case 9:
+            return 15;  // Tab
+        case 13:
+            return 28;  // Enter
+        case 27:
+            return 1;  // Esc
         // German letters on the keys a German keyboard has them on.
-        case 0x81: case 0x9A: return 26;  // ü Ü
-        case 0x94: case 0x99: return 39;  // ö Ö
-        case 0x84: case 0x8E: return 40;  // ä Ä
-        case 0xE1: return 12;             // ß
-        default: return 0;
+        case 0x81:
+        case 0x9A:
+            return 26;  // ü Ü
+        case 0x94:
+        case 0x99:
+            return 39;  // ö Ö
+        case 0x84:
+        case 0x8E:
+            return 40;  // ä Ä
+        case 0xE1:
+            return 12;  // ß
+        default:
+            return 0;
     }
 }
 
@@ -228,8 +242,10 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
                 case ScriptEvent::Kind::kKey:
                     break;
                 default:
-                    if (in_burst) return fail(line, at, "only keys can be typed ahead in a burst, not <" +
-                                                            std::string(body) + ">");
+                    if (in_burst)
+                        return fail(
+                            line, at,
+                            "only keys can be typed ahead in a burst, not <" + std::string(body) + ">");
             }
             events.push_back(std::move(*event));
             for (std::size_t p = pos; p < end;) {
@@ -247,7 +263,8 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
         if (!code) {
             std::string shown;
             util::AppendUtf8(shown, cp);
-            return fail(line, at, "character " + CodePointName(cp) + " \"" + shown + "\" has no code page 437 code");
+            return fail(line, at,
+                        "character " + CodePointName(cp) + " \"" + shown + "\" has no code page 437 code");
         }
         events.push_back(Key(*code, ScanCodeFor(*code)));
     }

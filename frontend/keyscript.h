@@ -16,8 +16,8 @@ struct ScriptEvent {
     Kind kind = Kind::kKey;
     uint8_t character = 0;  // kKey: the BIOS key code (character, scan code); 0 for extended keys
     uint8_t scan = 0;
-    std::string name;       // kSnap
-    uint32_t ms = 0;        // kWait
+    std::string name;  // kSnap
+    uint32_t ms = 0;   // kWait
 
     bool operator==(const ScriptEvent&) const = default;
 };

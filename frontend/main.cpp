@@ -49,7 +49,8 @@ bool ReadScriptText(const std::string& path, std::string& text, std::string& err
     return true;
 }
 
-std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options, std::string& error) {
+std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options,
+                                                   std::string& error) {
     std::vector<frontend::ScriptEvent> script;
     if (options.keys_path) {
         std::string text;
@@ -102,7 +103,8 @@ bool DisplayAvailable() {
 
 // The one place that knows the frontends: each is one case here. Without --frontend a
 // key script runs headless, and otherwise the program opens its window.
-std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions& options, std::string& error) {
+std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions& options,
+                                                   std::string& error) {
     frontend::FrontendKind kind = options.frontend;
     if (!options.frontend_given) {
         if (options.keys_path) {
@@ -111,15 +113,21 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
             kind = frontend::FrontendKind::kSdl;
         } else {
             error =
-                "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened);\n"
-                "     run it on a desktop, or use --frontend term in a terminal or --frontend headless --keys FILE";
+                "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be "
+                "opened);\n"
+                "     run it on a desktop, or use --frontend term in a terminal or --frontend headless "
+                "--keys FILE";
             return nullptr;
         }
     }
     switch (kind) {
-        case frontend::FrontendKind::kHeadless: return CreateHeadless(options, error);
-        case frontend::FrontendKind::kSdl: return CreateSdl(options, error);
-        case frontend::FrontendKind::kTerm: error = "the term frontend is not built in"; return nullptr;
+        case frontend::FrontendKind::kHeadless:
+            return CreateHeadless(options, error);
+        case frontend::FrontendKind::kSdl:
+            return CreateSdl(options, error);
+        case frontend::FrontendKind::kTerm:
+            error = "the term frontend is not built in";
+            return nullptr;
     }
     error = "unknown frontend";
     return nullptr;
@@ -158,8 +166,9 @@ int main(int argc, char** argv) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&
             options.frontend == frontend::FrontendKind::kHeadless)
-            std::cerr << "orx: the headless frontend types only a key script (--keys FILE), and none was given;\n"
-                         "     the run stopped at the program's first key wait.\n";
+            std::cerr
+                << "orx: the headless frontend types only a key script (--keys FILE), and none was given;\n"
+                   "     the run stopped at the program's first key wait.\n";
     }
     platform::SetFrontend(nullptr);
     // A run cut short (script used up, window closed) may leave a printer port open: close it so

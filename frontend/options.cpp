@@ -36,7 +36,9 @@ constexpr OptionInfo kOptions[] = {
     {"--version", "", "show the version and exit"},
 };
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -129,8 +131,9 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
         for (const OptionInfo& opt : kOptions)
             if (opt.name == name) info = &opt;
         if (!info) {
-            error = args[i].rfind("-", 0) == 0 ? "unknown option " + args[i]
-                                                : "unexpected argument \"" + args[i] + "\" (the program takes none)";
+            error = args[i].rfind("-", 0) == 0
+                        ? "unknown option " + args[i]
+                        : "unexpected argument \"" + args[i] + "\" (the program takes none)";
             return false;
         }
         std::string value;
@@ -153,10 +156,14 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
         };
 
         if (name == "--frontend") {
-            if (value == "headless") o.frontend = FrontendKind::kHeadless;
-            else if (value == "sdl") o.frontend = FrontendKind::kSdl;
-            else if (value == "term") o.frontend = FrontendKind::kTerm;
-            else return bad("expected headless, sdl or term");
+            if (value == "headless")
+                o.frontend = FrontendKind::kHeadless;
+            else if (value == "sdl")
+                o.frontend = FrontendKind::kSdl;
+            else if (value == "term")
+                o.frontend = FrontendKind::kTerm;
+            else
+                return bad("expected headless, sdl or term");
             o.frontend_given = true;
         } else if (name == "--keys") {
             if (value.empty()) return bad("expected a file name or \"-\"");
@@ -174,13 +181,18 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             if (!target) return bad(why);
             o.machine.lpt[name == "--lpt1" ? 0 : 1] = *target;
         } else if (name == "--adapter") {
-            if (value == "vga") o.machine.adapter = platform::Adapter::kVga;
-            else if (value == "ega") o.machine.adapter = platform::Adapter::kEga;
-            else if (value == "cga") o.machine.adapter = platform::Adapter::kCga;
-            else return bad("expected vga, ega or cga");
+            if (value == "vga")
+                o.machine.adapter = platform::Adapter::kVga;
+            else if (value == "ega")
+                o.machine.adapter = platform::Adapter::kEga;
+            else if (value == "cga")
+                o.machine.adapter = platform::Adapter::kCga;
+            else
+                return bad("expected vga, ega or cga");
         } else if (name == "--heap") {
             const auto bytes = ParseCount(value);
-            if (!bytes || *bytes < static_cast<int64_t>(kMinHeapBytes) || *bytes > static_cast<int64_t>(kMaxHeapBytes))
+            if (!bytes || *bytes < static_cast<int64_t>(kMinHeapBytes) ||
+                *bytes > static_cast<int64_t>(kMaxHeapBytes))
                 return bad("expected a number of bytes from " + std::to_string(kMinHeapBytes) + " to " +
                            std::to_string(kMaxHeapBytes));
             o.machine.heap_bytes = static_cast<std::size_t>(*bytes);
@@ -225,6 +237,8 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() { return std::string("orx ") + ORX_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string("orx ") + ORX_VERSION + "\n";
+}
 
 }  // namespace frontend

@@ -24,7 +24,8 @@ struct PngImage {
 
 bool ValidSize(const Image& image) {
     return image.width > 0 && image.height > 0 &&
-           image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+           image.pixels.size() ==
+               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
 }
 
 }  // namespace

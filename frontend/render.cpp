@@ -67,7 +67,8 @@ Image RenderText(const RenderState& state) {
     // 14 for the monochrome adapter; the 16-line cell here stretches them evenly.
     const int shape_lines = mono ? 14 : 8;
     const bool draw_cursor = state.cursor_phase_on && cursor.visible() && cursor.column >= 0 &&
-                             cursor.column < platform::kColumns && cursor.row >= 0 && cursor.row < platform::kRows;
+                             cursor.column < platform::kColumns && cursor.row >= 0 &&
+                             cursor.row < platform::kRows;
     const int cursor_top = cursor.start * kCellHeight / shape_lines;
     const int cursor_bottom = std::min(kCellHeight, (cursor.end + 1) * kCellHeight / shape_lines) - 1;
 
@@ -84,7 +85,8 @@ Image RenderText(const RenderState& state) {
                 if (has_cursor && y >= cursor_top && y <= cursor_bottom) bits = 0xFF;
                 uint32_t* out = &image.pixels[static_cast<std::size_t>(row * kCellHeight + y) * image.width +
                                               column * kCellWidth];
-                for (int x = 0; x < kCellWidth; ++x) out[x] = (bits & (0x80 >> x)) ? look.foreground : look.background;
+                for (int x = 0; x < kCellWidth; ++x)
+                    out[x] = (bits & (0x80 >> x)) ? look.foreground : look.background;
             }
         }
     }
@@ -106,7 +108,9 @@ Image RenderGraphics() {
 
 }  // namespace
 
-uint32_t StandardColour(int index) { return kColours[index & 15]; }
+uint32_t StandardColour(int index) {
+    return kColours[index & 15];
+}
 
 Image RenderScreen(const RenderState& state) {
     return platform::GraphicsActive() ? RenderGraphics() : RenderText(state);

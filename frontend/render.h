@@ -16,8 +16,8 @@ struct Image {
 uint32_t StandardColour(int index);
 
 struct RenderState {
-    bool blink_phase_on = true;  // blinking cells (bit 7 with blinking enabled) show their character
-    bool cursor_phase_on = true; // the text cursor is drawn (when visible)
+    bool blink_phase_on = true;   // blinking cells (bit 7 with blinking enabled) show their character
+    bool cursor_phase_on = true;  // the text cursor is drawn (when visible)
 };
 
 // What a person sees on the monitor right now.

@@ -1,4 +1,6 @@
 #include "frontend/program.h"
 #include "shell/shell.h"
 
-int RunProgram() { return shell::ProgramEntry(); }
+int RunProgram() {
+    return shell::ProgramEntry();
+}

@@ -62,7 +62,8 @@ bool WriteSnapshot(const std::string& dir, const std::string& name, std::string&
         p += extension;
         return p;
     };
-    return WriteFile(with(".txt"), ScreenText(), error) && WriteFile(with(".attr"), ScreenAttributes(), error) &&
+    return WriteFile(with(".txt"), ScreenText(), error) &&
+           WriteFile(with(".attr"), ScreenAttributes(), error) &&
            WritePng(with(".png").string(), RenderScreen(), error);
 }
 

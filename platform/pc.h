@@ -66,7 +66,7 @@ uint8_t VideoModeByte();
 bool MonoDisplay();
 
 // Text modes of the text library: 3 = 80x25 colour, 7 = monochrome.
-int LastTextMode();         // the text mode found at start
+int LastTextMode();          // the text mode found at start
 void SetTextMode(int mode);  // switches back to a text mode: clears the screen, full-screen text area
 
 void SetTextAttr(uint8_t attr);
@@ -90,9 +90,9 @@ void WriteChar(uint8_t ch);
 void WriteText(std::string_view cp437);
 void WriteLine(std::string_view cp437);  // the text, then CR LF
 
-void ClearArea();     // the whole text area with the text attribute; cursor to (1, 1)
-void ClearToEol();    // from the cursor to the area's right edge
-void InsertLine();    // pushes the cursor row and those below it down by one inside the area
+void ClearArea();   // the whole text area with the text attribute; cursor to (1, 1)
+void ClearToEol();  // from the cursor to the area's right edge
+void InsertLine();  // pushes the cursor row and those below it down by one inside the area
 void DeleteLine();
 
 // The BIOS cursor: shape as start and end scan line (start bit 5 set hides it), and the
@@ -146,16 +146,17 @@ uint64_t ElapsedMs();  // machine time since InitMachine
 // checks and their failure paths behave as on the PC.
 // ---------------------------------------------------------------------------------
 
-std::size_t MaxAvail();  // largest free block in bytes
-std::size_t MemAvail();  // all free bytes
+std::size_t MaxAvail();          // largest free block in bytes
+std::size_t MemAvail();          // all free bytes
 void* GetMem(std::size_t size);  // nullptr when no free block is large enough
 void FreeMem(void* block);
 
 // Owns one heap block for one scope.
 class HeapBlock {
-public:
+  public:
     HeapBlock() = default;
-    explicit HeapBlock(std::size_t size) : data_(static_cast<uint8_t*>(GetMem(size))), size_(data_ ? size : 0) {}
+    explicit HeapBlock(std::size_t size)
+        : data_(static_cast<uint8_t*>(GetMem(size))), size_(data_ ? size : 0) {}
     ~HeapBlock() { reset(); }
     HeapBlock(HeapBlock&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
     HeapBlock& operator=(HeapBlock&& o) noexcept {
@@ -176,7 +177,7 @@ public:
     uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
@@ -185,8 +186,8 @@ private:
 // Files
 // ---------------------------------------------------------------------------------
 
-std::string ProgramPath();          // full path of the running program file
-std::string ProgramDirectory();     // its directory, ending in "/"
+std::string ProgramPath();                 // full path of the running program file
+std::string ProgramDirectory();            // its directory, ending in "/"
 bool FileExists(const std::string& path);  // a file or directory of that name exists
 // Free bytes of the file system holding dir, capped at 2^31 - 1; -1 when it cannot be read.
 int32_t DiskFree(const std::string& dir);
@@ -194,7 +195,7 @@ int32_t DiskFree(const std::string& dir);
 // A file of bytes or of fixed-size records (record_size 1 for bytes). Every operation
 // reports failure by its result; after the first failure ok() stays false.
 class File {
-public:
+  public:
     enum class Mode { kRead, kReadWrite, kCreate };  // kCreate makes it new and empty
     File() = default;
     ~File() { Close(); }
@@ -205,7 +206,7 @@ public:
 
     bool Open(const std::string& path, Mode mode, std::size_t record_size = 1);
     bool IsOpen() const { return fd_ >= 0; }
-    bool Read(void* buffer, std::size_t records);   // all or failure
+    bool Read(void* buffer, std::size_t records);  // all or failure
     bool Write(const void* buffer, std::size_t records);
     bool Seek(int64_t record);
     int64_t Position() const;  // in records
@@ -214,7 +215,7 @@ public:
     bool Close();
     bool ok() const { return ok_; }
 
-private:
+  private:
     int fd_ = -1;
     std::size_t record_size_ = 1;
     int64_t position_ = 0;
@@ -316,13 +317,13 @@ void PutImage(int x, int y, const void* buffer);
 
 // The reasons the program hands control to the frontend.
 enum class PollKind {
-    kKeyTest,   // the program asks whether a key is waiting
-    kKeyWait,   // the program waits for a key and the buffer is empty: supply one or end the run
-    kDelay,     // ms milliseconds are to pass
+    kKeyTest,  // the program asks whether a key is waiting
+    kKeyWait,  // the program waits for a key and the buffer is empty: supply one or end the run
+    kDelay,    // ms milliseconds are to pass
 };
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     // Called at every poll point. The frontend feeds keys (PushKey), lets time pass
     // (AdvanceClock), shows the machine's state and raises interrupt 5 as it sees fit.

@@ -61,7 +61,9 @@ const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t code) { return kCp437[code]; }
+char32_t Cp437ToUnicode(uint8_t code) {
+    return kCp437[code];
+}
 
 std::optional<uint8_t> UnicodeToCp437(char32_t cp) {
     const auto& t = ReverseTable();

@@ -52,8 +52,12 @@ void RunEngine(benchmark::State& state, char hs) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ComputeChartFull(benchmark::State& state) { RunEngine(state, 'P'); }
-void BM_ComputeChartHousesOnly(benchmark::State& state) { RunEngine(state, 'p'); }
+void BM_ComputeChartFull(benchmark::State& state) {
+    RunEngine(state, 'P');
+}
+void BM_ComputeChartHousesOnly(benchmark::State& state) {
+    RunEngine(state, 'p');
+}
 
 // Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli.
 void BM_SwissEphemerisMoshier(benchmark::State& state) {
@@ -83,7 +87,7 @@ BENCHMARK(BM_SwissEphemerisMoshier);
 
 // Prints as usual and remembers the time per chart of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> nsPerChart;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
         std::printf("\nfull chart:   %.2f us, %.0f charts/s\n", full / 1000, 1e9 / full);
         if (houses > 0) std::printf("houses only:  %.2f us, %.0f charts/s\n", houses / 1000, 1e9 / houses);
         std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart\n", swe / 1000);
-        std::printf("ratio Swiss Ephemeris / ComputeChart: %.2f (above 1: ComputeChart is faster)\n", swe / full);
+        std::printf("ratio Swiss Ephemeris / ComputeChart: %.2f (above 1: ComputeChart is faster)\n",
+                    swe / full);
     }
     swe_close();
     benchmark::Shutdown();

@@ -18,19 +18,14 @@ struct DateCase {
 };
 
 const DateCase kDates[] = {
-    {1899, 12, 31, 12, 2415020.0},  // the epoch of the series
-    {2000, 1, 1, 12, 2451545.0},
-    {1582, 10, 4, 0, 2299159.5},    // last Julian day
-    {1582, 10, 15, 0, 2299160.5},   // first Gregorian day
-    {1582, 10, 5, 0, 2299150.5},    // 5 to 14 October count as Gregorian
-    {1582, 10, 14, 0, 2299159.5},
-    {-4713, 1, 1, 12, 0.0},         // the origin of the day count
-    {-5, 3, 1, 0, 1719656.5},       // 5 BC: 365.25 * y is whole, y = -4
-    {-5, 2, 29, 0, 1719655.5},
-    {-1, 1, 1, 0, 1721057.5},       // 1 BC, astronomical year 0
-    {1, 1, 1, 0, 1721423.5},
-    {1100, 1, 1, 0, 2122832.5},
-    {3300, 12, 31, 0, 2926724.5},
+    {1899, 12, 31, 12, 2415020.0},                               // the epoch of the series
+    {2000, 1, 1, 12, 2451545.0},   {1582, 10, 4, 0, 2299159.5},  // last Julian day
+    {1582, 10, 15, 0, 2299160.5},                                // first Gregorian day
+    {1582, 10, 5, 0, 2299150.5},                                 // 5 to 14 October count as Gregorian
+    {1582, 10, 14, 0, 2299159.5},  {-4713, 1, 1, 12, 0.0},       // the origin of the day count
+    {-5, 3, 1, 0, 1719656.5},                                    // 5 BC: 365.25 * y is whole, y = -4
+    {-5, 2, 29, 0, 1719655.5},     {-1, 1, 1, 0, 1721057.5},     // 1 BC, astronomical year 0
+    {1, 1, 1, 0, 1721423.5},       {1100, 1, 1, 0, 2122832.5},  {3300, 12, 31, 0, 2926724.5},
 };
 
 TEST(Calendar, DateToJulianDay) {
@@ -93,7 +88,8 @@ TEST(Calendar, ClockJulianDay) {
 TEST(Angles, NormAndHelpers) {
     const std::pair<double, double> norm360[] = {{-0.0001, 359.9999}, {360, 0}, {0, 0}, {725, 5}, {-360, 0}};
     for (const auto& [x, want] : norm360) EXPECT_NEAR(engine::Norm360(x), want, 1e-9) << x;
-    const std::pair<double, double> norm180[] = {{190, -170}, {180, -180}, {-180, -180}, {10, 10}, {350, -10}};
+    const std::pair<double, double> norm180[] = {
+        {190, -170}, {180, -180}, {-180, -180}, {10, 10}, {350, -10}};
     for (const auto& [x, want] : norm180) EXPECT_NEAR(engine::Norm180(x), want, 1e-9) << x;
 
     EXPECT_DOUBLE_EQ(engine::DegToRad(180), 180 * 0.01745329252);
@@ -111,8 +107,12 @@ TEST(Angles, SafeTanStaysFiniteAtRightAngles) {
 }
 
 TEST(Text, LongToText) {
-    const std::pair<int32_t, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {32767, "32767"}, {-45, "-45"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+    const std::pair<int32_t, const char*> cases[] = {{0, "0"},
+                                                     {7, "7"},
+                                                     {32767, "32767"},
+                                                     {-45, "-45"},
+                                                     {INT32_MAX, "2147483647"},
+                                                     {INT32_MIN, "-2147483648"}};
     for (const auto& [v, s] : cases) EXPECT_EQ(engine::LongToText(v), s);
 }
 

@@ -1,9 +1,10 @@
 // The time scale, the shared angle routines and what a chart computation writes and keeps.
+#include "engine/chart.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/chart.h"
 #include "engine/chart_work.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST(ReduceAngle, KeepsTheQuirkForNegativeMultiples) {
         {-engine::kTwoPi, engine::kTwoPi, engine::kTwoPi},
         {7, engine::kTwoPi, 7 - engine::kTwoPi},
     };
-    for (const auto& c : cases) EXPECT_NEAR(engine::ReduceAngle(c.x, c.m), c.want, 1e-12) << c.x << " mod " << c.m;
+    for (const auto& c : cases)
+        EXPECT_NEAR(engine::ReduceAngle(c.x, c.m), c.want, 1e-12) << c.x << " mod " << c.m;
 }
 
 TEST(RectToPolar, Quadrants) {
@@ -52,13 +54,15 @@ TEST(RectToPolar, Quadrants) {
 }
 
 TEST(TimeScale, DeltaT) {
-    const std::pair<int, double> minutes[] = {
-        {1899, -0.05}, {1711, -0.195}, {1730, -0.1}, {1987, 1.0}, {1988, 1.1}, {3000, 1.1}, {1966, 0.6 + 0.1 / 6}};
+    const std::pair<int, double> minutes[] = {{1899, -0.05},        {1711, -0.195}, {1730, -0.1},
+                                              {1987, 1.0},          {1988, 1.1},    {3000, 1.1},
+                                              {1966, 0.6 + 0.1 / 6}};
     for (const auto& [year, want] : minutes) EXPECT_NEAR(engine::DeltaTMinutes(year), want, 1e-12) << year;
     EXPECT_NEAR(engine::DeltaTHours(1987, 0.87, 0), 1.0 * 0.01666666, 1e-12);
     // Up to 1710 the quadratic in T, with the factor of one hundred-twentieth.
     const double t = -1.9;
-    EXPECT_NEAR(engine::DeltaTHours(1710, t, t * t), (0.41 + 1.2053 * t + 0.4992 * t * t) * 0.00833333, 1e-15);
+    EXPECT_NEAR(engine::DeltaTHours(1710, t, t * t), (0.41 + 1.2053 * t + 0.4992 * t * t) * 0.00833333,
+                1e-15);
     EXPECT_NEAR(engine::DeltaTHours(1100, -8, 64), (0.41 - 8 * 1.2053 + 64 * 0.4992) * 0.00833333, 1e-12);
 }
 

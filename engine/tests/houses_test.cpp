@@ -51,13 +51,27 @@ struct HouseCase {
 
 TEST(Houses, PublishedCusps) {
     const HouseCase cases[] = {
-        {'P', 48, 10, 1, 121.40}, {'P', 48, 10, 10, 10.88}, {'P', 48, 10, 11, 49.31}, {'P', 48, 10, 12, 89.25},
-        {'P', 48, 10, 2, 139.18}, {'P', 48, 10, 3, 161.29}, {'K', 48, 10, 1, 121.40}, {'K', 48, 10, 10, 10.88},
-        {'K', 48, 10, 11, 63.95}, {'K', 48, 10, 12, 96.39}, {'K', 48, 10, 2, 144.56}, {'K', 48, 10, 3, 167.65},
+        {'P', 48, 10, 1, 121.40},
+        {'P', 48, 10, 10, 10.88},
+        {'P', 48, 10, 11, 49.31},
+        {'P', 48, 10, 12, 89.25},
+        {'P', 48, 10, 2, 139.18},
+        {'P', 48, 10, 3, 161.29},
+        {'K', 48, 10, 1, 121.40},
+        {'K', 48, 10, 10, 10.88},
+        {'K', 48, 10, 11, 63.95},
+        {'K', 48, 10, 12, 96.39},
+        {'K', 48, 10, 2, 144.56},
+        {'K', 48, 10, 3, 167.65},
         // A cusp whose right ascension sits on the 0/360 point settles there.
-        {'P', -33, 300, 12, 0}, {'P', -33, 300, 6, 180},
+        {'P', -33, 300, 12, 0},
+        {'P', -33, 300, 6, 180},
         // On the equator the angles are exact even where the Ascendant formula divides by zero.
-        {'P', 0, 0, 10, 0}, {'P', 0, 0, 1, 90}, {'K', 0, 0, 1, 90}, {'P', 0, 0, 4, 180}, {'P', 0, 0, 7, 270},
+        {'P', 0, 0, 10, 0},
+        {'P', 0, 0, 1, 90},
+        {'K', 0, 0, 1, 90},
+        {'P', 0, 0, 4, 180},
+        {'P', 0, 0, 7, 270},
     };
     for (const auto& c : cases) {
         const CuspWork cw = Houses(c.hs, c.lat, c.ramc, 23.44);
@@ -72,7 +86,8 @@ TEST(Houses, EquatorGivesTheSameCuspsInBothSystems) {
     for (double ramc = 7; ramc < 360; ramc += 25) {
         const CuspWork p = Houses('P', 0, ramc, 23.44);
         const CuspWork k = Houses('K', 0, ramc, 23.44);
-        for (int h = 1; h <= 12; ++h) EXPECT_NEAR(AngleDiff(p[h], k[h]), 0, 1e-6) << "ramc " << ramc << " h " << h;
+        for (int h = 1; h <= 12; ++h)
+            EXPECT_NEAR(AngleDiff(p[h], k[h]), 0, 1e-6) << "ramc " << ramc << " h " << h;
     }
 }
 
@@ -110,7 +125,8 @@ TEST(Houses, PolarLatitudesAndRightAnglesStayFinite) {
                     ASSERT_TRUE(std::isfinite(cw[2]) && std::isfinite(cw[8])) << lat << " " << oa;
                 }
                 for (int h = 0; h <= 12; ++h) {
-                    ASSERT_TRUE(std::isfinite(cw[h])) << hs << " lat " << lat << " ramc " << ramc << " h " << h;
+                    ASSERT_TRUE(std::isfinite(cw[h]))
+                        << hs << " lat " << lat << " ramc " << ramc << " h " << h;
                     ASSERT_GE(cw[h], 0);
                     ASSERT_LE(cw[h], 360.0001);
                 }

@@ -33,8 +33,10 @@ void BM_HeadlessRun10000Keys(benchmark::State& state) {
         try {
             for (;;) {
                 const uint8_t key = platform::ReadKey();
-                if (key == 0) platform::ReadKey();
-                else platform::WriteChar(key);
+                if (key == 0)
+                    platform::ReadKey();
+                else
+                    platform::WriteChar(key);
                 ++keys;
             }
         } catch (const platform::StopRun&) {

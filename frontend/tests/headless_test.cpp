@@ -29,10 +29,11 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // A machine driven by a headless frontend, snapshots into a fresh directory.
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orx_headless_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("orx_headless_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         platform::InitMachine({});
@@ -152,7 +153,9 @@ TEST_F(HeadlessTest, WaitsAndDelaysAdvanceTheClockOnly) {
 }
 
 int print_screen_calls = 0;
-void CountPrintScreen() { ++print_screen_calls; }
+void CountPrintScreen() {
+    ++print_screen_calls;
+}
 
 TEST_F(HeadlessTest, PrintScreenRunsTheHandlerAtThisPoll) {
     print_screen_calls = 0;

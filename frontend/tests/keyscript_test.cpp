@@ -29,10 +29,10 @@ TEST(KeyScript, EveryKeyToken) {
         uint8_t character, scan;
     };
     const Case cases[] = {
-        {"<Enter>", 13, 28}, {"<Esc>", 27, 1},   {"<Tab>", 9, 15},    {"<S-Tab>", 0, 15}, {"<BS>", 8, 14},
-        {"<Up>", 0, 72},     {"<Down>", 0, 80},  {"<Left>", 0, 75},   {"<Right>", 0, 77}, {"<Home>", 0, 71},
-        {"<End>", 0, 79},    {"<PgUp>", 0, 73},  {"<PgDn>", 0, 81},   {"<Ins>", 0, 82},   {"<Del>", 0, 83},
-        {"<F1>", 0, 59},     {"<F2>", 0, 60},    {"<F9>", 0, 67},     {"<F10>", 0, 68},   {"<A-F1>", 0, 104},
+        {"<Enter>", 13, 28}, {"<Esc>", 27, 1},    {"<Tab>", 9, 15},    {"<S-Tab>", 0, 15}, {"<BS>", 8, 14},
+        {"<Up>", 0, 72},     {"<Down>", 0, 80},   {"<Left>", 0, 75},   {"<Right>", 0, 77}, {"<Home>", 0, 71},
+        {"<End>", 0, 79},    {"<PgUp>", 0, 73},   {"<PgDn>", 0, 81},   {"<Ins>", 0, 82},   {"<Del>", 0, 83},
+        {"<F1>", 0, 59},     {"<F2>", 0, 60},     {"<F9>", 0, 67},     {"<F10>", 0, 68},   {"<A-F1>", 0, 104},
         {"<A-F5>", 0, 108},  {"<A-F10>", 0, 113}, {"<enter>", 13, 28}, {"<a-f3>", 0, 106},
     };
     for (const Case& c : cases) {
@@ -67,20 +67,21 @@ TEST(KeyScript, TextBecomesCodePage437WithScanCodes) {
     // Line breaks of every kind vanish; "<<" is a '<'; '>' alone is itself.
     const auto events = Parse("Az 1\r\n<<x>\rÄäÖöÜüß\n\t");
     const std::vector<ScriptEvent> expected = {
-        Key('A', 30),  Key('z', 44),  Key(' ', 57),  Key('1', 2),   Key('<', 51),  Key('x', 45),
-        Key('>', 52),  Key(0x8E, 40), Key(0x84, 40), Key(0x99, 39), Key(0x94, 39), Key(0x9A, 26),
-        Key(0x81, 26), Key(0xE1, 12), Key(9, 15),
+        Key('A', 30),  Key('z', 44),  Key(' ', 57),  Key('1', 2),   Key('<', 51),
+        Key('x', 45),  Key('>', 52),  Key(0x8E, 40), Key(0x84, 40), Key(0x99, 39),
+        Key(0x94, 39), Key(0x9A, 26), Key(0x81, 26), Key(0xE1, 12), Key(9, 15),
     };
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(Parse("é").at(0), Key(0x82, 0));  // typed with Alt and the keypad: no key position
-    EXPECT_EQ(Parse("☺").at(0).character, 1);   // the PC's glyph for code 1
+    EXPECT_EQ(Parse("é").at(0), Key(0x82, 0));   // typed with Alt and the keypad: no key position
+    EXPECT_EQ(Parse("☺").at(0).character, 1);    // the PC's glyph for code 1
     EXPECT_TRUE(Parse("\xEF\xBB\xBF").empty());  // a byte-order mark types nothing
 }
 
 TEST(KeyScript, EveryPrintableAsciiCharacterHasAScanCode) {
     for (int c = 32; c < 127; ++c) EXPECT_NE(frontend::ScanCodeFor(static_cast<uint8_t>(c)), 0) << char(c);
     // Shifted and unshifted characters of one key share its code.
-    for (auto [a, b] : {std::pair{'1', '!'}, {'a', 'A'}, {';', ':'}, {'\'', '"'}, {',', '<'}, {'/', '?'}, {'`', '~'}})
+    for (auto [a, b] :
+         {std::pair{'1', '!'}, {'a', 'A'}, {';', ':'}, {'\'', '"'}, {',', '<'}, {'/', '?'}, {'`', '~'}})
         EXPECT_EQ(frontend::ScanCodeFor(a), frontend::ScanCodeFor(b)) << a << b;
 }
 

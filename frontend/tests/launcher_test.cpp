@@ -1,10 +1,9 @@
 // The launcher as a user runs it: the built executables with key scripts, in a fresh
 // working directory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,10 +28,11 @@ std::string ReadText(const fs::path& path) {
 }
 
 class LauncherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("orx_launcher_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::temp_directory_path() /
+            ("orx_launcher_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -64,7 +64,8 @@ protected:
         }
         RunResult result;
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result.exit_code = WEXITSTATUS(status);
         result.out = ReadText(out);
         result.err = ReadText(err);
         fs::remove(in), fs::remove(out), fs::remove(err);
@@ -76,7 +77,8 @@ protected:
     bool Exists(const std::string& file) const { return fs::exists(dir_ / file); }
     std::size_t FileCount() const {
         std::size_t n = 0;
-        for (const auto& entry : fs::directory_iterator(dir_)) n += entry.path().filename().string()[0] != '.';
+        for (const auto& entry : fs::directory_iterator(dir_))
+            n += entry.path().filename().string()[0] != '.';
         return n;
     }
 
@@ -102,7 +104,8 @@ TEST_F(LauncherTest, ScriptRunsTheProgramAndWritesItsSnapshots) {
 
 TEST_F(LauncherTest, UsedUpScriptEndsWithCodeThreeAndAnEndSnapshot) {
     WriteScript("short.keys", "<snap first>");
-    const RunResult r = RunDemo({"--keys", "short.keys", "--adapter", "ega", "--clock", "2001-09-09T01:46:40"});
+    const RunResult r =
+        RunDemo({"--keys", "short.keys", "--adapter", "ega", "--clock", "2001-09-09T01:46:40"});
     EXPECT_EQ(r.exit_code, 3) << r.err;
     // Without --snap-dir the snapshots land in the current directory.
     ASSERT_TRUE(Exists("first.txt") && Exists("end.txt") && Exists("end.attr") && Exists("end.png"));

@@ -34,8 +34,10 @@ TEST(Options, NoneGiveTheOriginalMachine) {
 TEST(Options, EveryOptionInBothSpellings) {
     for (bool inline_values : {false, true}) {
         std::vector<std::pair<std::string, std::string>> pairs = {
-            {"--frontend", "sdl"}, {"--keys", "-"},     {"--snap-dir", "out"},        {"--clock", "2000-02-29T23:59:59"},
-            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"}, {"--adapter", "ega"}, {"--heap", "4096"},
+            {"--frontend", "sdl"}, {"--keys", "-"},
+            {"--snap-dir", "out"}, {"--clock", "2000-02-29T23:59:59"},
+            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"},
+            {"--adapter", "ega"},  {"--heap", "4096"},
             {"--disk-free", "0"},
         };
         std::vector<std::string> args;
@@ -94,12 +96,12 @@ TEST(Options, ClockMustBeARealMoment) {
         bool good;
     };
     const Case cases[] = {
-        {"1980-01-01T00:00:00", true},  {"2099-12-31T23:59:59", true},  {"2024-02-29T12:00:00", true},
-        {"2000-02-29T12:00:00", true},  {"1900-02-28T12:00:00", false}, {"2023-02-29T12:00:00", false},
-        {"2100-01-01T00:00:00", false}, {"1979-12-31T23:59:59", false}, {"2024-04-31T00:00:00", false},
-        {"2024-13-01T00:00:00", false}, {"2024-00-10T00:00:00", false}, {"2024-01-00T00:00:00", false},
-        {"2024-01-01T24:00:00", false}, {"2024-01-01T12:60:00", false}, {"2024-01-01T12:00:60", false},
-        {"2024-01-01 12:00:00", false}, {"2024-1-01T12:00:00", false},  {"2024-01-01T12:00", false},
+        {"1980-01-01T00:00:00", true},   {"2099-12-31T23:59:59", true},  {"2024-02-29T12:00:00", true},
+        {"2000-02-29T12:00:00", true},   {"1900-02-28T12:00:00", false}, {"2023-02-29T12:00:00", false},
+        {"2100-01-01T00:00:00", false},  {"1979-12-31T23:59:59", false}, {"2024-04-31T00:00:00", false},
+        {"2024-13-01T00:00:00", false},  {"2024-00-10T00:00:00", false}, {"2024-01-00T00:00:00", false},
+        {"2024-01-01T24:00:00", false},  {"2024-01-01T12:60:00", false}, {"2024-01-01T12:00:60", false},
+        {"2024-01-01 12:00:00", false},  {"2024-1-01T12:00:00", false},  {"2024-01-01T12:00", false},
         {"2024-01-01T12:00:00Z", false}, {"+024-01-01T12:00:00", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(frontend::ParseClock(c.text).has_value(), c.good) << c.text;

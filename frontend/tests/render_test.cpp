@@ -47,13 +47,14 @@ std::string GlyphPicture(uint8_t ch, int first_solid_row = 16) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::InitMachine({}); }
 };
 
 TEST(StandardColours, AreThePcPalette) {
-    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(StandardColour(i), expected[i]) << i;
 }
 
@@ -89,7 +90,8 @@ TEST_F(RenderTest, CursorCoversItsScanLinesInTheForeground) {
     platform::GotoXY(5, 3);
     PutCell(5, 3, ' ', 0x1C);
     // Scan lines 6 and 7 of the colour adapter's 8 are rows 12 to 15 of the 16-row cell.
-    EXPECT_EQ(CellPicture(RenderScreen(), 5, 3, StandardColour(12), StandardColour(1)), GlyphPicture(' ', 12));
+    EXPECT_EQ(CellPicture(RenderScreen(), 5, 3, StandardColour(12), StandardColour(1)),
+              GlyphPicture(' ', 12));
     frontend::RenderState off;
     off.cursor_phase_on = false;
     EXPECT_EQ(CellPicture(RenderScreen(off), 5, 3, StandardColour(12), StandardColour(1)), GlyphPicture(' '));
@@ -149,7 +151,8 @@ TEST(Png, WrittenPicturesReadBackPixelForPixel) {
     // A picture of 16 colours (written with a palette) and one of more than 256 (RGB).
     frontend::Image few{33, 7, {}}, many{300, 5, {}};
     for (int i = 0; i < 33 * 7; ++i) few.pixels.push_back(StandardColour(i * 7 % 16));
-    for (int i = 0; i < 300 * 5; ++i) many.pixels.push_back(static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF);
+    for (int i = 0; i < 300 * 5; ++i)
+        many.pixels.push_back(static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF);
     for (const frontend::Image* image : {&few, &many}) {
         const std::string path = (dir / "picture.png").string();
         std::string error;
@@ -179,8 +182,8 @@ TEST(Png, FaultsAreReported) {
 TEST_F(RenderTest, SnapshotTextAndAttributes) {
     PutCell(1, 1, 0xC9, 0x1F);  // ╔
     PutCell(2, 1, 'a', 0x70);
-    PutCell(3, 1, 0x84, 0x0E);  // ä
-    PutCell(4, 1, 0x00, 0xF0);  // code 0 shows as a blank
+    PutCell(3, 1, 0x84, 0x0E);    // ä
+    PutCell(4, 1, 0x00, 0xF0);    // code 0 shows as a blank
     PutCell(80, 25, 0x01, 0x4A);  // ☺
     const std::string text = frontend::ScreenText();
     std::istringstream lines(text);

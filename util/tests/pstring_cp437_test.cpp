@@ -45,7 +45,9 @@ TEST(Cp437, EveryCodeAbove31RoundTrips) {
 TEST(Cp437, Utf8Conversions) {
     EXPECT_EQ(util::Utf8ToCp437("Hauptmenü"), "Hauptmen\x81");
     EXPECT_EQ(util::Cp437ToUtf8("Hauptmen\x81"), "Hauptmenü");
-    EXPECT_EQ(util::Utf8ToCp437("a\xFF" "b€"), "a?b?");  // malformed byte and unmapped character
+    EXPECT_EQ(util::Utf8ToCp437("a\xFF"
+                                "b€"),
+              "a?b?");  // malformed byte and unmapped character
     EXPECT_EQ(util::Cp437ToUtf8("\x01", true), "☺");
     EXPECT_EQ(util::Cp437ToUtf8("\n", false), "\n");
 }

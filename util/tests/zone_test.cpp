@@ -42,8 +42,7 @@ TEST(Zone, LocalMeanTimeFollowsLongitude) {
 
 TEST(Zone, LookupTakesTheFirstCodeOfAName) {
     const std::pair<std::string_view, int> cases[] = {
-        {"MEZ", 1}, {"OEZ", 26}, {"UTC", 24}, {"GMT", 0}, {"LT", 27},
-        {"-12", -12}, {"+23", 23}, {"EST", -5},
+        {"MEZ", 1}, {"OEZ", 26}, {"UTC", 24}, {"GMT", 0}, {"LT", 27}, {"-12", -12}, {"+23", 23}, {"EST", -5},
     };
     for (const auto& [name, code] : cases) {
         const auto found = util::FindZoneCode(name);
