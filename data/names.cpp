@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "util/format.h"
+#include "util/text.h"
 
 namespace data {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.h"
+#include "config/records.h"
 
 namespace data {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "data/records.h"
+#include "config/records.h"
 
 namespace data {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/keyscript.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace frontend {
 

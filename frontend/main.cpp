@@ -13,7 +13,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 #ifdef ORX_WITH_SDL
 #include "frontend/sdl/sdl_frontend.h"
 #endif

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace frontend {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace frontend {
 

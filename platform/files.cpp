@@ -11,7 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace platform {
 

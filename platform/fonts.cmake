@@ -8,13 +8,7 @@ foreach(font IN ITEMS "${ORX_FONT_8X16}" "${ORX_FONT_8X8}")
     endif()
 endforeach()
 
-find_package(ZLIB REQUIRED)
-# The tool takes the code page 437 table from its source file rather than linking orx_util,
-# which itself links the platform library the tool's output belongs to.
-add_executable(orx_make_fonts "${CMAKE_CURRENT_LIST_DIR}/tools/make_fonts.cpp" "${PROJECT_SOURCE_DIR}/util/cp437.cpp")
-target_include_directories(orx_make_fonts PRIVATE "${PROJECT_SOURCE_DIR}")
-target_link_libraries(orx_make_fonts PRIVATE ZLIB::ZLIB)
-
+# The tool that makes them is built in tools/ (it takes the code page 437 table from util).
 set(ORX_FONTS_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/fonts_generated.cpp")
 add_custom_command(
     OUTPUT "${ORX_FONTS_SOURCE}"
@@ -23,11 +17,3 @@ add_custom_command(
     COMMENT "Generating the PC fonts from the console fonts"
     VERBATIM)
 target_sources(orx_platform PRIVATE "${ORX_FONTS_SOURCE}")
-
-# The tool's own errors: a missing font and a font of the wrong size stop the build with a message.
-add_test(NAME orx_make_fonts_missing_font
-    COMMAND orx_make_fonts "${CMAKE_CURRENT_BINARY_DIR}/no-such-font.psf.gz" "${ORX_FONT_8X8}" "${CMAKE_CURRENT_BINARY_DIR}/unused_fonts.cpp")
-add_test(NAME orx_make_fonts_wrong_size
-    COMMAND orx_make_fonts "${ORX_FONT_8X8}" "${ORX_FONT_8X8}" "${CMAKE_CURRENT_BINARY_DIR}/unused_fonts.cpp")
-set_tests_properties(orx_make_fonts_missing_font PROPERTIES PASS_REGULAR_EXPRESSION "cannot open font .*console-data")
-set_tests_properties(orx_make_fonts_wrong_size PROPERTIES PASS_REGULAR_EXPRESSION "expected an 8 x 16 font")

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Links between the parts of the emulated PC; not for the program.
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace platform::internal {
 

@@ -1,8 +1,8 @@
 // The BIOS keyboard buffer and the text library's key functions on top of it.
 #include <array>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 namespace platform {
 

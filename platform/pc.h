@@ -2,9 +2,10 @@
 // The emulated PC that ORX runs on: text screen memory and the text library around it,
 // the BIOS keyboard buffer, speaker, clock, a heap of fixed size, files, the printer
 // ports, the print-screen interrupt, the inter-application area and a 16-colour
-// graphics adapter. The program calls the functions below and nothing beneath them;
-// a frontend (headless, SDL window, terminal) shows the machine's state and feeds it
-// keys and time at the program's poll points.
+// graphics adapter. This is the program's face of the machine: ORX's code calls the
+// functions below and nothing beneath them. A frontend (headless, SDL window, terminal)
+// sets the machine up, shows its state and feeds it keys and time at the program's poll
+// points through the host face, platform/host.h.
 //
 // All coordinates of the text library are 1-based like the PC's (column 1..80, row
 // 1..25); graphics coordinates are 0-based pixels. Text is code page 437 throughout.
@@ -18,37 +19,20 @@
 namespace platform {
 
 // ---------------------------------------------------------------------------------
-// Machine set-up
+// Clock and the end of a run
 // ---------------------------------------------------------------------------------
-
-enum class Adapter { kVga, kEga, kCga };
 
 struct DateTime {
     int year = 1994, month = 3, day = 11;
     int hour = 0, minute = 0, second = 0;
 };
 
-// Where the bytes written to a printer port go.
-struct PrinterTarget {
-    enum class Kind { kFile, kCommand, kOffline } kind = Kind::kFile;
-    std::string path;               // kFile: appended to; relative paths are taken from the program directory
-    std::vector<std::string> argv;  // kCommand: run without a shell, bytes on its standard input
+// Thrown from a poll point to end the program at once: exit_code 3 for a used-up key script,
+// or a frontend's orderly quit request (window closed, SIGTERM) when orderly is set.
+struct StopRun {
+    int exit_code = 3;
+    bool orderly = false;
 };
-
-struct MachineOptions {
-    Adapter adapter = Adapter::kVga;
-    std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB
-    std::optional<DateTime> clock;        // local clock at start; the host's when absent
-    PrinterTarget lpt[2];                 // defaults: LPT1.PRN and LPT2.PRN in the program directory
-    std::string program_path;             // full path of the program file; /proc/self/exe when empty
-    std::optional<int64_t> disk_free;     // pretend this many free bytes on every file system
-    bool mono = false;                    // monochrome text adapter (video mode 7)
-};
-
-// Resets the whole machine: blank screen in text mode 3 (or 7), empty keyboard buffer,
-// fresh heap, clock set. Call once at program start; tests call it before each case.
-void InitMachine(const MachineOptions& options);
-const MachineOptions& Options();
 
 // ---------------------------------------------------------------------------------
 // Text screen memory and the text library
@@ -58,8 +42,13 @@ inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr std::size_t kScreenBytes = kColumns * kRows * 2;
 
-// 4000 bytes: cell (column c, row r) at ((r - 1) * 80 + (c - 1)) * 2, character then attribute.
+// 4000 bytes, character then attribute for each cell, row by row.
 uint8_t* ScreenMemory();
+
+// Offset in screen memory of the character of cell (column, row), both 1-based.
+constexpr std::size_t CellOffset(int column, int row) {
+    return static_cast<std::size_t>(((row - 1) * kColumns + (column - 1)) * 2);
+}
 
 // BIOS video mode: 3 colour text, 7 monochrome text; a graphics mode while one is active.
 uint8_t VideoModeByte();
@@ -312,56 +301,21 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer);
 void PutImage(int x, int y, const void* buffer);
 
 // ---------------------------------------------------------------------------------
-// For frontends
+// The program file's own image
 // ---------------------------------------------------------------------------------
 
-// The reasons the program hands control to the frontend.
-enum class PollKind {
-    kKeyTest,  // the program asks whether a key is waiting
-    kKeyWait,  // the program waits for a key and the buffer is empty: supply one or end the run
-    kDelay,    // ms milliseconds are to pass
-};
+// Offset in the ELF file at path of the size bytes that the running program loaded at
+// address (an object of the main program's initialised data); -1 when the file does not
+// carry them, or is not the running program's image.
+int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path);
 
-class Frontend {
-  public:
-    virtual ~Frontend() = default;
-    // Called at every poll point. The frontend feeds keys (PushKey), lets time pass
-    // (AdvanceClock), shows the machine's state and raises interrupt 5 as it sees fit.
-    virtual void Poll(PollKind kind, uint32_t ms) = 0;
-    // The speaker changed frequency (0 = silent).
-    virtual void SpeakerChanged(uint16_t /*hz*/) {}
-};
-
-void SetFrontend(Frontend* frontend);  // nullptr: no frontend; key waits then end the run
-
-// Thrown from a poll point to end the program at once: exit_code 3 for a used-up key script,
-// or a frontend's orderly quit request (window closed, SIGTERM) when orderly is set.
-struct StopRun {
-    int exit_code = 3;
-    bool orderly = false;
-};
-
-// BIOS key buffer entries: (character, scan code); extended keys have character 0.
-inline constexpr std::size_t kKeyBufferCapacity = 15;
-bool PushKey(uint8_t character, uint8_t scan);  // false when the buffer is full
-std::size_t KeysBuffered();
-void AdvanceClock(uint64_t ms);
-void RaisePrintScreen();  // runs the interrupt-5 handler at the program's next poll point
-
-// The graphics screen's pixels (GetMaxX()+1 by GetMaxY()+1 colour numbers 0..15, row by row)
-// and the colour each palette entry shows (0..15 of the standard 16 colours).
-const uint8_t* GraphicsPixels();
-int GraphicsWidth();
-int GraphicsHeight();
-int PaletteEntry(int index);
-
-// Counts changes to the graphics pixels and palette, so frontends redraw only after a change.
-// (Text screen memory is written directly by the program: frontends compare its 4000 bytes.)
-uint64_t GraphicsGeneration();
-
-// The font of the text screen (256 glyphs of 8 x 16, one byte per row, bit 7 leftmost) and
-// the 8 x 8 font of graphics text (256 glyphs of 8 bytes).
-const uint8_t* Font8x16();
-const uint8_t* Font8x8();
+// Writes the size bytes at address into the program file (ProgramPath()) at their load
+// offset, provided the file's bytes there start with expected_start, then reads them back
+// from the file into address. A running program's file cannot be opened for writing, and an
+// interrupted write must never leave a broken program: a complete new file with the same
+// permission bits is written beside the old one, flushed, and renamed over it. Any failure
+// (read-only file or directory, wrong or moved file, full disk) removes the new file, leaves
+// the old one and the bytes at address as they were, and returns false.
+bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start);
 
 }  // namespace platform

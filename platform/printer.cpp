@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 extern char** environ;
 

@@ -1,5 +1,3 @@
-#include "platform/program_image.h"
-
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pc.h"
 
 namespace platform {

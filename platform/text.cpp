@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 namespace platform {
 

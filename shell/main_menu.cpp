@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "config/config.h"
+#include "config/files.h"
 #include "engine/calendar.h"
 #include "platform/pc.h"
-#include "shell/config.h"
-#include "shell/shell.h"
 #include "tui/menu.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
@@ -94,7 +94,7 @@ void ShowLocationBlock() {
 
 void CheckDiskSpace() {
     ConfigRecord& config = *ConfigPointer();
-    const int32_t free_bytes = platform::DiskFree(ProgramDirectory());
+    const int32_t free_bytes = platform::DiskFree(DataDirectory());
     const int32_t threshold = config.DiskFreeThreshold.get();
     if (free_bytes >= threshold) return;
     tui::SoundWarning(1);

@@ -1,5 +1,4 @@
-// The program's entry, its start-up checks, and the file names every part builds from the
-// program directory.
+// The program's entry and its start-up checks.
 #pragma once
 
 #include <string>
@@ -12,25 +11,5 @@ int ProgramEntry();
 
 // True on an EGA or VGA adapter; otherwise tells the user "nur EGA und VGA".
 bool CheckDisplayAdapter();
-
-// The directory of the program file, ending in "/", as the host names it (any length).
-// Set at start; ConfigPointer()->ProgramDir keeps it cut to 79 characters.
-const std::string& ProgramDirectory();
-void SetProgramDirectory(std::string dir);
-
-// dir (cut to 79), base (cut to 8) and ext (cut to 4) joined, the result cut to 79 characters:
-// the form of file names kept in 79-character fields.
-std::string BuildFileName(std::string_view dir, std::string_view base, std::string_view ext);
-
-// The host path of one of the program's own files: the whole program directory, then base
-// (cut to 8) and ext (cut to 4), never cut, since a host directory may be longer than a
-// 79-character field and a cut name would open another file.
-std::string ProgramFileName(std::string_view base, std::string_view ext);
-
-// The help file, ORX.HLP in the program directory; every menu and form passes it on.
-std::string HelpFileName();
-
-// False for an empty path; otherwise whether a file or directory of that name exists.
-bool FileExists(std::string_view path);
 
 }  // namespace shell

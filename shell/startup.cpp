@@ -1,22 +1,21 @@
-// Start and exit of the program, and the file-name helpers every part uses.
+// Start and exit of the program.
 #include <array>
 #include <string>
 
+#include "config/config.h"
+#include "config/files.h"
 #include "data/names.h"
 #include "data/places.h"
+#include "format/delay.h"
 #include "platform/pc.h"
-#include "shell/config.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
-#include "util/delay.h"
 
 namespace shell {
 
 namespace {
-
-std::string g_program_dir;
 
 // The start screen's texts, written in UTF-8 here and shown in code page 437.
 constexpr const char* kHeading =
@@ -74,10 +73,10 @@ void SeedDataFiles() {
     const ConfigRecord& config = *ConfigPointer();
     const data::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
     const std::string places = ProgramFileName("ORX", ".KXO");
-    if (!FileExists(places))
+    if (!platform::FileExists(places))
         for (const data::Birth* slot : slots) data::SavePlace(places, slot->Place);
     const std::string names = ProgramFileName("ORX", ".KXN");
-    if (!FileExists(names))
+    if (!platform::FileExists(names))
         for (const data::Birth* slot : slots) data::SaveName(names, *slot, false);
 }
 
@@ -93,38 +92,6 @@ void ExitSequence(uint8_t start_attr) {
 }
 
 }  // namespace
-
-const std::string& ProgramDirectory() {
-    return g_program_dir;
-}
-
-void SetProgramDirectory(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    g_program_dir = std::move(dir);
-    StoreProgramDir(util::Utf8ToCp437(g_program_dir));
-}
-
-std::string BuildFileName(std::string_view dir, std::string_view base, std::string_view ext) {
-    std::string name(dir.substr(0, kDirLength));
-    name += base.substr(0, 8);
-    name += ext.substr(0, 4);
-    return name.substr(0, kDirLength);
-}
-
-std::string ProgramFileName(std::string_view base, std::string_view ext) {
-    std::string name = g_program_dir;
-    name += base.substr(0, 8);
-    name += ext.substr(0, 4);
-    return name;
-}
-
-std::string HelpFileName() {
-    return ProgramFileName("ORX", ".HLP");
-}
-
-bool FileExists(std::string_view path) {
-    return !path.empty() && platform::FileExists(std::string(path));
-}
 
 bool CheckDisplayAdapter() {
     int16_t driver = 0;
@@ -142,7 +109,7 @@ bool CheckDisplayAdapter() {
 int ProgramEntry() {
     const uint8_t start_attr = platform::TextAttr();
     tui::InitWindows();
-    util::CalibrateDelay();
+    format::CalibrateDelay();
     if (!CheckDisplayAdapter()) {
         tui::CloseAllWindows();
         return 1;
@@ -153,13 +120,13 @@ int ProgramEntry() {
     platform::SetTextAttr(config.TextAttr);
     SetWindowColoursFromAttr(config.TextAttr);
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX V.940307");
-    SetProgramDirectory(platform::ProgramDirectory());
+    SetDataDirectory(platform::ProgramDirectory());
     PrepareMomentSlot();
     DrawStartScreen();
 
-    if (!FileExists(ProgramFileName("ORX", ".DOC"))) {
+    if (!platform::FileExists(ProgramFileName("ORX", ".DOC"))) {
         tui::SoundAlarm(1);
-        tui::ShowMessage(1, AsMessageText(g_program_dir) + "ORX.DOC nicht#gefunden");
+        tui::ShowMessage(1, AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
         tui::CloseAllWindows();
         RestoreInterApplicationPointer();
         return 1;

@@ -6,8 +6,8 @@
 #include "platform/pc.h"
 #include "tui/help.h"
 #include "tui/windows.h"
-#include "util/format.h"
 #include "util/pstring.h"
+#include "util/text.h"
 
 namespace tui {
 

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
+#include "format/delay.h"
 #include "platform/pc.h"
-#include "util/delay.h"
-#include "util/format.h"
+#include "util/text.h"
 
 namespace tui {
 
@@ -333,37 +333,37 @@ bool AskYesNo(uint8_t kind, uint8_t sound, std::string_view text) {
 void SoundClick(int n) {
     for (int i = 0; i < n; ++i) {
         platform::Sound(2000);
-        util::CalibratedDelay(3);
+        format::CalibratedDelay(3);
         platform::NoSound();
-        if (n > 1) util::CalibratedDelay(100);
+        if (n > 1) format::CalibratedDelay(100);
     }
 }
 
 void SoundAlarm(int n) {
     for (int i = 0; i < n; ++i) {
-        if (n > 1) util::CalibratedDelay(300);  // silent: every sound ends with the speaker off
+        if (n > 1) format::CalibratedDelay(300);  // silent: every sound ends with the speaker off
         for (int j = 1; j <= 3; ++j) {
             for (int k = 5; k <= 15; ++k) {
                 platform::Sound(static_cast<uint16_t>(j * k * 200));
-                util::CalibratedDelay(2);
+                format::CalibratedDelay(2);
             }
             platform::NoSound();
-            util::CalibratedDelay(51);
+            format::CalibratedDelay(51);
         }
     }
 }
 
 void SoundWarning(int n) {
     for (int i = 0; i < n; ++i) {
-        if (n > 1) util::CalibratedDelay(300);
+        if (n > 1) format::CalibratedDelay(300);
         for (int j = 0; j < 3; ++j) {
             platform::Sound(1000);
-            util::CalibratedDelay(100);
+            format::CalibratedDelay(100);
             platform::NoSound();
-            util::CalibratedDelay(50);
+            format::CalibratedDelay(50);
         }
         platform::Sound(500);
-        util::CalibratedDelay(200);
+        format::CalibratedDelay(200);
         platform::NoSound();
     }
 }

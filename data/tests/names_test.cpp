@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/places.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/png.h"
 #include "frontend/render.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "shell/shell.h"
 
 namespace {

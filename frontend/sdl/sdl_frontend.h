@@ -17,7 +17,7 @@
 #include "frontend/sdl/idle.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace frontend {
 

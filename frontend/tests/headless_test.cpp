@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "frontend/snapshot.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace {
 

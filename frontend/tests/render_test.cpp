@@ -8,7 +8,7 @@
 
 #include "frontend/png.h"
 #include "frontend/snapshot.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace platform::fakes {
 

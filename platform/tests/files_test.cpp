@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {

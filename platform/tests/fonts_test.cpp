@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {

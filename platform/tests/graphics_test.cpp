@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/internal.h"
-#include "platform/pc.h"
 
 namespace {
 

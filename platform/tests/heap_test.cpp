@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace {
 

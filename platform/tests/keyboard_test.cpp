@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "platform/tests/fake_frontend.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "platform/tests/fake_frontend.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "platform/tests/fake_frontend.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "data/records.h"
-#include "shell/config.h"
+#include "config/config.h"
+#include "config/records.h"
 #include "util/cp437.h"
 #include "util/real48.h"
 

@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/program_image.h"
-#include "shell/config.h"
+#include "config/config.h"
+#include "platform/host.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/windows.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/host.h"
 #include "tui/windows.h"
 
 namespace tui_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/render.h"
-#include "platform/pc.h"
+#include "platform/host.h"
 
 namespace frontend {
 namespace {

@@ -1,8 +1,8 @@
-#include "util/bios.h"
+#include "format/bios.h"
 
 #include "platform/pc.h"
 
-namespace util {
+namespace format {
 
 bool PrinterReady(uint8_t port) {
     // Bits 0 (time-out), 3 (I/O error), 4 (selected), 5 (out of paper); busy and acknowledge are ignored.
@@ -17,4 +17,4 @@ void EnableBlink() {
     platform::SetBlink(true);
 }
 
-}  // namespace util
+}  // namespace format

@@ -1,5 +1,5 @@
-// Text and notation services: German upper-casing, counted-string helpers, the minutes
-// notation of angles and times, and the program's angle, location and date lines.
+// Text services: German upper-casing, counted-string helpers and the minutes notation
+// of angles and times.
 // Strings are code page 437 bytes; the program's texts never exceed 255 characters.
 #pragma once
 
@@ -36,17 +36,5 @@ void ExpandLeadingBlanks(std::string& s);
 // Minutes that would round to 60 stay at 59, so the degree or hour never rolls over.
 double ToMinutesNotation(double decimal);
 double FromMinutesNotation(double minutes_notation);
-
-// Exactly width characters, the degrees (or hours) and minutes separated by ':' ("  51:08").
-std::string FormatDegMin(double decimal, int width);
-
-// "B:  51:08   L:    9:32": latitude north positive, longitude east positive.
-std::string FormatLatLon(double latitude, double longitude);
-
-enum DateStyle : uint8_t { DateStyleGerman, DateStyleYearFirst };
-
-// The date-and-time line of a chart in the zone's local time, e.g. " 7. 3.1994 - 13:45 MEZ"
-// or "1994/ 3/ 7 - 13:45 MEZ". jd is a Julian day in Universal Time.
-std::string FormatDateTime(double jd, DateStyle style, int8_t zone, double longitude);
 
 }  // namespace util

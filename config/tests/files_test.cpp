@@ -1,4 +1,6 @@
 // File names built from the program directory.
+#include "config/files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,9 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "config/config.h"
 #include "platform/pc.h"
-#include "shell/config.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -30,29 +31,17 @@ TEST(BuildFileName, CutsEachPartAndTheResult) {
 }
 
 TEST(ProgramFileName, KeepsALongHostDirectoryWhole) {
-    const std::string saved = shell::ProgramDirectory();
+    const std::string saved = shell::DataDirectory();
     const std::string dir = "/" + std::string(120, 'p') + "/";
-    shell::SetProgramDirectory(dir);
+    shell::SetDataDirectory(dir);
     EXPECT_EQ(shell::ProgramFileName("ORX", ".KXN"), dir + "ORX.KXN");
     EXPECT_EQ(shell::ProgramFileName("ABCDEFGHIJ", ".ABCDEF"), dir + "ABCDEFGH.ABC");
     EXPECT_EQ(shell::HelpFileName(), dir + "ORX.HLP");
     EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), dir.substr(0, 79));
 
-    shell::SetProgramDirectory("/opt/orx");  // the directory always ends in "/"
-    EXPECT_EQ(shell::ProgramDirectory(), "/opt/orx/");
-    shell::SetProgramDirectory(saved);
-}
-
-TEST(FileExists, FilesAndDirectoriesButNotTheEmptyPath) {
-    platform::InitMachine({});
-    const auto dir = std::filesystem::temp_directory_path() / ("orx_exists_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "ORX.DOC") << "x";
-    EXPECT_FALSE(shell::FileExists(""));
-    EXPECT_TRUE(shell::FileExists((dir / "ORX.DOC").string()));
-    EXPECT_TRUE(shell::FileExists(dir.string()));
-    EXPECT_FALSE(shell::FileExists((dir / "ORX.HLP").string()));
-    std::filesystem::remove_all(dir);
+    shell::SetDataDirectory("/opt/orx");  // the directory always ends in "/"
+    EXPECT_EQ(shell::DataDirectory(), "/opt/orx/");
+    shell::SetDataDirectory(saved);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The configuration record: its stored layout and defaults, the start preparation, and
 // writing it back into a program file.
-#include "shell/config.h"
+#include "config/config.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/pc.h"
-#include "platform/program_image.h"
+#include "platform/host.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;

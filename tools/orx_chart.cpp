@@ -13,8 +13,9 @@
 
 #include "engine/calendar.h"
 #include "engine/chart.h"
+#include "format/format.h"
 #include "util/cp437.h"
-#include "util/format.h"
+#include "util/text.h"
 #include "util/zone.h"
 
 namespace {
@@ -144,17 +145,17 @@ struct Request {
 void PrintText(const Request& req) {
     const engine::Chart& c = req.chart;
     std::string out;
-    out += "Radix " + Utf8(util::FormatDateTime(c.moment, util::DateStyleGerman, req.zone, c.longitude));
+    out += "Radix " + Utf8(format::FormatDateTime(c.moment, format::DateStyleGerman, req.zone, c.longitude));
     char jd[48];
     std::snprintf(jd, sizeof jd, "   (JD %.5f)\n", c.moment);
     out += jd;
-    out += util::FormatLatLon(c.latitude, c.longitude);
+    out += format::FormatLatLon(c.latitude, c.longitude);
     out += c.houseSystem == 'P' ? "   Placidus\n\n" : "   GOH.\n\n";
 
     auto line = [&](std::string_view name, double lon, char flag) {
         const SignPosition p = InSign(lon);
         // As the position table shows it: degrees and minutes within the sign, "R" right behind them.
-        out += PadRight(Utf8(name), 13) + " " + util::FormatDegMin(p.inSign, 5) +
+        out += PadRight(Utf8(name), 13) + " " + format::FormatDegMin(p.inSign, 5) +
                (flag == 'R' ? "R " : "  ") + Utf8(kSignNames[p.sign]) + "\n";
     };
     for (int b = 0; b < engine::kBodyCount; ++b) line(engine::kBodyNames[b], c.bodies[b], c.retrograde[b]);

@@ -1,9 +1,8 @@
-#include "shell/config.h"
+#include "config/config.h"
 
 #include <cstring>
 
 #include "platform/pc.h"
-#include "platform/program_image.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace util {
+namespace format {
 
 // Port 1 = LPT1, 2 = LPT2. Ready means selected without time-out, I/O error or paper-out;
 // a printer that is merely busy counts as ready.
@@ -15,4 +15,4 @@ void SetTypematic(uint8_t rate, uint8_t delay);
 // Attribute bit 7 selects blinking rather than a bright background.
 void EnableBlink();
 
-}  // namespace util
+}  // namespace format

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "data/records.h"
+#include "config/records.h"
 #include "util/pstring.h"
 #include "util/real48.h"
 

@@ -1,0 +1,68 @@
+#include "format/format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/calendar.h"
+#include "util/text.h"
+#include "util/zone.h"
+
+namespace format {
+
+namespace {
+
+// The value with two decimals, right-aligned in at least width characters.
+std::string Fixed2(double value, int width) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.2f", width < 0 ? 0 : width, value);
+    return buffer;
+}
+
+std::string IntText(int value, int width) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%*d", width, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string FormatDegMin(double decimal, int width) {
+    std::string text = Fixed2(util::ToMinutesNotation(decimal), width - 2);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    // The decimal point sits at width - 2 whenever the value fits the width; a value that does
+    // not fit keeps all its digits rather than losing its minutes.
+    const auto point = text.find('.');
+    if (point != std::string::npos) text[point] = ':';
+    return text;
+}
+
+std::string FormatLatLon(double latitude, double longitude) {
+    return "B:" + FormatDegMin(latitude, 7) + "   L:" + FormatDegMin(longitude, 8);
+}
+
+std::string FormatDateTime(double jd, DateStyle style, int8_t zone, double longitude) {
+    const double local = jd + util::ZoneOffsetDays(zone, longitude);
+    engine::CalendarDate date = engine::JulianDayToDate(local);
+    // A time such as 13:00 is held as 12.99999...: a little more keeps it from showing 12:59.
+    double hours = date.hours + 0.0001;
+    if (hours >= 24.0) {
+        // The last moments of a day would read "24:00": they are 0:00 of the next day.
+        date = engine::JulianDayToDate(local + 1.0);
+        hours -= 24.0;
+    }
+    const double h = util::ToMinutesNotation(hours);
+    std::string t = Fixed2(h, 2);
+    if (h < 10) t.insert(0, 1, ' ');
+    t[2] = ':';
+
+    const std::string y = IntText(date.year, 4);
+    const std::string m = IntText(date.month, 2);
+    const std::string d = IntText(date.day, 2);
+    std::string line = style == DateStyleYearFirst ? y + "/" + m + "/" + d : d + "." + m + "." + y;
+    line += " - " + t + " ";
+    line += util::ZoneName(zone);
+    return line;
+}
+
+}  // namespace format
