@@ -137,6 +137,32 @@ bool File::Read(void* buffer, std::size_t records) {
     return true;
 }
 
+int64_t File::ReadUpTo(void* buffer, std::size_t records) {
+    std::size_t bytes;
+    if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) {
+        ok_ = false;
+        return -1;
+    }
+    auto* p = static_cast<uint8_t*>(buffer);
+    const int64_t at = position_ * static_cast<int64_t>(record_size_);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::read(fd_, p + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::lseek(fd_, static_cast<off_t>(at), SEEK_SET);
+            ok_ = false;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const std::size_t whole = done / record_size_;
+    if (whole * record_size_ != done) ::lseek(fd_, static_cast<off_t>(at + whole * record_size_), SEEK_SET);
+    position_ += static_cast<int64_t>(whole);
+    return static_cast<int64_t>(whole);
+}
+
 bool File::Write(const void* buffer, std::size_t records) {
     std::size_t bytes;
     if (!IsOpen() || !RecordBytes(records, record_size_, bytes)) return ok_ = false;
@@ -181,6 +207,59 @@ bool File::Close() {
     // The descriptor is gone after close even when it reports an error (Linux), so no retry.
     if (::close(std::exchange(fd_, -1)) == 0) return true;
     return ok_ = false;
+}
+
+namespace {
+constexpr std::size_t kTextBuffer = 4096;
+constexpr uint8_t kEndOfText = 26;  // ^Z
+}  // namespace
+
+bool TextReader::Open(const std::string& path) {
+    buffer_.clear();
+    next_ = 0;
+    ended_ = false;
+    return file_.Open(path, File::Mode::kRead);
+}
+
+bool TextReader::Fill() {
+    if (ended_ || !file_.IsOpen()) return false;
+    buffer_.resize(kTextBuffer);
+    const int64_t n = file_.ReadUpTo(buffer_.data(), kTextBuffer);
+    buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    next_ = 0;
+    if (n <= 0) ended_ = true;
+    return n > 0;
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t limit) {
+    line.clear();
+    bool any = false;         // a byte of this line (or its line end) was seen
+    bool pending_cr = false;  // a CR that ends the line if an LF follows
+    for (;;) {
+        if (next_ >= buffer_.size() && !Fill()) break;
+        const uint8_t c = buffer_[next_];
+        if (c == kEndOfText) {
+            ended_ = true;
+            buffer_.clear();
+            next_ = 0;
+            break;
+        }
+        ++next_;
+        any = true;
+        if (c == '\n') return true;
+        if (pending_cr && line.size() < limit) line.push_back('\r');
+        pending_cr = c == '\r';
+        if (!pending_cr && line.size() < limit) line.push_back(static_cast<char>(c));
+    }
+    if (pending_cr && line.size() < limit) line.push_back('\r');
+    return any && file_.ok();
+}
+
+bool TextReader::Close() {
+    buffer_.clear();
+    next_ = 0;
+    ended_ = false;
+    return file_.Close();
 }
 
 }  // namespace platform

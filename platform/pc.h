@@ -196,6 +196,9 @@ class File {
     bool Open(const std::string& path, Mode mode, std::size_t record_size = 1);
     bool IsOpen() const { return fd_ >= 0; }
     bool Read(void* buffer, std::size_t records);  // all or failure
+    // Up to `records` whole records, fewer at the end of the file: the number read, or -1
+    // after an I/O error. A part record at the end is left unread.
+    int64_t ReadUpTo(void* buffer, std::size_t records);
     bool Write(const void* buffer, std::size_t records);
     bool Seek(int64_t record);
     int64_t Position() const;  // in records
@@ -209,6 +212,27 @@ class File {
     std::size_t record_size_ = 1;
     int64_t position_ = 0;
     bool ok_ = true;
+};
+
+// Reads a text file line by line as the PC's text files do: LF or CR LF ends a line (a CR
+// on its own is text), a ^Z (26) ends the text, and a last line without a line end still
+// counts. A line longer than the caller's limit keeps its first `limit` characters and the
+// rest of it is skipped.
+class TextReader {
+  public:
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_.IsOpen(); }
+    // The next line without its line end; false at the end of the text or after an I/O error.
+    bool ReadLine(std::string& line, std::size_t limit);
+    bool ok() const { return file_.ok(); }
+    bool Close();
+
+  private:
+    bool Fill();  // false when nothing more could be read
+    File file_;
+    std::vector<uint8_t> buffer_;
+    std::size_t next_ = 0;
+    bool ended_ = false;  // ^Z or the end of the file seen
 };
 
 // ---------------------------------------------------------------------------------
