@@ -10,7 +10,9 @@ namespace tui {
 inline constexpr std::string_view kKeyHelpText =
     "Abbruch:#ESC Auswahl:#\x18#\x19#und#<\xC4\xD9 oder#Anfangsbuchstabe";
 
-// Shows the help topic from helpFile; waits for the user before it returns.
+// The help window on helpFile (ORX.HLP) at `topic`, or at "Hilfe" when there is no such
+// topic; the user browses until Esc. The display mode and the ring of the last three topics
+// are written back into the file's header when the window closes.
 void ShowHelp(std::string_view helpFile, std::string_view topic);
 
 }  // namespace tui
