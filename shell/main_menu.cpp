@@ -7,6 +7,7 @@
 #include "engine/calendar.h"
 #include "platform/pc.h"
 #include "tui/menu.h"
+#include "tui/viewer.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 
@@ -52,11 +53,13 @@ void Act(int8_t selection) {
             // The graphics work screen (command key "T") joins here; until it exists the
             // choice comes straight back to the menu.
             break;
+        case kManual:
+            tui::ShowTextFile(ProgramFileName("ORX", ".DOC"), "", 1);
+            break;
         case kLoadName:       // the name forms (load, enter, change) join here, with
         case kEnterName:      // ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO")
         case kChangeName:     // and the subject slot; until then straight back to the menu
         case kConfiguration:  // the configuration dialog joins here
-        case kManual:         // the manual viewer joins here, with ProgramFileName("ORX", ".DOC")
         default:
             break;
     }

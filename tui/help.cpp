@@ -235,7 +235,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
         ShowMessage(1, "Out#of#Mem");
         return;
     }
-    const std::string path(helpFile.substr(0, 79));
+    const std::string path(helpFile);
     if (!platform::FileExists(path)) {
         SoundAlarm(1);
         ShowMessage(1, path + " not#found");
