@@ -1,51 +1,53 @@
-// The names file ORX.KXN: Birth records without a header, sorted by name, at most 32767;
-// the name order both data files share; and the block-shifting insert and delete that keep
-// a sorted file of fixed-size records in order without loading it whole.
+// The names file ORX.KXN: Birth records without a header, sorted by name, at most 32767.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "config/records.h"
+#include "data/sorted_file.h"
 
 namespace data {
 
 inline constexpr std::size_t kNameBlockSize = 35584;  // 256 Birth records
-inline constexpr int32_t kMaxRecords = 32767;
 
-// -1 when other sorts before key, 0 when both are equal after German upper-casing, +1 when
-// other sorts after key; by code page 437 codes, a prefix before the longer name.
-int CompareNames(std::string_view key, std::string_view other);
+// The names around one record of the names file, indexed -126..126; an empty entry means
+// that no record lies there. Entries -126 and 126 always stay empty and end every scan.
+struct NameWindow {
+    static constexpr int kFirst = -126;
+    static constexpr int kLast = 126;
+    Name entries[kLast - kFirst + 1];
 
-struct FindResult {
-    bool found = false;
-    bool failed = false;  // the file was opened but could not be read
-    // The match; without one, the last record sorting before the name (-1 if none).
-    int32_t position = -1;
+    // Outside -126..126 an empty name, so a scan can never leave the window.
+    const Name& at(int i) const {
+        static const Name kNone;
+        return i < kFirst || i > kLast ? kNone : entries[i - kFirst];
+    }
+    Name& operator[](int i) { return entries[i - kFirst]; }
 };
+static_assert(sizeof(NameWindow) == 6072);
 
 // Binary search. On a match name receives the stored spelling. A file that cannot be opened
 // gives no match.
 FindResult FindName(const std::string& path, Name& name);
+
+// Fills entry i with the name of record centre + i for i = -125..125 where such a record
+// exists (the window is expected empty). False when the file cannot be opened.
+bool ReadNameWindow(const std::string& path, int32_t centre, NameWindow& window);
+
+// Record index; an index below 0 reads the first, the index just past the end the last.
+// Nothing for a file without records or an index further out.
+std::optional<Birth> ReadNameAt(const std::string& path, int32_t index);
 
 // Saving overwrites the record of the same name (keeping the stored spelling) or inserts it
 // in order, creating the file when it does not exist; deleting removes the record of that
 // name. False when memory is short, the file is full or a write fails.
 bool SaveName(const std::string& path, const Birth& record, bool remove);
 
-// Inserts record_size bytes as record number index, moving the records from there on up by
-// one, block_size bytes at a time from the end. Refused when the file already holds more
-// than 32766 records.
-bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
-                      std::size_t block_size, int32_t index);
-// Removes record number index, moving the records behind it down by one.
-bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size,
-                      int32_t index);
-
-// The search both data files use: records of record_size bytes whose first bytes are a name.
-FindResult FindRecordByName(const std::string& path, std::size_t record_size, std::string_view name,
-                            void* match);
+// The Julian day of a local moment in the zone (and, for "LT", at the longitude) in
+// Universal Time.
+double LocalToUniversal(double julian_day, double longitude, int8_t zone);
 
 }  // namespace data

@@ -80,12 +80,22 @@ int32_t DiskFree(const std::string& dir) {
 }
 
 File::File(File&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), record_size_(o.record_size_), position_(o.position_), ok_(o.ok_) {}
+    : fd_(std::exchange(o.fd_, -1)),
+      replaced_(std::move(o.replaced_)),
+      temp_(std::move(o.temp_)),
+      record_size_(o.record_size_),
+      position_(o.position_),
+      ok_(o.ok_) {
+    o.replaced_.clear();
+    o.temp_.clear();
+}
 
 File& File::operator=(File&& o) noexcept {
     if (this != &o) {
         Close();
         fd_ = std::exchange(o.fd_, -1);
+        replaced_ = std::exchange(o.replaced_, {});
+        temp_ = std::exchange(o.temp_, {});
         record_size_ = o.record_size_;
         position_ = o.position_;
         ok_ = o.ok_;
@@ -99,6 +109,7 @@ bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
     position_ = 0;
     ok_ = false;
     if (record_size == 0 || path.empty()) return false;
+    if (mode == Mode::kReplace) return OpenReplacement(path);
     int flags = O_CLOEXEC;
     switch (mode) {
         case Mode::kRead:
@@ -108,6 +119,7 @@ bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
             flags |= O_RDWR;
             break;
         case Mode::kCreate:
+        case Mode::kReplace:
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
     }
@@ -202,10 +214,60 @@ bool File::Truncate() {
     return true;
 }
 
+bool File::OpenReplacement(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+        // Keep the owner where we may (as root); before fchmod, which a change of owner would undo.
+        [[maybe_unused]] const int ignored = fchown(fd, st.st_uid, st.st_gid);
+    }
+    if (fchmod(fd, st.st_mode & 07777) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    fd_ = fd;
+    replaced_ = path;
+    temp_ = std::move(temp);
+    ok_ = true;
+    return true;
+}
+
+bool File::Commit() {
+    if (!IsOpen() || temp_.empty()) return ok_ = false;
+    bool done = ok_ && ::fsync(fd_) == 0;
+    done = ::close(std::exchange(fd_, -1)) == 0 && done;
+    done = done && ::rename(temp_.c_str(), replaced_.c_str()) == 0;
+    if (!done) ::unlink(temp_.c_str());
+    if (done) {
+        // Make the rename itself durable.
+        const std::string dir = replaced_.substr(0, replaced_.rfind('/') + 1);
+        const int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir_fd >= 0) {
+            ::fsync(dir_fd);
+            ::close(dir_fd);
+        }
+    }
+    replaced_.clear();
+    temp_.clear();
+    if (!done) ok_ = false;
+    return done;
+}
+
 bool File::Close() {
     if (!IsOpen()) return false;
     // The descriptor is gone after close even when it reports an error (Linux), so no retry.
-    if (::close(std::exchange(fd_, -1)) == 0) return true;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    if (!temp_.empty()) {
+        // A replacement that was not committed leaves no trace.
+        ::unlink(temp_.c_str());
+        replaced_.clear();
+        temp_.clear();
+    }
+    if (closed) return true;
     return ok_ = false;
 }
 

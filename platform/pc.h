@@ -183,9 +183,14 @@ int32_t DiskFree(const std::string& dir);
 
 // A file of bytes or of fixed-size records (record_size 1 for bytes). Every operation
 // reports failure by its result; after the first failure ok() stays false.
+//
+// kReplace opens a new, empty file beside an existing path, with that file's permission bits;
+// the path itself stays untouched until Commit() puts the new file, flushed to the disk, in
+// its place with one rename. Closing without Commit() removes the new file. So a file
+// rewritten this way is, after any interruption, either wholly the old one or wholly the new.
 class File {
   public:
-    enum class Mode { kRead, kReadWrite, kCreate };  // kCreate makes it new and empty
+    enum class Mode { kRead, kReadWrite, kCreate, kReplace };  // kCreate makes it new and empty
     File() = default;
     ~File() { Close(); }
     File(const File&) = delete;
@@ -204,11 +209,16 @@ class File {
     int64_t Position() const;  // in records
     int64_t Size() const;      // in whole records; -1 on failure
     bool Truncate();           // cuts the file at the current position
+    bool Commit();             // kReplace: the new file takes the old one's place; then closed
     bool Close();
     bool ok() const { return ok_; }
 
   private:
+    bool OpenReplacement(const std::string& path);
+
     int fd_ = -1;
+    std::string replaced_;  // kReplace: the path the new file is to take
+    std::string temp_;      // kReplace: the new file's own path until Commit
     std::size_t record_size_ = 1;
     int64_t position_ = 0;
     bool ok_ = true;

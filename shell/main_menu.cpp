@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/files.h"
+#include "data/name_forms.h"
 #include "engine/calendar.h"
 #include "platform/pc.h"
 #include "tui/menu.h"
@@ -53,12 +54,20 @@ void Act(int8_t selection) {
             // The graphics work screen (command key "T") joins here; until it exists the
             // choice comes straight back to the menu.
             break;
+        case kLoadName:
+            data::LoadName(ProgramFileName("ORX", ".KXN"), ConfigPointer()->Subject);
+            break;
+        case kEnterName:
+            data::EnterName(ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO"),
+                            ConfigPointer()->Subject);
+            break;
+        case kChangeName:
+            data::ChangeName(ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO"),
+                             ConfigPointer()->Subject);
+            break;
         case kManual:
             tui::ShowTextFile(ProgramFileName("ORX", ".DOC"), "", 1);
             break;
-        case kLoadName:       // the name forms (load, enter, change) join here, with
-        case kEnterName:      // ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO")
-        case kChangeName:     // and the subject slot; until then straight back to the menu
         case kConfiguration:  // the configuration dialog joins here
         default:
             break;

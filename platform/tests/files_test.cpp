@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/host.h"
@@ -169,6 +171,46 @@ TEST_F(Files, DiskFreeIsCappedAndCanBePretended) {
         EXPECT_EQ(DiskFree(dir.path()), c.expected) << c.pretend;
         EXPECT_EQ(DiskFree(dir / "no/such/dir"), c.expected) << c.pretend;
     }
+}
+
+std::size_t EntriesIn(const std::string& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+// A replacement is invisible until it is committed, takes the old file's permission bits,
+// and leaves nothing behind when it is dropped.
+TEST_F(Files, ReplacementTakesThePlaceOnlyWhenCommitted) {
+    const std::string path = dir / "data.bin";
+    WriteWholeFile(path, "old contents");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+
+    File dropped;
+    ASSERT_TRUE(dropped.Open(path, File::Mode::kReplace, 1));
+    ASSERT_TRUE(dropped.Write("new", 3));
+    EXPECT_EQ(ReadWholeFile(path), "old contents");
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+    EXPECT_TRUE(dropped.Close());
+    EXPECT_EQ(ReadWholeFile(path), "old contents");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+    File kept;
+    ASSERT_TRUE(kept.Open(path, File::Mode::kReplace, 1));
+    ASSERT_TRUE(kept.Write("new", 3));
+    EXPECT_TRUE(kept.Commit());
+    EXPECT_FALSE(kept.IsOpen());
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Only an existing file can be replaced.
+    File none;
+    EXPECT_FALSE(none.Open(dir / "missing", File::Mode::kReplace, 1));
+    EXPECT_FALSE(none.Open(dir.path(), File::Mode::kReplace, 1));
+    EXPECT_FALSE(none.Commit());
 }
 
 TEST_F(Files, ProgramPathAndDirectory) {

@@ -318,8 +318,10 @@ TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
 }
 
 TEST_F(Orx, MenuKeysWrapAndChooseByInitial) {
-    ASSERT_EQ(Run("<Down><snap down><Up><snap up>x<snap x>ä<snap chosen><End><snap last><Home><snap first>q"),
-              0)
+    // ä opens the form "ändere Namen", which Esc leaves.
+    ASSERT_EQ(
+        Run("<Down><snap down><Up><snap up>x<snap x>ä<Esc><snap chosen><End><snap last><Home><snap first>q"),
+        0)
         << Output();
     EXPECT_EQ(HighlightedItem(Snap("down")), 1) << "Down on the last item wraps to the first";
     EXPECT_EQ(HighlightedItem(Snap("up")), 7) << "Up on the first item wraps to the last";

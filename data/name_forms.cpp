@@ -1,0 +1,308 @@
+#include "data/name_forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "config/config.h"
+#include "config/files.h"
+#include "data/form_answer.h"
+#include "data/names.h"
+#include "data/places.h"
+#include "engine/calendar.h"
+#include "format/format.h"
+#include "platform/pc.h"
+#include "tui/form.h"
+#include "tui/help.h"
+#include "tui/windows.h"
+#include "util/cp437.h"
+#include "util/real48.h"
+#include "util/text.h"
+#include "util/zone.h"
+
+namespace data {
+
+namespace {
+
+constexpr std::string_view kNameFormLabels =
+    "Name####[1..23#Stellen] Geb.-Tag########[1..31] ####-Monat######[1..12] ####-Jahr##[1100..3300] "
+    "####-Zeit#[0:00..23:59] Zeitzone Kommentar#... ... ... Ort#####[1..23#Stellen]";
+constexpr std::string_view kLoadNameLabel = "Name####[1..23#Stellen]";
+constexpr std::string_view kEmptyName = "#######################";
+
+const util::Real48 kNameFormRanges[] = {
+    util::ToReal48(23),   util::ToReal48(23),     // name
+    util::ToReal48(1),    util::ToReal48(31),     // day
+    util::ToReal48(1),    util::ToReal48(12),     // month
+    util::ToReal48(1100), util::ToReal48(3300),   // year
+    util::ToReal48(0),    util::ToReal48(23.59),  // time
+    util::ToReal48(3),    util::ToReal48(3),      // zone
+    util::ToReal48(0),    util::ToReal48(0),      // comments
+    util::ToReal48(0),    util::ToReal48(0),      //
+    util::ToReal48(0),    util::ToReal48(0),      //
+    util::ToReal48(23),   util::ToReal48(23),     // place
+};
+const util::Real48 kNameRange[] = {util::ToReal48(23), util::ToReal48(23)};
+
+// Shown instead of the name of a zone code outside the table; it is no zone name, so saving
+// the form unchanged gives code 0.
+constexpr std::string_view kUnknownZone = "???";
+
+// A whole number of a checked field within the bounds of the record's type.
+double WholeNumber(std::string_view text, double lowest, double highest) {
+    return std::clamp(std::trunc(FormNumber(text)), lowest, highest);
+}
+
+// A value padded to 23 characters, every blank written as the blank marker.
+std::string Marked(std::string_view text) {
+    std::string s = util::PadRight(text, 23);
+    std::replace(s.begin(), s.end(), ' ', '#');
+    return s;
+}
+
+// Leading blanks of a date part become zeros (" 7" -> "07"); other blanks the blank marker.
+std::string ZeroFilled(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) {
+        if (c != ' ') break;
+        c = '0';
+    }
+    std::replace(s.begin(), s.end(), ' ', '#');
+    return s;
+}
+
+std::string AsMessageText(const std::string& host_text) {
+    std::string text = util::Utf8ToCp437(host_text);
+    std::replace(text.begin(), text.end(), ' ', '#');
+    return text;
+}
+
+// Codes the screen takes as commands are shown as blanks.
+std::string Shown(std::string_view name) {
+    std::string s(name);
+    for (char& c : s) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code == 7 || code == 8 || code == 10 || code == 13) c = ' ';
+    }
+    return s;
+}
+
+uint8_t FormX() {
+    return static_cast<uint8_t>(tui::TopWindowX());
+}
+uint8_t FormY() {
+    return static_cast<uint8_t>(tui::TopWindowY());
+}
+
+// The birth place of a person whose place name was typed: from the places file or its list,
+// otherwise through the place form, prefilled with the typed name. False when that form was
+// cancelled or its place could not be saved.
+bool ResolvePlace(const std::string& places, Place& place) {
+    const Name typed = place.Name;
+    if (FindPlace(places, place, true).found) return true;
+    Place entered{};
+    entered.Name = typed;
+    if (!EnterPlace(places, entered, 2)) return false;
+    place = entered;
+    return true;
+}
+
+}  // namespace
+
+void ParseNameForm(std::string_view answer, Birth& record) {
+    const std::vector<std::string> fields = AnswerFields(answer);
+    record.Name = AnswerField(fields, 0);
+    const auto day = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 1), 0, 255));
+    const auto month = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 2), 0, 255));
+    const auto year = static_cast<int16_t>(WholeNumber(AnswerField(fields, 3), -32768, 32767));
+    const double hours = util::FromMinutesNotation(FormNumber(AnswerField(fields, 4)));
+    for (std::size_t line = 0; line < 3; ++line) record.Comments[line] = AnswerField(fields, 6 + line);
+    record.Place.Name = AnswerField(fields, 9);
+    record.JulianDay = util::ToReal48(engine::DateToJulianDay(year, month, day, hours));
+    record.Zone = util::FindZoneCode(util::UpcaseGerman(AnswerField(fields, 5))).value_or(0);
+}
+
+std::string ChangeNameAnswer(const Birth& person) {
+    // " 7. 3.1994 - 13:45 MEZ": day, month, year, time and zone as five fields.
+    const std::string line = format::FormatDateTime(util::ToDouble(person.JulianDay), format::DateStyleGerman,
+                                                    person.Zone, util::ToDouble(person.Place.Longitude));
+    const std::size_t p1 = line.find('.');
+    const std::size_t p2 = line.find('.', p1 + 1);
+    const std::size_t p3 = line.find(" - ", p2 + 1);
+    const std::string day = ZeroFilled(line.substr(0, p1));
+    const std::string month = ZeroFilled(line.substr(p1 + 1, p2 - p1 - 1));
+    std::string year = util::TrimRight(line.substr(p2 + 1, p3 - p2 - 1));
+    year.erase(0, std::min(year.find_first_not_of(' '), year.size()));
+    const std::string time = ZeroFilled(line.substr(p3 + 3, 5));
+    std::string zone(util::ZoneName(person.Zone));
+    if (zone.empty()) zone = kUnknownZone;
+    if (zone.size() == 2) zone += '#';
+
+    std::string answer = Marked(person.Name.view());
+    for (const std::string& part : {day, month, year, time, zone}) answer += " " + part;
+    for (const Name& comment : person.Comments) answer += " " + Marked(comment.view());
+    answer += " " + Marked(person.Place.Name.view());
+    return answer;
+}
+
+bool EnterName(const std::string& names, const std::string& places, Birth& current) {
+    Birth copy = current;
+    std::string answer = "####################### #### ## ## ##### ";
+    answer += util::ZoneName(shell::ConfigPointer()->Location.Zone);
+    answer +=
+        " ####################### ####################### ####################### #######################";
+    tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "trage Namen ein",
+                  shell::HelpFileName());
+    if (tui::FormCancelled(answer)) return false;
+    ParseNameForm(answer, copy);
+    if (!ResolvePlace(places, copy.Place)) return false;
+    copy.JulianDay = util::ToReal48(
+        LocalToUniversal(util::ToDouble(copy.JulianDay), util::ToDouble(copy.Place.Longitude), copy.Zone));
+    // A failed save (memory short, file full) still makes the person current.
+    SaveName(names, copy, false);
+    current = copy;
+    return true;
+}
+
+bool ChangeName(const std::string& names, const std::string& places, Birth& current) {
+    const Birth old = current;
+    Birth changed = current;
+    std::string answer = ChangeNameAnswer(current);
+    tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "\x84ndere Namen",
+                  shell::HelpFileName());
+    if (tui::FormCancelled(answer)) return false;
+    ParseNameForm(answer, changed);
+    changed.Place.Latitude = old.Place.Latitude;
+    changed.Place.Longitude = old.Place.Longitude;
+    if (changed.Place.Name.view() != old.Place.Name.view() && !ResolvePlace(places, changed.Place))
+        return false;
+    changed.JulianDay = util::ToReal48(LocalToUniversal(
+        util::ToDouble(changed.JulianDay), util::ToDouble(changed.Place.Longitude), changed.Zone));
+    SaveName(names, changed, false);
+    // A change of upper and lower case alone is no rename: the record just saved is that person.
+    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) SaveName(names, old, true);
+    current = changed;
+    return true;
+}
+
+bool LoadName(const std::string& names, Birth& current) {
+    if (!platform::FileExists(names)) return false;
+    std::string answer(kEmptyName);
+    tui::FormEdit(FormX(), FormY(), kLoadNameLabel, answer, kNameRange, 1, "lade Namen",
+                  shell::HelpFileName());
+    if (tui::FormCancelled(answer)) return false;
+    Name typed(util::ReplaceChar(answer, '#', ' '));
+    const FindResult at = FindName(names, typed);
+    const std::optional<Birth> chosen = ChooseName(names, at.found ? at.position : at.position + 1);
+    if (!chosen) return false;
+    current = *chosen;
+    return true;
+}
+
+std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
+    platform::HeapBlock block(sizeof(NameWindow));
+    if (!block) return std::nullopt;
+    NameWindow& window = *new (block.data()) NameWindow{};
+    if (!ReadNameWindow(names, start, window)) {
+        tui::SoundWarning(1);
+        tui::ShowMessage(1, AsMessageText(names) + " nicht#gefunden");
+        return std::nullopt;
+    }
+    int w = 0;
+    for (int i = NameWindow::kFirst + 1; i < NameWindow::kLast; ++i) {
+        const int length = static_cast<int>(window.at(i).size());
+        if (length > w) w = length + 2;
+    }
+    int top = 0;
+    for (int i = -5; i <= 0; ++i) {
+        if (!window.at(i).empty()) {
+            top = i;
+            break;
+        }
+    }
+    int bottom = 0;
+    for (int i = 5; i >= 0; --i) {
+        if (!window.at(i).empty()) {
+            bottom = i;
+            break;
+        }
+    }
+    const int windows_before = tui::WindowCount();
+    tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), bottom - top + 1, w + 2, tui::kFramed,
+                      "w\x84hle Namen");
+    tui::HideCursor();
+    int offset = 0;
+    int cursor = 0;
+    const auto up = [&] {
+        if (window.at(offset + cursor - 1).empty()) return false;
+        if (--cursor < top) --offset, cursor = top;
+        return true;
+    };
+    const auto down = [&] {
+        if (window.at(offset + cursor + 1).empty()) return false;
+        if (++cursor > bottom) ++offset, cursor = bottom;
+        return true;
+    };
+    bool chosen = false;
+    for (bool done = false; !done;) {
+        platform::ClearArea();
+        for (int i = top; i <= bottom; ++i) {
+            platform::GotoXY(2, i - top + 1);
+            // Padded to one width, so that the highlight shows on an empty row too.
+            const std::string row =
+                util::PadRight(Shown(window.at(offset + i).view()), static_cast<uint8_t>(w));
+            if (i == cursor) tui::ToggleInverse();
+            platform::WriteText(row);
+            if (i == cursor) tui::ToggleInverse();
+        }
+        const tui::KeyCode key = tui::ReadKeyCode();
+        if (!key.extended()) {
+            if (key.first == tui::kKeyEnter || key.first == tui::kKeyEsc) {
+                chosen = key.first == tui::kKeyEnter;
+                done = true;
+            }
+            continue;
+        }
+        switch (key.second) {
+            case tui::kScanUp:
+                up();
+                break;
+            case tui::kScanDown:
+                down();
+                break;
+            case tui::kScanPgUp:
+                for (int k = 0; k < bottom - top; ++k) up();
+                break;
+            case tui::kScanPgDn:
+                for (int k = 0; k < bottom - top; ++k) down();
+                break;
+            case tui::kScanHome:
+                while (up()) {
+                }
+                break;
+            case tui::kScanEnd:
+                while (down()) {
+                }
+                break;
+            case tui::kScanLeft:
+            case tui::kScanRight:
+                offset = 0;
+                cursor = 0;
+                break;
+            case tui::kScanF1:
+                tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
+                tui::HideCursor();
+                break;
+            default:
+                break;
+        }
+    }
+    tui::ShowCursor();
+    std::optional<Birth> record;
+    if (chosen) record = ReadNameAt(names, static_cast<int32_t>(int64_t{start} + offset + cursor));
+    if (tui::WindowCount() > windows_before) tui::CloseWindow();
+    return record;
+}
+
+}  // namespace data

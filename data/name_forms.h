@@ -1,0 +1,32 @@
+// The forms that work on the current person: "lade Namen" with the list "wähle Namen",
+// "trage Namen ein" and "ändere Namen". Each receives the names file and, where a birth
+// place may have to be found, the places file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/records.h"
+
+namespace data {
+
+// Turns an answer of the name form into the record's name, local birth moment (Julian day,
+// not yet in Universal Time), zone, comments and place name. The coordinates stay as they are.
+void ParseNameForm(std::string_view answer, Birth& record);
+
+// The name form's initial answer for "ändere Namen": the person's fields, the date and time
+// shown again in the person's own zone ("07 03 1994 13:45 MEZ").
+std::string ChangeNameAnswer(const Birth& person);
+
+// "trage Namen ein": a new person, stored and made current. False when cancelled.
+bool EnterName(const std::string& names, const std::string& places, Birth& current);
+// "ändere Namen": the current person edited, renamed or not. False when cancelled.
+bool ChangeName(const std::string& names, const std::string& places, Birth& current);
+// "lade Namen": a stored person chosen from the list becomes current. False when nothing was.
+bool LoadName(const std::string& names, Birth& current);
+// "wähle Namen": the list around record start; the record chosen with Enter.
+std::optional<Birth> ChooseName(const std::string& names, int32_t start);
+
+}  // namespace data

@@ -1,0 +1,153 @@
+#include "data/sorted_file.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/pc.h"
+#include "util/text.h"
+
+namespace data {
+
+namespace {
+
+// The name at the start of a stored record: a counted string of capacity 23.
+std::string_view StoredName(const uint8_t* record) {
+    const std::size_t length = std::min<std::size_t>(record[0], kNameLength);
+    return {reinterpret_cast<const char*>(record + 1), length};
+}
+
+// Copies the bytes from..to of one file into another through the buffer.
+bool CopyBytes(platform::File& from, platform::File& to, int64_t begin, int64_t end,
+               platform::HeapBlock& buffer) {
+    if (!from.Seek(begin)) return false;
+    const auto block = static_cast<int64_t>(buffer.size());
+    for (int64_t p = begin; p < end; p += block) {
+        const auto n = static_cast<std::size_t>(std::min(block, end - p));
+        if (!from.Read(buffer.data(), n) || !to.Write(buffer.data(), n)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CompareNames(std::string_view key, std::string_view other) {
+    const std::string a = util::UpcaseGerman(key);
+    const std::string b = util::UpcaseGerman(other);
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<uint8_t>(a[i]);
+        const auto cb = static_cast<uint8_t>(b[i]);
+        if (ca != cb) return cb < ca ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return b.size() < a.size() ? -1 : 1;
+}
+
+FindResult FindRecordByName(const std::string& path, std::size_t record_size, std::string_view name,
+                            void* match) {
+    FindResult result;
+    platform::File file;
+    if (!file.Open(path, platform::File::Mode::kRead, record_size)) return result;
+    const int64_t count = file.Size();
+    if (count <= 0) {
+        result.failed = count < 0;
+        return result;
+    }
+    platform::HeapBlock record(record_size);
+    if (!record) {
+        result.failed = true;
+        return result;
+    }
+    // 32-bit bounds: lo + hi of a full file would overflow 16 bits.
+    int32_t lo = 1;
+    int32_t hi = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX / 2));
+    int32_t mid = 0;
+    int c = 0;
+    do {
+        mid = (lo + hi) / 2;
+        ++result.reads;
+        if (!file.Seek(mid - 1) || !file.Read(record.data(), 1)) {
+            result.failed = true;
+            return result;
+        }
+        c = CompareNames(name, StoredName(record.data()));
+        if (c == -1) lo = mid + 1;
+        if (c == 1) hi = mid - 1;
+    } while (c != 0 && hi + 1 != lo);
+    result.found = c == 0;
+    result.position = mid - 1;
+    if (!result.found && c == 1) --result.position;
+    if (result.found && match != nullptr)
+        std::copy_n(record.data(), record_size, static_cast<uint8_t*>(match));
+    return result;
+}
+
+bool ReadRecordAt(const std::string& path, std::size_t record_size, int64_t index, void* record) {
+    platform::File file;
+    if (index < 0 || !file.Open(path, platform::File::Mode::kRead, record_size)) return false;
+    return index < file.Size() && file.Seek(index) && file.Read(record, 1);
+}
+
+bool WriteRecordAt(const std::string& path, const void* record, std::size_t record_size, int64_t index) {
+    platform::File file;
+    const bool ok = file.Open(path, platform::File::Mode::kReadWrite, record_size) && file.Seek(index) &&
+                    file.Write(record, 1);
+    return file.Close() && ok;
+}
+
+bool CreateWithRecord(const std::string& path, const void* record, std::size_t record_size) {
+    platform::File file;
+    const bool ok = file.Open(path, platform::File::Mode::kCreate, record_size) && file.Write(record, 1);
+    return file.Close() && ok;
+}
+
+bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
+                      std::size_t block_size, int32_t index) {
+    platform::HeapBlock buffer(block_size);
+    if (!buffer || record_size == 0) return false;
+    platform::File old_file;
+    if (!old_file.Open(path, platform::File::Mode::kRead, 1)) return false;
+    const auto R = static_cast<int64_t>(record_size);
+    const int64_t length = old_file.Size();
+    if (length < 0 || length > R * (kMaxRecords - 1) || index < 0 || R * index > length) return false;
+    platform::File new_file;
+    if (!new_file.Open(path, platform::File::Mode::kReplace, 1)) return false;
+    const bool ok = CopyBytes(old_file, new_file, 0, R * index, buffer) &&
+                    new_file.Write(record, record_size) &&
+                    CopyBytes(old_file, new_file, R * index, length, buffer);
+    return ok && new_file.Commit();
+}
+
+bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size,
+                      int32_t index) {
+    platform::HeapBlock buffer(block_size);
+    if (!buffer || record_size == 0) return false;
+    platform::File old_file;
+    if (!old_file.Open(path, platform::File::Mode::kRead, 1)) return false;
+    const auto R = static_cast<int64_t>(record_size);
+    const int64_t length = old_file.Size();
+    if (length < 0 || index < 0 || R * (index + 1) > length) return false;
+    platform::File new_file;
+    if (!new_file.Open(path, platform::File::Mode::kReplace, 1)) return false;
+    const bool ok = CopyBytes(old_file, new_file, 0, R * index, buffer) &&
+                    CopyBytes(old_file, new_file, R * (index + 1), length, buffer);
+    return ok && new_file.Commit();
+}
+
+namespace {
+void Clamp(Name& name) {
+    name.length = static_cast<uint8_t>(name.size());
+}
+}  // namespace
+
+void ClampLengths(Place& place) {
+    Clamp(place.Name);
+}
+
+void ClampLengths(Birth& birth) {
+    Clamp(birth.Name);
+    Clamp(birth.Place.Name);
+    for (Name& line : birth.Comments) Clamp(line);
+}
+
+}  // namespace data

@@ -1,0 +1,327 @@
+#include "tui/form.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/pc.h"
+#include "tui/help.h"
+#include "tui/windows.h"
+#include "util/text.h"
+
+namespace tui {
+
+namespace {
+
+constexpr uint8_t kKeyBackspace = 8;
+constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanIns = 82;
+constexpr uint8_t kScanDel = 83;
+
+// Enter sign, "oder F10"; "Abbruch", "ESC"; "Eingabe", double Enter sign.
+constexpr std::string_view kFormKeyHelpText = "<\xC4\xD9#oder#F10 Abbruch#ESC Eingabe#<\xCD\xBC";
+
+double Frac(double x) {
+    return x - std::trunc(x);
+}
+
+// The parts between single blanks (two blanks in a row make an empty part).
+std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t end = text.find(' ', pos);
+        parts.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+    return parts;
+}
+
+// Codes that the text screen takes as commands (bell, backspace, line feed, carriage return)
+// are shown as blanks, so a field never moves the cursor out of its row.
+void WriteValue(std::string_view value) {
+    for (char c : value) {
+        const auto code = static_cast<uint8_t>(c);
+        platform::WriteChar(code == 7 || code == 8 || code == 10 || code == 13 ? ' ' : code);
+    }
+}
+
+// The field's inverse bar from the input column to the window's edge, with its value.
+void DrawField(const FormState& form, int k) {
+    platform::GotoXY(form.label_width + 3, k + 1);
+    ToggleInverse();
+    platform::ClearToEol();
+    WriteValue(form.values[k]);
+    ToggleInverse();
+}
+
+void RemoveLeadingBlanks(std::string& s) {
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+}
+
+enum class FieldKind { kFree, kText, kNumber };
+
+FieldKind KindOf(double minimum, double maximum) {
+    if (minimum + maximum == 0) return FieldKind::kFree;
+    if (minimum == maximum) return FieldKind::kText;
+    if (maximum > minimum) return FieldKind::kNumber;
+    return FieldKind::kFree;
+}
+
+bool NumberPasses(std::string& value, double minimum, double maximum) {
+    std::replace(value.begin(), value.end(), ',', '.');
+    std::replace(value.begin(), value.end(), ':', '.');
+    double typed = 0;
+    if (!ParseFormNumber(value, typed)) return false;
+    // Read as the stored numbers are held, so that a value typed equal to a bound is equal to it.
+    const double x = util::ToDouble(util::ToReal48(typed));
+    const double top_fraction = Frac(maximum);
+    if (top_fraction < 0.01 && !(std::fabs(Frac(x)) < 0.01)) return false;
+    if (x < minimum || x > maximum) return false;
+    const bool hours = top_fraction > 0.589 && top_fraction < 0.591;
+    const bool degrees = top_fraction > 0.5989 && top_fraction < 0.5991;
+    if (hours && std::fabs(Frac(x)) > 0.59) return false;
+    if (degrees && std::fabs(Frac(x)) > 0.59001) return false;
+    if (top_fraction > 0.589 && top_fraction < 0.5991) {
+        // Minutes are always two digits: 12.30 and 12:35, never 12.3, 12 or 12.355.
+        if (value.find('.') == std::string::npos) return false;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.5f", Frac(x));
+        std::string minutes = buffer[0] == '-' ? buffer + 1 : buffer;
+        const std::size_t point = minutes.find('.');
+        while (minutes.size() - point - 1 > 2 && minutes.back() == '0') minutes.pop_back();
+        if (minutes.size() - point - 1 != 2 || value.back() != minutes.back()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseFormNumber(std::string_view text, double& value) {
+    std::size_t pos = text.find_first_not_of(' ');
+    if (pos == std::string_view::npos) return false;
+    text.remove_prefix(pos);
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int digits = 0;
+    int points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || points > 1) return false;
+    // from_chars wants a digit before the point.
+    std::string number = text[0] == '.' ? "0" + std::string(text) : std::string(text);
+    double parsed = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), parsed, std::chars_format::fixed);
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) return false;
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+bool ValidateForm(FormState& form) {
+    for (int i = 0; i < form.n; ++i) {
+        form.current = i;
+        const auto k = static_cast<std::size_t>(i);
+        if (2 * k + 1 >= form.ranges.size()) continue;  // no pair: a free field
+        const double minimum = util::ToDouble(form.ranges[2 * k]);
+        const double maximum = util::ToDouble(form.ranges[2 * k + 1]);
+        std::string& value = form.values[k];
+        bool passes = true;
+        switch (KindOf(minimum, maximum)) {
+            case FieldKind::kFree:
+                break;
+            case FieldKind::kText:
+                passes = !value.empty() && static_cast<double>(value.size()) <= std::trunc(maximum);
+                break;
+            case FieldKind::kNumber:
+                passes = NumberPasses(value, minimum, maximum);
+                break;
+        }
+        if (passes) continue;
+        SoundWarning(1);
+        if (!value.empty()) value[0] = '?';
+        form.column = 0;
+        DrawField(form, i);
+        return false;
+    }
+    return true;
+}
+
+void ShowFormKeyHelp() {
+    const int before = WindowCount();
+    MessageBox(0, "", kFormKeyHelpText);
+    while (!KeyWaiting()) {
+    }
+    ReadKeyCode();
+    if (WindowCount() > before) CloseWindow();
+}
+
+void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values,
+              std::span<const util::Real48> ranges, uint8_t startField, std::string_view title,
+              std::string_view helpFile) {
+    const std::string shown_title(title.substr(0, kFormFieldWidth));
+    const std::string help(helpFile.substr(0, 79));
+    ShowCursor();
+
+    FormState form;
+    form.ranges = ranges;
+    for (std::string_view label : SplitAtBlanks(labels.substr(0, util::kMaxText))) {
+        if (form.n == static_cast<int>(kFormMaxFields)) break;
+        std::string& l = form.labels[static_cast<std::size_t>(form.n++)];
+        l = util::ReplaceChar(label.substr(0, kFormFieldWidth), '#', ' ');
+        form.label_width = std::max(form.label_width, static_cast<int>(l.size()) + 1);
+    }
+    int widest = 0;
+    const std::vector<std::string_view> given =
+        SplitAtBlanks(std::string_view(values).substr(0, util::kMaxText));
+    for (std::size_t k = 0; k < given.size() && k < static_cast<std::size_t>(form.n); ++k) {
+        const std::string_view value = given[k].substr(0, kFormFieldWidth);
+        widest = std::max(widest, static_cast<int>(value.size()));
+        form.values[k] = util::TrimRight(util::ReplaceChar(value, '#', ' '));
+    }
+    form.initial = form.values;
+    // The cursor arithmetic divides by the width.
+    form.w = std::max(widest, 1);
+    if (form.n == 0) return;
+
+    const int rows = form.n;
+    const int cols = form.w + form.label_width + 3;
+    const int windows_before = WindowCount();
+    if (x == 0 && y == 0) {
+        OpenWindowCentered(rows, cols, kFramed, " " + shown_title + " ");
+    } else {
+        OpenWindowAt(x, y, rows, cols, kFramed, shown_title);
+    }
+    for (int k = 0; k < form.n; ++k) {
+        platform::GotoXY(2, k + 1);
+        WriteValue(form.labels[static_cast<std::size_t>(k)]);
+        DrawField(form, k);
+    }
+    form.current = std::clamp(static_cast<int>(startField) - 1, 0, form.n - 1);
+    form.column = 0;
+    form.done = false;
+
+    const int last = form.n - 1;
+    for (;;) {
+        platform::GotoXY(form.label_width + 3 + form.column, form.current + 1);
+        while (!KeyWaiting()) {
+        }
+        const KeyCode key = ReadKeyCode();
+        bool cancelled = false;
+        std::string& value = form.values[static_cast<std::size_t>(form.current)];
+        const auto column = static_cast<std::size_t>(form.column);
+        if (!key.extended()) {
+            switch (key.first) {
+                case kKeyEnter:
+                    if (form.current == last && !value.empty()) {
+                        form.done = true;
+                    } else {
+                        ++form.current;
+                        form.column = 0;
+                    }
+                    break;
+                case kKeyEsc:
+                    form.done = cancelled = true;
+                    break;
+                case kKeyBackspace:
+                    if (form.column > 0) {
+                        if (column - 1 < value.size()) value.erase(column - 1, 1);
+                        --form.column;
+                    }
+                    break;
+                default:
+                    // Other control codes would end up in names and files: they are not typed.
+                    if (key.first < 32) break;
+                    std::erase(value, '?');
+                    if (column < value.size()) {
+                        value[column] = static_cast<char>(key.first);
+                    } else {
+                        value.resize(column, ' ');
+                        value.push_back(static_cast<char>(key.first));
+                    }
+                    ++form.column;
+                    if (form.current != last && form.column == form.w) {
+                        DrawField(form, form.current);
+                        ++form.current;
+                        form.column = 0;
+                    }
+                    break;
+            }
+        } else {
+            switch (key.second) {
+                case kScanUp:
+                    --form.current;
+                    break;
+                case kScanDown:
+                    ++form.current;
+                    break;
+                case kScanLeft:
+                    --form.column;
+                    break;
+                case kScanRight:
+                    ++form.column;
+                    break;
+                case kScanDel:
+                    if (column < value.size()) value.erase(column, 1);
+                    break;
+                case kScanIns:
+                    if (static_cast<int>(value.size()) < form.w && column < value.size())
+                        value.insert(column, 1, ' ');
+                    break;
+                case kScanF10:
+                    form.done = true;
+                    break;
+                case kScanF1:
+                    if (help.empty()) {
+                        ShowFormKeyHelp();
+                    } else {
+                        ShowHelp(help, shown_title);
+                    }
+                    ShowCursor();
+                    break;
+                default:
+                    break;
+            }
+        }
+        form.column = (form.w + form.column) % form.w;
+        form.current = (form.n + form.current) % form.n;
+        RemoveLeadingBlanks(form.values[static_cast<std::size_t>(form.current)]);
+        DrawField(form, form.current);
+
+        if (cancelled) {
+            values.assign(values.size(), '\0');
+            break;
+        }
+        if (form.done) {
+            if (ValidateForm(form)) {
+                std::string joined;
+                for (int k = 0; k < form.n; ++k) {
+                    if (k > 0) joined.push_back(' ');
+                    std::string field = form.values[static_cast<std::size_t>(k)];
+                    std::replace(field.begin(), field.end(), ' ', '#');
+                    std::replace(field.begin(), field.end(), '^', '#');
+                    joined += field;
+                }
+                values = joined;
+                break;
+            }
+            form.done = false;
+        }
+    }
+    if (WindowCount() > windows_before) CloseWindow();
+}
+
+}  // namespace tui
