@@ -85,7 +85,8 @@ void ShowTopic(HelpState& s, platform::File& file, std::size_t position) {
 
     const std::string back = header.Ring[2].str();
     platform::GotoXY(42, kRefsRow);
-    platform::WriteText(back + " " + std::string(back.size() < 18 ? 18 - back.size() : 0, kDoubleLine));
+    // The name, a blank and the line fill 20 columns.
+    platform::WriteText(back + " " + std::string(back.size() < 19 ? 19 - back.size() : 0, kDoubleLine));
 
     s.top = s.selection = s.previous = 0;
     platform::GotoXY(2, 1);
@@ -247,6 +248,12 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     if (!writable) file.Open(path, platform::File::Mode::kRead);
     platform::HeapBlock index_block(kHelpIndexBytes);
     platform::HeapBlock topic_block(kHelpTopicBytes);
+    // The largest block can pass the check above and still not take both buffers once each
+    // is rounded up to whole paragraphs with its header.
+    if (index_block.data() == nullptr || topic_block.data() == nullptr) {
+        ShowMessage(1, "Out#of#Mem");
+        return;
+    }
 
     HelpState s;
     s.index = index_block.data();
