@@ -9,6 +9,7 @@
 // Under AddressSanitizer the headers, free blocks and the slack behind each request are
 // poisoned, so a Part that writes past its buffer is caught at the faulty write.
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -114,6 +115,20 @@ void* GetMem(std::size_t size) {
         i += h.paragraphs;
     }
     return nullptr;
+}
+
+uint32_t HeapPointer(const void* p) {
+    const auto* bytes = static_cast<const std::byte*>(p);
+    const auto* base = reinterpret_cast<const std::byte*>(arena.data());
+    if (p == nullptr || bytes < base || bytes >= base + arena.size() * kParagraph) return 0;
+    const std::size_t offset = static_cast<std::size_t>(bytes - base);
+    if (offset >= UINT32_MAX) return 0;
+    return static_cast<uint32_t>(offset + 1);
+}
+
+void* FromHeapPointer(uint32_t pointer) {
+    if (pointer == 0 || pointer > arena.size() * kParagraph) return nullptr;
+    return reinterpret_cast<std::byte*>(arena.data()) + (pointer - 1);
 }
 
 void FreeMem(void* block) {

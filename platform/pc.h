@@ -139,6 +139,11 @@ std::size_t MaxAvail();          // largest free block in bytes
 std::size_t MemAvail();          // all free bytes
 void* GetMem(std::size_t size);  // nullptr when no free block is large enough
 void FreeMem(void* block);
+// A place in the heap as the PC's four-byte pointers held it, for tables of pointers that
+// take their real size on the heap: 0 for nullptr; FromHeapPointer of anything not got from
+// HeapPointer is nullptr.
+uint32_t HeapPointer(const void* p);
+void* FromHeapPointer(uint32_t pointer);
 
 // Owns one heap block for one scope.
 class HeapBlock {

@@ -5,7 +5,9 @@
 
 #include "format/bios.h"
 #include "platform/pc.h"
+#include "tui/form.h"
 #include "tui/windows.h"
+#include "util/real48.h"
 #include "util/text.h"
 
 namespace tui {
@@ -18,9 +20,6 @@ constexpr uint8_t kInverse = 0x70;
 constexpr uint8_t kBlinkBit = 0x80;
 constexpr std::size_t kPrinterWidth = 80;
 constexpr std::size_t kPrintLineMax = 255;
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kScanDel = 83;
-constexpr uint8_t kScanF10 = 68;
 
 // "Ende: [Esc]", the arrows, "Bild", "Pos1", the Enter sign, "rückw." and "für" in the
 // screen's character set; a blank starts a new line of the message.
@@ -42,64 +41,11 @@ void WriteInverse(int x, int y, std::string_view text) {
     platform::SetTextAttr(attr);
 }
 
-// A one-field form at (x, y): the label, then the value on an inverse bar as wide as the
-// template. Typing overwrites, Backspace and Del delete, Left and Right move; Enter or F10
-// accept a value of at least one character, Esc cancels. The accepted value has its trailing
-// blanks removed and its blanks written as "#", as every form answers.
-bool EditField(int x, int y, std::string_view label, std::string& value) {
-    const std::string shown_label = util::ReplaceChar(label, '#', ' ');
-    const std::size_t width = std::max<std::size_t>(value.size(), 1);
-    std::string field = util::TrimRight(util::ReplaceChar(value, '#', ' '));
-    const int field_x = static_cast<int>(shown_label.size()) + 3;
-    const int windows = WindowCount();
-    OpenWindowAt(x, y, 1, static_cast<int>(shown_label.size() + width) + 3, kFramed, "");
-    if (WindowCount() == windows) return false;
-    ShowCursor();
-    platform::GotoXY(2, 1);
-    platform::WriteText(shown_label);
-    std::size_t column = 0;
-    bool accepted = false;
-    for (;;) {
-        ToggleInverse();
-        platform::GotoXY(field_x, 1);
-        platform::ClearToEol();
-        platform::WriteText(field);
-        ToggleInverse();
-        platform::GotoXY(field_x + static_cast<int>(column), 1);
-        const KeyCode key = ReadKeyCode();
-        if (key == KeyCode{kKeyEsc, 0}) break;
-        if (key == KeyCode{kKeyEnter, 0} || key == KeyCode{0, kScanF10}) {
-            if (!util::TrimRight(field).empty()) {
-                accepted = true;
-                break;
-            }
-            SoundWarning(1);
-        } else if (key == KeyCode{kKeyBackspace, 0}) {
-            if (column > 0) field.erase(--column, 1);
-        } else if (key == KeyCode{0, kScanDel}) {
-            if (column < field.size()) field.erase(column, 1);
-        } else if (key == KeyCode{0, kScanLeft}) {
-            column = (column + width - 1) % width;
-        } else if (key == KeyCode{0, kScanRight}) {
-            column = (column + 1) % width;
-        } else if (!key.extended() && key.first >= 32) {
-            if (column > field.size()) field.resize(column, ' ');
-            if (column < field.size()) {
-                field[column] = static_cast<char>(key.first);
-            } else {
-                field.push_back(static_cast<char>(key.first));
-            }
-            column = (column + 1) % width;
-        }
-        column = std::min(column, field.size());
-    }
-    CloseWindow();
-    if (accepted) value = util::ReplaceChar(util::TrimRight(field), ' ', '#');
-    return accepted;
-}
+const util::Real48 kSearchRange[] = {util::ToReal48(kSearchTextMax), util::ToReal48(kSearchTextMax)};
+const util::Real48 kFileNameRange[] = {util::ToReal48(30), util::ToReal48(30)};
 
 struct Viewer {
-    uint8_t** lines = nullptr;  // the line table: counted strings on the heap
+    uint32_t* lines = nullptr;  // the line table: heap pointers to counted strings
     std::size_t count = 0;
     long top = 1;
     std::string search;  // prepared
@@ -108,7 +54,7 @@ struct Viewer {
     bool numbering = false;
 
     std::string_view Line(std::size_t i) const {
-        const uint8_t* p = lines[i];
+        const auto* p = static_cast<const uint8_t*>(platform::FromHeapPointer(lines[i]));
         return {reinterpret_cast<const char*>(p + 1), p[0]};
     }
 };
@@ -143,7 +89,8 @@ void Search(Viewer& v) {
 bool AskSearchText(Viewer& v, std::string_view label) {
     std::string value = util::ReplaceChar(v.search, ' ', '#');
     value.resize(kSearchTextMax, '#');
-    if (!EditField(1, 2, label, value)) return false;
+    FormEdit(1, 2, label, value, kSearchRange, 1, "", "");
+    if (FormCancelled(value)) return false;
     v.search = value;
     return true;
 }
@@ -197,7 +144,7 @@ bool ReadLines(Viewer& v, const std::string& path) {
         line = util::TrimRight(line);
         uint8_t* block = StoreLine(line);
         if (block == nullptr) break;
-        v.lines[++v.count] = block;
+        v.lines[++v.count] = platform::HeapPointer(block);
         WriteInverse(41, 1, Number(static_cast<std::size_t>(v.top), 4) + "/" + Number(v.count, 4));
         if (v.count <= static_cast<std::size_t>(kTextRows)) {
             platform::GotoXY(1, static_cast<int>(v.count) + 1);
@@ -312,7 +259,8 @@ std::vector<std::size_t> FindHits(std::string_view line, std::string_view prepar
 
 std::string AskFileName() {
     std::string value = "d:\\dir\\name.ext###############";
-    if (!EditField(1, 2, "Datei#?", value)) return {};
+    FormEdit(1, 2, "Datei#?", value, kFileNameRange, 1, "", "");
+    if (FormCancelled(value)) return {};
     return util::ReplaceChar(value, '#', ' ');
 }
 
@@ -330,8 +278,8 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     format::EnableBlink();
     platform::HeapBlock table(kViewerTableBytes);
     Viewer v;
-    v.lines = reinterpret_cast<uint8_t**>(table.data());
-    v.lines[0] = StoreLine("");
+    v.lines = reinterpret_cast<uint32_t*>(table.data());
+    v.lines[0] = platform::HeapPointer(StoreLine(""));
     std::string pending(initialSearch.substr(0, kSearchTextMax));
 
     OpenFullScreen();
@@ -360,7 +308,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
         Draw(v);
     }
 
-    for (std::size_t i = 0; i <= v.count; ++i) platform::FreeMem(v.lines[i]);
+    for (std::size_t i = 0; i <= v.count; ++i) platform::FreeMem(platform::FromHeapPointer(v.lines[i]));
     table.reset();
     CloseWindow();
     ShowCursor();

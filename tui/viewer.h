@@ -16,8 +16,10 @@ inline constexpr std::size_t kSearchTextMax = 20;
 // Reading stops while no more than this many bytes stay free, so the viewer's own dialogs
 // (search form, messages, printing) still find room.
 inline constexpr std::size_t kViewerReserve = 10000;
-// The line table: entry 0 is the empty line, entries 1 to 16000 the file's lines.
-inline constexpr std::size_t kViewerTableBytes = (kViewerMaxLines + 1) * sizeof(void*);
+// The line table: four-byte heap pointers, entry 0 to the empty line, entries 1 to 16000 to
+// the file's lines; 64004 bytes of the heap.
+inline constexpr std::size_t kViewerTableBytes = (kViewerMaxLines + 1) * sizeof(uint32_t);
+static_assert(kViewerTableBytes == 64004);
 
 // fileName empty: asks for one first. initialSearch not empty: searched for at once.
 // printerPort 1 = LPT1, 2 = LPT2 for "D".

@@ -203,3 +203,28 @@ TEST_F(Heap, FreeingAForeignPointerIsAFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four-byte heap pointers lead back to the same place; what lies outside the heap has none.
+TEST_F(Heap, FourBytePointersLeadBackToTheirBlocks) {
+    void* a = GetMem(10);
+    void* b = GetMem(3000);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (void* p : {a, b, static_cast<void*>(static_cast<uint8_t*>(b) + 17)}) {
+        const uint32_t pointer = HeapPointer(p);
+        EXPECT_NE(pointer, 0u);
+        EXPECT_EQ(FromHeapPointer(pointer), p);
+    }
+    EXPECT_NE(HeapPointer(a), HeapPointer(b));
+    int outside = 0;
+    EXPECT_EQ(HeapPointer(&outside), 0u);
+    EXPECT_EQ(HeapPointer(nullptr), 0u);
+    EXPECT_EQ(FromHeapPointer(0), nullptr);
+    EXPECT_EQ(FromHeapPointer(UINT32_MAX), nullptr);
+    FreeMem(b);
+    FreeMem(a);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +32,25 @@ inline std::ostream& operator<<(std::ostream& os, const Tone& t) {
 
 class FakeFrontend : public platform::Frontend {
   public:
+    // A program that polls for keys many times in a row without finding one is waiting in a
+    // loop of its own (the forms do): that counts as a key wait too.
+    static constexpr int kIdleKeyTests = 1000;
+
     void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-        if (kind != platform::PollKind::kKeyWait) return;
+        if (kind == platform::PollKind::kDelay) {
+            platform::AdvanceClock(ms);
+            idle_tests_ = 0;
+            return;
+        }
+        if (kind == platform::PollKind::kKeyTest) {
+            if (!typed_ahead.empty() && screens.size() >= typed_ahead_after) {
+                platform::PushKey(typed_ahead.front().first, typed_ahead.front().second);
+                typed_ahead.pop_front();
+                return;
+            }
+            if (platform::KeysBuffered() != 0 || ++idle_tests_ < kIdleKeyTests) return;
+        }
+        idle_tests_ = 0;
         Screen shot;
         std::memcpy(shot.data(), platform::ScreenMemory(), shot.size());
         screens.push_back(shot);
@@ -45,10 +62,27 @@ class FakeFrontend : public platform::Frontend {
 
     void Key(uint8_t ch) { keys.emplace_back(ch, 0); }
     void Extended(uint8_t scan) { keys.emplace_back(0, scan); }
+    // Keys as ordinary characters, or 0 followed by a scan code.
+    void Script(std::initializer_list<int> codes) {
+        for (auto it = codes.begin(); it != codes.end(); ++it) {
+            if (*it == 0) {
+                Extended(static_cast<uint8_t>(*++it));
+            } else {
+                Key(static_cast<uint8_t>(*it));
+            }
+        }
+    }
 
     std::deque<std::pair<uint8_t, uint8_t>> keys;
+    // Keys typed while the program is busy: each appears at a key test (not a key wait),
+    // once the program has waited for `typed_ahead_after` keys.
+    std::deque<std::pair<uint8_t, uint8_t>> typed_ahead;
+    std::size_t typed_ahead_after = 0;
     std::vector<Tone> tones;
     std::vector<Screen> screens;  // one per key wait
+
+  private:
+    int idle_tests_ = 0;
 };
 
 // A fresh machine with the program's colours and the window stack initialised.
