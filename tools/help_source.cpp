@@ -14,19 +14,34 @@ struct Failure {
     std::string message;
 };
 
-// The CP437 form of a UTF-8 text; a character without a CP437 code, or any control
-// character, is refused.
-std::string ToCp437(std::string_view utf8, long line) {
+// The screen acts on these codes instead of showing their glyphs.
+bool ScreenControl(uint8_t code) {
+    return code == 7 || code == 8 || code == 10 || code == 13;
+}
+
+// The CP437 form of a UTF-8 text; a character without a CP437 code is refused, and so is
+// every control character, except that text lines may show the glyphs of codes 1 to 31
+// (arrows, for instance) that the screen does not act on.
+std::string ToCp437(std::string_view utf8, long line, bool glyphs = false) {
     std::string out;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t cp = util::DecodeUtf8(utf8, pos);
         if (cp == U'\t') throw Failure{line, "Tabulator im Text (bitte Leerzeichen)"};
         const auto code = util::UnicodeToCp437(cp);
-        if (cp == 0xFFFD || !code || *code < 32 || *code == 127)
+        const bool control = code && (*code < 32 || *code == 127);
+        if (cp == 0xFFFD || !code || (control && (!glyphs || cp < 32 || ScreenControl(*code))))
             throw Failure{line, "Zeichen ohne Code in Codepage 437"};
         out.push_back(static_cast<char>(*code));
     }
     return out;
+}
+
+// What a topic takes in the file: its references and packed lines, each with a length byte.
+std::size_t PackedSize(const tui::HelpTopic& topic) {
+    std::size_t size = 0;
+    for (const std::string& r : topic.refs) size += 1 + r.size();
+    for (const std::string& l : topic.lines) size += 1 + tui::PackHelpLine(l).size();
+    return size;
 }
 
 std::string_view TrimRight(std::string_view s) {
@@ -88,7 +103,10 @@ std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8
             }
             if (line.starts_with("@") && !line.starts_with("@@") && !ref_name)
                 throw Failure{number, "unbekannte Anweisung (@topic, @ref; @@ für ein @)"};
-            if (topics.empty()) throw Failure{number, "Text vor dem ersten @topic"};
+            if (topics.empty()) {
+                if (line.empty()) continue;
+                throw Failure{number, "Text vor dem ersten @topic"};
+            }
             tui::HelpTopic& topic = topics.back();
 
             if (ref_name) {
@@ -100,7 +118,7 @@ std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8
                 ref_lines.back().push_back(number);
                 continue;
             }
-            const std::string text = ToCp437(line.starts_with("@@") ? line.substr(1) : line, number);
+            const std::string text = ToCp437(line.starts_with("@@") ? line.substr(1) : line, number, true);
             if (text.size() > tui::kHelpLineMax)
                 throw Failure{number, "Zeile länger als " + Characters(tui::kHelpLineMax) + " (" +
                                           Characters(text.size()) + ")"};
@@ -110,8 +128,14 @@ std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8
             // Empty lines at the end of a topic are dropped below; they never count.
             if (topic.lines.size() > tui::kHelpMaxLines) topic.lines.pop_back();
         }
-        for (tui::HelpTopic& t : topics) {
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            tui::HelpTopic& t = topics[i];
             while (!t.lines.empty() && t.lines.back().empty()) t.lines.pop_back();
+            // The help window reads a topic into a buffer of this size.
+            if (PackedSize(t) > tui::kHelpTopicBytes)
+                throw Failure{topic_lines[i], "Thema zu groß für die Hilfedatei (" +
+                                                  std::to_string(PackedSize(t)) + " Bytes, höchstens " +
+                                                  std::to_string(tui::kHelpTopicBytes) + ")"};
         }
         for (std::size_t i = 0; i < topics.size(); ++i) {
             for (std::size_t k = 0; k < topics[i].refs.size(); ++k) {

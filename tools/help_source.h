@@ -3,7 +3,8 @@
 //   % a comment line
 //   @topic Hauptmenü            starts a topic (name of 1 to 19 characters)
 //   @ref Config. ORX            a cross reference, up to 9 per topic, to a topic of the file
-//   Text lines of at most 60 characters, as they appear in the help window.
+//   Text lines of at most 60 characters, as they appear in the help window (the arrows
+//   ↑ ↓ → ← and the other glyphs of codes below 32 included, except those the screen acts on).
 //   @@ at the start of a text line stands for a single @.
 //
 // Trailing blanks of every line and the empty lines at the end of a topic are dropped. The

@@ -88,7 +88,11 @@ std::string PackHelpLine(std::string_view line) {
     const std::size_t blanks = std::min<std::size_t>(
         line.find_first_not_of(' ') == std::string_view::npos ? line.size() : line.find_first_not_of(' '),
         kMaxCompressedBlanks);
-    if (blanks == 0) return std::string(line);
+    // A first character with a code below 32 would be read as a count: the count 0 in front
+    // of it keeps it.
+    if (blanks == 0)
+        return line.empty() || static_cast<uint8_t>(line[0]) >= 32 ? std::string(line)
+                                                                   : '\0' + std::string(line);
     return static_cast<char>(blanks) + std::string(line.substr(blanks));
 }
 

@@ -78,7 +78,8 @@ std::size_t FindHelpTopic(const uint8_t* index, std::string_view topic);
 // and every line is cut to 60 characters.
 void UnpackHelpTopic(const HelpIndexEntry& entry, const uint8_t* data, std::size_t size, HelpTopic& topic);
 
-// A line as stored: leading blanks (up to 31) become one character with their count.
+// A line as stored: leading blanks (up to 31) become one character with their count; a line
+// that starts with a code below 32 gets the count 0 in front.
 std::string PackHelpLine(std::string_view line);
 
 // The bytes of a whole help file for topics within the limits above, with distinct names:

@@ -80,7 +80,7 @@ class Orx : public ::testing::Test {
         Install(root_ / "prog");
     }
 
-    // A program directory as the build assembles it: the executable and the manual.
+    // A program directory as the build assembles it: the executable, the manual and the help.
     void Install(const fs::path& dir) {
         const fs::path source = std::getenv("ORX_PROGRAM_DIR");
         dir_ = dir;
@@ -88,6 +88,7 @@ class Orx : public ::testing::Test {
         fs::permissions(dir_, fs::perms(0755));
         fs::copy_file(source / "orx", dir_ / "orx");
         fs::copy_file(source / "ORX.DOC", dir_ / "ORX.DOC");
+        fs::copy_file(source / "ORX.HLP", dir_ / "ORX.HLP");
         // An old modification time, so that a rewrite shows even within one second.
         fs::last_write_time(dir_ / "orx", fs::file_time_type::clock::now() - std::chrono::hours(24));
     }
@@ -231,7 +232,7 @@ TEST_F(Orx, QuitAndEscSaveIntoTheProgramFileAndTheNextStartLooksTheSame) {
     EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
     EXPECT_EQ(fs::last_write_time(dir_ / "ORX.KXN"), names_time);
     EXPECT_NE(fs::last_write_time(Program()), program_time) << "every orderly exit rewrites the record";
-    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u) << "no temporary file left";
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 5u) << "no temporary file left";
 }
 
 // Host directories may be longer than the 79 characters the record keeps of them.
@@ -312,7 +313,7 @@ TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
         EXPECT_EQ(ReadBytes(Program()), program);
         EXPECT_EQ(ReadBytes(dir_ / "ORX.KXN"), names);
         EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
-        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u);
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 5u);
         fs::permissions(dir_, fs::perms(0755));
     }
 }
@@ -333,16 +334,22 @@ TEST_F(Orx, MenuKeysWrapAndChooseByInitial) {
 
 // After the help box the menu waits again as before: "x" starts no item, so the snapshot at
 // the next key wait shows the menu as it was, and "Q" still ends the run.
-TEST_F(Orx, F1ShowsTheKeyHelpAndTheMenuWaitsAgain) {
-    ASSERT_EQ(Run("<snap before><F1><snap help><Enter>x<snap after><Down><snap down>Q"), 0) << Output();
+// F1 opens the help file at the menu's own topic; after Esc the menu waits again. Without
+// the help file F1 says so.
+TEST_F(Orx, F1ShowsTheMainMenusHelpTopicAndTheMenuWaitsAgain) {
+    ASSERT_EQ(Run("<snap before><F1><snap help><Esc><snap after><Down><snap down>Q"), 0) << Output();
     const Screen help = Snap("help");
-    EXPECT_TRUE(help.Contains("Abbruch: ESC"));
-    EXPECT_TRUE(help.Contains("Auswahl: \u2191 \u2193 und <\u2500\u2518"));
-    EXPECT_TRUE(help.Contains("oder Anfangsbuchstabe"));
-    // At the menu's corner, one column right of and one row below it.
-    EXPECT_EQ(help.At(4, 3, 1), "\xC9");
+    EXPECT_TRUE(help.Contains("Hilfe: [F1], zurück: [Esc]"));
+    EXPECT_EQ(help.At(4, 11, 13), Cp("* Hauptmenü *"));
+    EXPECT_TRUE(help.Contains("Querverweise:"));
     EXPECT_EQ(Snap("after"), Snap("before"));
     EXPECT_EQ(HighlightedItem(Snap("down")), 1) << "the menu takes keys again";
+
+    fs::remove(dir_ / "ORX.HLP");
+    ASSERT_EQ(Run("<F1><snap missing><Enter><Down><snap down>Q"), 0) << Output();
+    EXPECT_TRUE(Snap("missing").Contains("ORX.HLP"));
+    EXPECT_TRUE(Snap("missing").Contains("not found"));
+    EXPECT_EQ(HighlightedItem(Snap("down")), 1);
 }
 
 // "A" takes the work screen's path: the moment slot becomes the location at the clock's time,

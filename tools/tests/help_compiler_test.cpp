@@ -73,7 +73,15 @@ TEST(HelpSource, LimitsAndRefusals) {
         {"tabulator", WithIndex("@topic A\n\tText\n"), 4, "Tabulator"},
         {"character outside code page 437", WithIndex("@topic A\n5 €\n"), 4, "Codepage 437"},
         {"invalid UTF-8", WithIndex("@topic A\n\xC3(\n"), 4, "Codepage 437"},
+        {"arrows and other glyphs in text", WithIndex("@topic A\n↑↓→← ☺ ▬\n"), -1, ""},
+        {"glyph the screen acts on", WithIndex("@topic A\nNote ♪\n"), 4, "Codepage 437"},
+        {"raw control character", WithIndex("@topic A\nBell \a\n"), 4, "Codepage 437"},
+        {"arrow in a topic name", WithIndex("@topic →\n"), 3, "Codepage 437"},
+        {"topic too large for the reader's buffer",
+         WithIndex("@topic Groß\n" + Times("→" + Times("x", 59) + "\n", 210)), 3,
+         "Thema zu groß für die Hilfedatei (13020 Bytes, höchstens 12990)"},
         {"comments and @@ are no directives", WithIndex("% Kommentar\n@topic A\n@@ref ist Text\n"), -1, ""},
+        {"empty lines before the first topic", "% Kopf\n\n\n" + Topic("Hilfe"), -1, ""},
     };
     for (const Case& c : cases) {
         tools::HelpSourceError error;
@@ -158,6 +166,7 @@ TEST(HelpFileWriter, RoundTripThroughTheReader) {
     source += "Inhalt\n";
     for (int i = 0; i < 60; ++i) {
         source += "@topic T" + std::to_string(i) + "\n@ref Hilfe\n";
+        source += "→ Pfeil am Anfang\n   ↑ nach Blanks\n";
         for (int l = 0; l <= i * 3; ++l)
             source +=
                 std::string(static_cast<std::size_t>(l % 40), ' ') + "Zeile " + std::to_string(l) + " äöü\n";
