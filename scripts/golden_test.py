@@ -3,7 +3,7 @@
 
 usage: golden_test.py --program-dir DIR --keys FILE --refs DIR --work DIR [--png] [--exit N] [-- ORX-OPTIONS...]
 
-The program directory (orx and its data files) is copied into a fresh WORK/prog, so every run
+The program directory (orx and its data files) is copied into a fresh WORK/PROGRAM_DIR_NAME, so every run
 starts as a first start. Every snapshot the script takes (NAME.txt, NAME.attr and, with --png,
 NAME.png) must equal the reference of the same name in REFS, and every reference must have been
 written by the run. A snapshot that differs is written beside its reference as NAME-ACTUAL.EXT,
@@ -18,6 +18,7 @@ import subprocess
 import sys
 
 DATA_FILES = ("orx", "ORX.DOC", "ORX.HLP")
+PROGRAM_DIR_NAME = "orx-program-directory-of-a-golden-run"
 
 
 def first_difference(expected, actual):
@@ -43,7 +44,9 @@ def main():
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
-    prog, snaps = args.work / "prog", args.work / "snaps"
+    # Screens that show a file's path cut it to its last 36 characters: a fixed directory name
+    # at least that long keeps them the same in every build tree.
+    prog, snaps = args.work / PROGRAM_DIR_NAME, args.work / "snaps"
     prog.mkdir(parents=True)
     snaps.mkdir()
     for name in DATA_FILES:

@@ -395,3 +395,43 @@ TEST_F(Orx, FreeSpaceWarningsLeadToTheMenuAndTheLoweredThresholdIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Handbuch lesen" prints the manual on LPT1: every line with CR LF, a form feed at the end.
+// Keys typed while it prints are read by the printing: Esc asks "Druck-Stop ?". Each run ends
+// at the closing message, which names the file, with the script used up.
+TEST_F(Orx, ManualPrintsOnLpt1AndEscAsksToStop) {
+    const Bytes manual = ReadBytes(dir_ / "ORX.DOC");
+    Bytes whole = manual;
+    whole.push_back(0x0C);
+    whole.push_back(0x0D);
+    struct Case {
+        const char* keys;
+        bool complete;
+        const char* last_message;
+    };
+    for (const Case& c : {Case{"Hdj", true, "ORX.DOC"}, Case{"Hdj<Esc><snap stop>n", true, "ORX.DOC"},
+                          Case{"Hdj<Esc><snap stop>j", false, "Druck-Stop"}}) {
+        SCOPED_TRACE(c.keys);
+        fs::remove(dir_ / "LPT1.PRN");
+        EXPECT_EQ(Run(c.keys), 3) << Output();
+        const Bytes printed = ReadBytes(dir_ / "LPT1.PRN");
+        if (c.complete) {
+            EXPECT_EQ(printed, whole);
+            EXPECT_TRUE(Snap("end").Contains(c.last_message));
+        } else {
+            // Stopped after a few lines: what came is the manual's start and the page end.
+            ASSERT_GT(printed.size(), 2u);
+            EXPECT_LT(printed.size(), manual.size() / 10);
+            EXPECT_TRUE(std::equal(printed.begin(), printed.end() - 2, manual.begin()));
+            EXPECT_EQ(printed[printed.size() - 2], 0x0C);
+            EXPECT_EQ(printed.back(), 0x0D);
+        }
+        if (std::string_view(c.keys).find("stop") != std::string_view::npos) {
+            EXPECT_TRUE(Snap("stop").Contains("Druck-Stop ? J/N"));
+        }
+    }
+}
+
+}  // namespace
