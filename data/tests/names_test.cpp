@@ -328,6 +328,24 @@ TEST_F(DataFiles, InsertAndDeleteKeepPermissionsAndLeaveNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+    data::Place kassel{};
+    kassel.Name = "Kassel";
+    ASSERT_TRUE(data::SavePlace(places_, kassel));
+    fs::permissions(names_, fs::perms(0444));
+    fs::permissions(places_, fs::perms(0444));
+    const auto before = fs::file_size(names_);
+    EXPECT_FALSE(data::SaveName(names_, Person("Anna"), false));
+    EXPECT_FALSE(data::SaveName(names_, Person("Berta"), true));
+    data::Place aachen{};
+    aachen.Name = "Aachen";
+    EXPECT_FALSE(data::SavePlace(places_, aachen));
+    EXPECT_EQ(fs::file_size(names_), before);
+    EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Berta"});
+    EXPECT_EQ(fs::file_size(places_), sizeof(data::Place));
+}
+
 TEST_F(DataFiles, NamesFileTakesUpTo32767Records) {
     // 32766 records with empty names sort before every name: the new one goes at the end.
     std::ofstream(names_).close();
