@@ -45,10 +45,6 @@ const util::Real48 kNameFormRanges[] = {
 };
 const util::Real48 kNameRange[] = {util::ToReal48(23), util::ToReal48(23)};
 
-// Shown instead of the name of a zone code outside the table; it is no zone name, so saving
-// the form unchanged gives code 0.
-constexpr std::string_view kUnknownZone = "???";
-
 // A whole number of a checked field within the bounds of the record's type.
 double WholeNumber(std::string_view text, double lowest, double highest) {
     return std::clamp(std::trunc(FormNumber(text)), lowest, highest);
@@ -136,7 +132,6 @@ std::string ChangeNameAnswer(const Birth& person) {
     year.erase(0, std::min(year.find_first_not_of(' '), year.size()));
     const std::string time = ZeroFilled(line.substr(p3 + 3, 5));
     std::string zone(util::ZoneName(person.Zone));
-    if (zone.empty()) zone = kUnknownZone;
     if (zone.size() == 2) zone += '#';
 
     std::string answer = Marked(person.Name.view());

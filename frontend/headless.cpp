@@ -11,6 +11,20 @@ using Kind = ScriptEvent::Kind;
 HeadlessFrontend::HeadlessFrontend(std::vector<ScriptEvent> script, std::optional<std::string> snap_dir)
     : script_(std::move(script)), snap_dir_(std::move(snap_dir)) {}
 
+HeadlessFrontend::~HeadlessFrontend() {
+    SpeakerChanged(0);
+}
+
+void HeadlessFrontend::SpeakerChanged(uint16_t hz) {
+    if (!sound_log_) return;
+    const uint64_t now = platform::ElapsedMs();
+    // Flushed line by line, so a run that is cut off keeps the tones it played.
+    if (tone_hz_ != 0)
+        *sound_log_ << tone_start_ms_ << ' ' << tone_hz_ << ' ' << now - tone_start_ms_ << std::endl;
+    tone_hz_ = hz;
+    tone_start_ms_ = now;
+}
+
 void HeadlessFrontend::Snap(const std::string& name) {
     if (!snap_dir_) return;
     std::string error;

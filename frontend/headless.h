@@ -3,7 +3,9 @@
 // points, lets its delays pass without real time, and writes snapshots. Nothing is shown.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,13 @@ class HeadlessFrontend final : public platform::Frontend {
     // with the script used up and the buffer empty writes the snapshot "end" and throws platform::StopRun{3}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
 
+    // With a sound log, every tone of the speaker becomes one line when it ends: the machine
+    // time in ms at its start, its frequency in Hz and its length in ms ("1200 440 100").
+    // A tone still sounding when the frontend goes is written with the time up to then.
+    void LogSounds(std::unique_ptr<std::ostream> log) { sound_log_ = std::move(log); }
+    void SpeakerChanged(uint16_t hz) override;
+    ~HeadlessFrontend() override;
+
     bool ScriptUsedUp() const { return next_ >= script_.size(); }
     std::size_t SnapshotsWritten() const { return snapshots_; }
 
@@ -50,6 +59,9 @@ class HeadlessFrontend final : public platform::Frontend {
     bool typed_since_pause_ = false;  // a key was delivered and the program has not paused since
     bool tested_since_key_ = false;   // one key test already passed since that key
     std::size_t snapshots_ = 0;
+    std::unique_ptr<std::ostream> sound_log_;
+    uint16_t tone_hz_ = 0;  // the tone sounding, 0 for none
+    uint64_t tone_start_ms_ = 0;
 };
 
 }  // namespace frontend

@@ -77,7 +77,16 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
             return nullptr;
         }
     }
-    return std::make_unique<frontend::HeadlessFrontend>(std::move(script), std::move(snap_dir));
+    auto headless = std::make_unique<frontend::HeadlessFrontend>(std::move(script), std::move(snap_dir));
+    if (options.sound_log) {
+        auto log = std::make_unique<std::ofstream>(*options.sound_log, std::ios::trunc);
+        if (!*log) {
+            error = "sound log " + *options.sound_log + " cannot be written";
+            return nullptr;
+        }
+        headless->LogSounds(std::move(log));
+    }
+    return headless;
 }
 
 std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& options, std::string& error) {
@@ -119,6 +128,10 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
                 "--keys FILE";
             return nullptr;
         }
+    }
+    if (options.sound_log && kind != frontend::FrontendKind::kHeadless) {
+        error = "--sound-log records the headless frontend's speaker only";
+        return nullptr;
     }
     switch (kind) {
         case frontend::FrontendKind::kHeadless:

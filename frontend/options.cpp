@@ -23,6 +23,7 @@ constexpr OptionInfo kOptions[] = {
      "how the PC is shown (sdl: a window, the default on a desktop; headless: runs a key script)"},
     {"--keys", "FILE", "key script to type (\"-\" reads it from standard input)"},
     {"--snap-dir", "DIR", "directory for <snap NAME> and end snapshots (default: current directory)"},
+    {"--sound-log", "FILE", "headless: write one line per tone (start ms, Hz, length ms) to FILE"},
     {"--clock", "YYYY-MM-DDTHH:MM:SS", "local date and time at start (default: the host's clock)"},
     {"--lpt1", "TARGET", "LPT1: a file appended to, \"|command args\" (no shell) or \"offline\""},
     {"--lpt2", "TARGET", "LPT2: as --lpt1 (default for both: LPTn.PRN in the program directory)"},
@@ -171,6 +172,9 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
         } else if (name == "--snap-dir") {
             if (value.empty()) return bad("expected a directory");
             o.snap_dir = value;
+        } else if (name == "--sound-log") {
+            if (value.empty()) return bad("expected a file name");
+            o.sound_log = value;
         } else if (name == "--clock") {
             const auto clock = ParseClock(value);
             if (!clock) return bad("expected a real date and time YYYY-MM-DDTHH:MM:SS, years 1980 to 2099");

@@ -17,6 +17,7 @@ struct LaunchOptions {
     bool frontend_given = false;
     std::optional<std::string> keys_path;  // "-" for standard input
     std::optional<std::string> snap_dir;
+    std::optional<std::string> sound_log;  // headless: one line per tone
     platform::MachineOptions machine;
     bool help = false;
     bool version = false;

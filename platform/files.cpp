@@ -217,6 +217,10 @@ bool File::Truncate() {
 bool File::OpenReplacement(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A file that could not be opened for writing in place is not replaced either: the rename
+    // would need only the directory's permission. No write bit at all counts as read-only even
+    // for the superuser, as the read-only attribute did.
+    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
     std::string temp = path + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;

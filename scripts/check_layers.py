@@ -7,8 +7,8 @@ LAYERS_TXT (written by CMake) holds the order, lowest first ("order: platform ut
 one line per folder naming the layers it uses ("tui: platform util format config"). A file in
 folder F may include headers of F itself and of the layers F names, which the build already
 holds to be below F. Some headers of the emulated PC are further restricted: platform/host.h,
-the host's face of the machine, and platform/pc_keyboard.h belong to the frontends, the tools
-and the tests; platform/internal.h to the platform itself. Every violation is printed as FILE:LINE and the
+the host's face of the machine, and platform/pc_keyboard.h belong to the frontends, the tools,
+the tests and the fuzz targets; platform/internal.h to the platform itself. Every violation is printed as FILE:LINE and the
 script exits with 1.
 """
 import pathlib
@@ -17,7 +17,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}
-HOST_SIDE = {"platform", "frontend", "tools"}  # besides every tests/ and bench/ folder
+HOST_SIDE = {"platform", "frontend", "tools"}  # besides every tests/, bench/ and fuzz/ folder
 HOST_HEADERS = {"platform/host.h", "platform/pc_keyboard.h"}
 
 
@@ -35,7 +35,7 @@ def read_layers(path):
 
 
 def is_test_or_bench(relative):
-    return any(part in ("tests", "bench") for part in relative.parts[:-1])
+    return any(part in ("tests", "bench", "fuzz") for part in relative.parts[:-1])
 
 
 def check(order, uses, root):

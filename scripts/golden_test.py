@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Runs the real orx headless on a key script and compares its snapshots with references.
 
-usage: golden_test.py --program-dir DIR --keys FILE --refs DIR --work DIR [--png] [--exit N] [-- ORX-OPTIONS...]
+usage: golden_test.py --program-dir DIR --keys FILE --refs DIR --work DIR [--png] [--sounds] [--exit N]
+                      [-- ORX-OPTIONS...]
 
 The program directory (orx and its data files) is copied into a fresh WORK/PROGRAM_DIR_NAME, so every run
 starts as a first start. Every snapshot the script takes (NAME.txt, NAME.attr and, with --png,
 NAME.png) must equal the reference of the same name in REFS, and every reference must have been
 written by the run. A snapshot that differs is written beside its reference as NAME-ACTUAL.EXT,
-and the first differing row is printed. With ORX_UPDATE_GOLDEN=1 in the environment the run's
+and the first differing row is printed. With --sounds the run's speaker log (one line per tone:
+start ms, Hz, length ms) is compared as the snapshot sounds.log. With ORX_UPDATE_GOLDEN=1 in the environment the run's
 snapshots become the references instead.
 """
 import argparse
@@ -39,6 +41,7 @@ def main():
     parser.add_argument("--refs", required=True, type=pathlib.Path)
     parser.add_argument("--work", required=True, type=pathlib.Path)
     parser.add_argument("--png", action="store_true")
+    parser.add_argument("--sounds", action="store_true")
     parser.add_argument("--exit", type=int, default=0)
     parser.add_argument("options", nargs="*")
     args = parser.parse_args()
@@ -55,12 +58,14 @@ def main():
 
     command = [str(prog / "orx"), "--frontend", "headless", "--keys", str(args.keys),
                "--snap-dir", str(snaps)] + args.options
+    if args.sounds:
+        command += ["--sound-log", str(snaps / "sounds.log")]
     run = subprocess.run(command, capture_output=True, timeout=120)
     failures = []
     if run.returncode != args.exit:
         failures.append(f"exit code {run.returncode}, expected {args.exit}\n{run.stderr.decode(errors='replace')}")
 
-    kinds = {".txt", ".attr"} | ({".png"} if args.png else set())
+    kinds = {".txt", ".attr"} | ({".png"} if args.png else set()) | ({".log"} if args.sounds else set())
     actual = {p.name: p for p in snaps.iterdir() if p.suffix in kinds}
     if os.environ.get("ORX_UPDATE_GOLDEN") == "1":
         args.refs.mkdir(parents=True, exist_ok=True)

@@ -163,8 +163,6 @@ bool ValidateForm(FormState& form) {
 void ShowFormKeyHelp() {
     const int before = WindowCount();
     MessageBox(0, "", kFormKeyHelpText);
-    while (!KeyWaiting()) {
-    }
     ReadKeyCode();
     if (WindowCount() > before) CloseWindow();
 }
@@ -217,8 +215,7 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
     const int last = form.n - 1;
     for (;;) {
         platform::GotoXY(form.label_width + 3 + form.column, form.current + 1);
-        while (!KeyWaiting()) {
-        }
+        // The blocking read is the poll: the frontend hands over the next key or ends the run.
         const KeyCode key = ReadKeyCode();
         bool cancelled = false;
         std::string& value = form.values[static_cast<std::size_t>(form.current)];

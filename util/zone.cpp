@@ -14,10 +14,12 @@ constexpr std::array<std::string_view, 40> kZoneNames = {
     "+18", "+19", "+20", "+21", "+22", "+23", "UTC", "MEZ", "OEZ", "LT",   //  18 .. 27
 };
 
+constexpr std::string_view kUnknownZone = "???";
+
 }  // namespace
 
 std::string_view ZoneName(int zone) {
-    if (zone < kZoneFirst || zone > kZoneLast) return {};
+    if (zone < kZoneFirst || zone > kZoneLast) return kUnknownZone;
     return kZoneNames[static_cast<size_t>(zone - kZoneFirst)];
 }
 

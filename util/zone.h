@@ -11,7 +11,8 @@ inline constexpr int8_t kZoneFirst = -12;
 inline constexpr int8_t kZoneLast = 27;
 inline constexpr int8_t kZoneLocalMeanTime = 27;  // "LT": offset from the longitude
 
-// Name of a zone code, 2 or 3 characters ("MEZ", "-04", "LT"); empty for a code outside -12..27.
+// Name of a zone code, 2 or 3 characters ("MEZ", "-04", "LT"). A code outside -12..27, which a
+// file written elsewhere may hold, is shown as "???": no zone name, so typing it back gives 0.
 std::string_view ZoneName(int zone);
 
 // Days added to Universal Time to get the zone's local time. "LT" gives lon / 360 (one hour per

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,200 @@ TEST_F(DataFiles, SavePlaceOverwritesWithTheNameAsTyped) {
     EXPECT_EQ(util::ToDouble(records[0].Latitude), 48.5);
     EXPECT_EQ(records[1].Name.str(), "Kassel");
     EXPECT_EQ(records[2].Name.str(), "Melsungen/D");
+}
+
+// Writes raw records (and any bytes after them) as the file.
+template <typename Record>
+void WriteRecords(const std::string& path, const std::vector<Record>& records, std::string_view tail = {}) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(records.data()),
+              static_cast<std::streamsize>(records.size() * sizeof(Record)));
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+TEST_F(DataFiles, ReadNameWindowHoldsTheNamesAroundTheCentre) {
+    WriteRecords<data::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
+    struct Case {
+        int32_t centre;
+        int first, last;  // the window entries that hold names
+    };
+    for (const Case& c : {Case{0, 0, 2}, Case{1, -1, 1}, Case{3, -3, -1}, Case{-2, 2, 4}, Case{200, 1, 0},
+                          Case{-130, 1, 0}}) {
+        data::NameWindow window{};
+        ASSERT_TRUE(data::ReadNameWindow(names_, c.centre, window));
+        for (int i = data::NameWindow::kFirst; i <= data::NameWindow::kLast; ++i) {
+            const bool filled = i >= c.first && i <= c.last;
+            EXPECT_EQ(!window.at(i).empty(), filled) << "centre " << c.centre << " entry " << i;
+        }
+        if (c.first <= c.last) {
+            EXPECT_EQ(window.at(c.first).str(), "Anna");
+        }
+    }
+    data::NameWindow window{};
+    EXPECT_FALSE(data::ReadNameWindow(names_ + ".none", 0, window));
+}
+
+TEST_F(DataFiles, ReadNameWindowNeverFillsTheEndEntries) {
+    std::vector<data::Birth> many;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%04d", i);
+        many.push_back(Person(name));
+    }
+    WriteRecords(names_, many);
+    data::NameWindow window{};
+    ASSERT_TRUE(data::ReadNameWindow(names_, 150, window));
+    EXPECT_TRUE(window.at(-126).empty());
+    EXPECT_TRUE(window.at(126).empty());
+    EXPECT_EQ(window.at(-125).str(), "N0025");
+    EXPECT_EQ(window.at(125).str(), "N0275");
+}
+
+TEST_F(DataFiles, ReadNameAtTakesTheLastJustPastTheEnd) {
+    WriteRecords<data::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
+    struct Case {
+        int32_t index;
+        const char* name;  // nullptr: nothing read
+    };
+    for (const Case& c :
+         {Case{-5, "Anna"}, Case{0, "Anna"}, Case{2, "Dora"}, Case{3, "Dora"}, Case{4, nullptr}}) {
+        const std::optional<data::Birth> b = data::ReadNameAt(names_, c.index);
+        ASSERT_EQ(b.has_value(), c.name != nullptr) << c.index;
+        if (b) {
+            EXPECT_EQ(b->Name.str(), c.name) << c.index;
+        }
+    }
+    std::ofstream(names_, std::ios::trunc).close();
+    EXPECT_FALSE(data::ReadNameAt(names_, 0).has_value()) << "a file without records yields nothing";
+}
+
+// Bytes behind the last whole record are no record: the search, the window and the reads
+// ignore them, and saving or deleting keeps them at the end instead of cutting the file.
+TEST_F(DataFiles, PartialTrailingRecordIsIgnoredAndKept) {
+    const std::string tail(50, 'x');
+    WriteRecords<data::Birth>(names_, {Person("Berta"), Person("Dora")}, tail);
+    data::Name name("Zeno");
+    EXPECT_EQ(data::FindName(names_, name).position, 1);
+    EXPECT_EQ(data::ReadNameAt(names_, 2)->Name.str(), "Dora");
+
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Zeno"), false));
+    EXPECT_EQ(fs::file_size(names_), 4 * sizeof(data::Birth) + tail.size());
+    ASSERT_TRUE(data::SaveName(names_, Person("Zeno"), true));
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), true));
+    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth) + tail.size());
+    std::ifstream in(names_, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    data::Name anna("anna"), dora("DORA");
+    EXPECT_EQ(data::FindName(names_, anna).position, 0);
+    EXPECT_EQ(data::FindName(names_, dora).position, 1);
+}
+
+// A length byte above the capacity of 23 reads as 23 characters, never past the name.
+TEST_F(DataFiles, OverlongLengthBytesAreClamped) {
+    data::Birth wild = Person("Wolfgang Amadeus Mozart!");
+    wild.Name.length = 200;
+    wild.Place.Name.length = 255;
+    wild.Comments[1].length = 24;
+    WriteRecords<data::Birth>(names_, {Person("Anna"), wild});
+    const std::optional<data::Birth> b = data::ReadNameAt(names_, 1);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Name.length, 23);
+    EXPECT_EQ(b->Place.Name.length, 23);
+    EXPECT_EQ(b->Comments[1].length, 23);
+    data::NameWindow window{};
+    ASSERT_TRUE(data::ReadNameWindow(names_, 0, window));
+    EXPECT_EQ(window.at(1).str(), "Wolfgang Amadeus Mozart");
+    data::Name name("wolfgang amadeus mozart");
+    EXPECT_TRUE(data::FindName(names_, name).found);
+    EXPECT_EQ(name.str(), "Wolfgang Amadeus Mozart");
+}
+
+TEST_F(DataFiles, DeletingTheLastRecordCutsExactlyOneRecord) {
+    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    const auto before = ReadAll<data::Birth>(names_);
+    ASSERT_TRUE(data::SaveName(names_, Person("Fritz"), true));
+    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth));
+    const auto after = ReadAll<data::Birth>(names_);
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), 2 * sizeof(data::Birth)), 0);
+}
+
+// The saved file is a new one renamed over the old: it keeps the old one's permissions and
+// leaves no other file behind.
+TEST_F(DataFiles, InsertAndDeleteKeepPermissionsAndLeaveNoTemporaryFile) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+    fs::permissions(names_, fs::perms(0640));
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
+    EXPECT_EQ(fs::status(names_).permissions(), fs::perms(0640));
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), true));
+    EXPECT_EQ(fs::status(names_).permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+    data::Place kassel{};
+    kassel.Name = "Kassel";
+    ASSERT_TRUE(data::SavePlace(places_, kassel));
+    fs::permissions(names_, fs::perms(0444));
+    fs::permissions(places_, fs::perms(0444));
+    const auto before = fs::file_size(names_);
+    EXPECT_FALSE(data::SaveName(names_, Person("Anna"), false));
+    EXPECT_FALSE(data::SaveName(names_, Person("Berta"), true));
+    data::Place aachen{};
+    aachen.Name = "Aachen";
+    EXPECT_FALSE(data::SavePlace(places_, aachen));
+    EXPECT_EQ(fs::file_size(names_), before);
+    EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Berta"});
+    EXPECT_EQ(fs::file_size(places_), sizeof(data::Place));
+}
+
+TEST_F(DataFiles, NamesFileTakesUpTo32767Records) {
+    // 32766 records with empty names sort before every name: the new one goes at the end.
+    std::ofstream(names_).close();
+    fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32766);
+    ASSERT_TRUE(data::SaveName(names_, Person("Otto"), false));
+    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+    data::Name otto("Otto");
+    const data::FindResult found = data::FindName(names_, otto);
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.position, 32766);
+    EXPECT_LE(found.reads, 15);
+    EXPECT_FALSE(data::SaveName(names_, Person("Paul"), false)) << "full";
+    EXPECT_TRUE(data::SaveName(names_, Person("otto", 7), false)) << "overwriting still works";
+    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+}
+
+TEST_F(DataFiles, FindPlaceWithoutListAndSavePlaceInOrder) {
+    auto place = [](std::string_view name) {
+        data::Place p{};
+        p.Name = name;
+        return p;
+    };
+    data::Place none = place("Kassel");
+    EXPECT_FALSE(data::FindPlace(places_, none, false).found) << "no file";
+    for (const char* n : {"Kassel", "Frankfurt/Oder", "Aachen", "Frankfurt",
+                          ""
+                          "berlingen"})
+        ASSERT_TRUE(data::SavePlace(places_, place(n)));
+    std::vector<std::string> names;
+    for (const auto& p : ReadAll<data::Place>(places_)) names.push_back(p.Name.str());
+    EXPECT_EQ(names, (std::vector<std::string>{"Aachen", "Frankfurt", "Frankfurt/Oder", "Kassel",
+                                               ""
+                                               "berlingen"}));
+    struct Case {
+        std::string key;
+        bool found;
+        int32_t position;
+    };
+    for (const Case& c : {Case{"FRANKFURT", true, 1}, Case{"Bonn", false, 0}, Case{"A", false, -1},
+                          Case{"Zwickau", false, 3}, Case{"á", false, 4}}) {
+        data::Place p = place(c.key);
+        const data::PlaceSearch r = data::FindPlace(places_, p, false);
+        EXPECT_EQ(r.found, c.found) << c.key;
+        EXPECT_EQ(r.position, c.position) << c.key;
+    }
 }
 
 }  // namespace

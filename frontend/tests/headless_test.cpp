@@ -203,4 +203,24 @@ TEST_F(HeadlessTest, WithoutASnapDirectoryNothingIsWritten) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
+TEST_F(HeadlessTest, SoundLogHasOneLinePerToneWithStartFrequencyAndLength) {
+    Start("");
+    const std::filesystem::path tones = dir_ / "tones.txt";
+    headless_->LogSounds(std::make_unique<std::ofstream>(tones));
+    platform::AdvanceClock(100);
+    platform::Sound(440);
+    platform::AdvanceClock(50);
+    platform::Sound(880);  // a change of pitch ends the first tone
+    platform::AdvanceClock(25);
+    platform::NoSound();
+    platform::AdvanceClock(1000);
+    platform::NoSound();  // silence stays silence: no line
+    platform::Sound(220);
+    platform::AdvanceClock(7);
+    EXPECT_EQ(ReadText(tones), "100 440 50\n150 880 25\n") << "each line as its tone ends";
+    platform::SetFrontend(nullptr);
+    headless_.reset();  // the tone still sounding is written at the end
+    EXPECT_EQ(ReadText(tones), "100 440 50\n150 880 25\n1175 220 7\n");
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ TEST(Options, EveryOptionInBothSpellings) {
             {"--snap-dir", "out"}, {"--clock", "2000-02-29T23:59:59"},
             {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"},
             {"--adapter", "ega"},  {"--heap", "4096"},
-            {"--disk-free", "0"},
+            {"--disk-free", "0"},  {"--sound-log", "tones.txt"},
         };
         std::vector<std::string> args;
         for (auto& [name, value] : pairs) {
@@ -55,6 +55,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_TRUE(o.frontend_given);
         EXPECT_EQ(o.keys_path, "-");
         EXPECT_EQ(o.snap_dir, "out");
+        EXPECT_EQ(o.sound_log, "tones.txt");
         ASSERT_TRUE(o.machine.clock);
         EXPECT_EQ(o.machine.clock->year, 2000);
         EXPECT_EQ(o.machine.clock->month, 2);
@@ -118,6 +119,7 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--keys"}, "needs a value"},
         {{"--keys="}, "--keys"},
         {{"--snap-dir", ""}, "--snap-dir"},
+        {{"--sound-log", ""}, "--sound-log"},
         {{"--clock", "2023-02-29T00:00:00"}, "--clock"},
         {{"--lpt1", ""}, "empty printer target"},
         {{"--lpt2", "|"}, "no command"},
@@ -145,8 +147,8 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
 
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     const std::string help = frontend::HelpText();
-    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--clock", "--lpt1", "--lpt2", "--adapter",
-                             "--heap", "--disk-free", "--mono", "--help", "--version"})
+    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1",
+                             "--lpt2", "--adapter", "--heap", "--disk-free", "--mono", "--help", "--version"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 

@@ -28,8 +28,11 @@ TEST(Zone, EveryCodeHasAShortName) {
         const auto n = util::ZoneName(code);
         EXPECT_TRUE(n.size() == 2 || n.size() == 3) << "code " << code;
     }
-    EXPECT_TRUE(util::ZoneName(-13).empty());
-    EXPECT_TRUE(util::ZoneName(28).empty());
+    // Codes outside the table: a placeholder that is itself no zone name.
+    for (int code : {-128, -13, 28, 100, 127}) {
+        EXPECT_EQ(util::ZoneName(code), "???") << "code " << code;
+        EXPECT_FALSE(util::FindZoneCode(util::ZoneName(code))) << "code " << code;
+    }
 }
 
 TEST(Zone, LocalMeanTimeFollowsLongitude) {

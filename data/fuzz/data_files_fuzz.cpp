@@ -1,0 +1,185 @@
+// Fuzz target for what reads the names and places files: any bytes as both files, searched,
+// read around a position and shown in the name list and the place list with keys from the
+// input. Input: byte 0 the length of the search key, the key (at most 23 bytes), one byte
+// choosing the start of the lists, up to eight keys (two bytes each: character, scan code),
+// then the file's bytes. A broken promise of the readers aborts; so do the sanitizers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "config/files.h"
+#include "data/name_forms.h"
+#include "data/names.h"
+#include "data/places.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+#include "tui/windows.h"
+
+namespace {
+
+// Hands out the input's keys whenever the program waits for one; then ends the dialog.
+class KeyFeeder : public platform::Frontend {
+  public:
+    void Poll(platform::PollKind kind, uint32_t ms) override {
+        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+        if (kind != platform::PollKind::kKeyWait) return;
+        if (next_ >= keys_.size()) {
+            // Out of keys: Esc leaves every list; a second wait after it ends the run.
+            if (escaped_) throw platform::StopRun{};
+            escaped_ = true;
+            platform::PushKey(27, 1);
+            return;
+        }
+        platform::PushKey(keys_[next_].first, keys_[next_].second);
+        ++next_;
+    }
+    void Reset(std::vector<std::pair<uint8_t, uint8_t>> keys) {
+        keys_ = std::move(keys);
+        next_ = 0;
+        escaped_ = false;
+    }
+
+  private:
+    std::vector<std::pair<uint8_t, uint8_t>> keys_;
+    std::size_t next_ = 0;
+    bool escaped_ = false;
+};
+
+void Check(bool promise, const char* what) {
+    if (promise) return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
+const std::string& Directory() {
+    static const std::string dir = [] {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string d = std::string(base) + "/orx_fuzz_" + std::to_string(getpid());
+        mkdir(d.c_str(), 0700);
+        return d + "/";
+    }();
+    return dir;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+template <std::size_t N>
+bool WithinCapacity(const util::PString<N>& s) {
+    return s.size() <= N && s.view().size() <= N;
+}
+
+bool Clamped(const data::Birth& b) {
+    return b.Name.length <= data::kNameLength && b.Place.Name.length <= data::kNameLength &&
+           std::all_of(std::begin(b.Comments), std::end(b.Comments),
+                       [](const data::Name& c) { return c.length <= data::kNameLength; });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static KeyFeeder feeder;
+    std::size_t at = 0;
+    const auto take = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+
+    const std::size_t key_length = std::min<std::size_t>(take(), data::kNameLength);
+    std::string key;
+    for (std::size_t i = 0; i < key_length; ++i) key.push_back(static_cast<char>(take()));
+    const int32_t start = static_cast<int8_t>(take());
+    std::vector<std::pair<uint8_t, uint8_t>> keys;
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t character = take();
+        const uint8_t scan = take();
+        keys.emplace_back(character, scan);
+    }
+    const uint8_t* file = data + std::min(at, size);
+    const std::size_t file_size = size - std::min(at, size);
+
+    const std::string names = Directory() + "ORX.KXN";
+    const std::string places = Directory() + "ORX.KXO";
+    WriteFile(names, file, file_size);
+    WriteFile(places, file, file_size);
+    shell::SetDataDirectory(Directory());
+
+    // A fresh machine costs more than the rest of a run: it is set up again only after a run
+    // that was cut off inside a dialog. Every other run must give back all it took.
+    static bool fresh = false;
+    static std::size_t heap_free = 0;
+    if (!fresh) {
+        platform::InitMachine({});
+        platform::SetTextAttr(0x1F);
+        tui::InitWindows();
+        tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
+        heap_free = platform::MemAvail();
+        fresh = true;
+    }
+    platform::SetFrontend(&feeder);
+
+    const int64_t name_records = static_cast<int64_t>(file_size / sizeof(data::Birth));
+    const int64_t place_records = static_cast<int64_t>(file_size / sizeof(data::Place));
+
+    // The search: a position among the whole records, and few reads.
+    data::Name name(key);
+    const data::FindResult found = data::FindName(names, name);
+    Check(found.position >= -1 && found.position < std::max<int64_t>(name_records, 0), "FindName position");
+    Check(!found.found || found.position >= 0, "FindName match without a position");
+    Check(found.reads <= 17, "FindName reads");
+    Check(WithinCapacity(name), "FindName spelling");
+
+    // The window around a position: the end entries stay empty, every name within capacity.
+    {
+        platform::HeapBlock block(sizeof(data::NameWindow));
+        Check(static_cast<bool>(block), "heap for the name window");
+        auto* window = new (block.data()) data::NameWindow{};
+        Check(data::ReadNameWindow(names, start, *window), "ReadNameWindow opens");
+        Check(window->at(data::NameWindow::kFirst).empty() && window->at(data::NameWindow::kLast).empty(),
+              "window ends empty");
+        for (int i = data::NameWindow::kFirst; i <= data::NameWindow::kLast; ++i) {
+            Check(WithinCapacity(window->at(i)), "window entry");
+            const int64_t index = int64_t{start} + i;
+            Check(window->at(i).empty() || (index >= 0 && index < name_records),
+                  "window entry without record");
+        }
+    }
+
+    // One record, as the forms then show it.
+    if (const std::optional<data::Birth> record = data::ReadNameAt(names, start)) {
+        Check(name_records > 0, "ReadNameAt without records");
+        Check(Clamped(*record), "ReadNameAt lengths");
+        const std::string answer = data::ChangeNameAnswer(*record);
+        Check(!answer.empty(), "ChangeNameAnswer");
+    } else {
+        Check(name_records == 0 || start > name_records, "ReadNameAt of an existing record");
+    }
+
+    // The lists, with the input's keys; whatever is chosen is a record of the file.
+    try {
+        feeder.Reset(keys);
+        if (const std::optional<data::Birth> chosen = data::ChooseName(names, start))
+            Check(Clamped(*chosen), "ChooseName lengths");
+        Check(tui::WindowCount() == 1, "ChooseName closes its window");
+        feeder.Reset(keys);
+        data::Place place{};
+        place.Name = key;
+        const data::PlaceSearch search = data::FindPlace(places, place, true);
+        Check(search.position >= -1 && search.position < std::max<int64_t>(place_records, 0),
+              "FindPlace position");
+        Check(WithinCapacity(place.Name), "FindPlace name");
+        Check(tui::WindowCount() == 1, "the place list closes its window");
+        Check(platform::MemAvail() == heap_free, "every heap block given back");
+    } catch (const platform::StopRun&) {
+        fresh = false;
+    }
+    platform::SetFrontend(nullptr);
+    return 0;
+}

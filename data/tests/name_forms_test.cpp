@@ -1,0 +1,470 @@
+// The person and place forms driven by scripted keys: what they store in the names and
+// places files, what they make current, and the lists they show.
+#include "data/name_forms.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "config/config.h"
+#include "config/files.h"
+#include "data/names.h"
+#include "data/places.h"
+#include "engine/calendar.h"
+#include "tui/tests/fake_pc.h"
+#include "util/real48.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace tui_test;
+
+constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanDel = 83;
+
+std::string Padded(std::string_view s) {
+    std::string out(s);
+    out.resize(23, '#');
+    return out;
+}
+
+class PersonForms : public TuiTest {
+  protected:
+    void SetUp() override {
+        TuiTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("orx_forms_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        shell::SetDataDirectory(dir_.string() + "/");
+        names_ = (dir_ / "ORX.KXN").string();
+        places_ = (dir_ / "ORX.KXO").string();
+        shell::ConfigPointer()->Location.Zone = 1;  // "MEZ" as the default zone
+        tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
+        ASSERT_TRUE(data::SavePlace(places_, Place("Melsungen/D", 51.1333, 9.5333)));
+        ASSERT_TRUE(data::SavePlace(places_, Place("Sydney", -33.8667, 151.2167)));
+    }
+    void TearDown() override {
+        TuiTest::TearDown();
+        fs::remove_all(dir_);
+    }
+
+    static data::Place Place(std::string_view name, double lat, double lon) {
+        data::Place p{};
+        p.Name = name;
+        p.Latitude = util::ToReal48(lat);
+        p.Longitude = util::ToReal48(lon);
+        return p;
+    }
+    static data::Birth Person(std::string_view name) {
+        data::Birth b{};
+        b.Name = name;
+        b.JulianDay = util::ToReal48(engine::DateToJulianDay(1990, 5, 1, 11.0));
+        b.Zone = 1;
+        b.Place = Place("Melsungen/D", 51.1333, 9.5333);
+        return b;
+    }
+
+    void Type(std::string_view text) {
+        for (char c : text) fe.Key(static_cast<uint8_t>(c));
+    }
+    void Enter() { fe.Key(13); }
+    void Esc() { fe.Key(27); }
+    void Ext(uint8_t scan) { fe.Extended(scan); }
+
+    // The name form of "trage Namen ein": every field typed and ended with Enter. The zone
+    // field starts with the default zone; it is cleared first.
+    void TypeNameForm(std::string_view name, std::string_view day, std::string_view month,
+                      std::string_view year, std::string_view time, std::string_view zone,
+                      std::string_view place, std::string_view comment = "") {
+        for (std::string_view field : {name, day, month, year, time}) {
+            Type(field);
+            Enter();
+        }
+        Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
+        Type(zone);
+        Enter();
+        Type(comment);
+        Enter(), Enter(), Enter();
+        Type(place);
+        Enter();
+    }
+
+    std::string FileBytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<data::Birth> Persons() const {
+        const std::string bytes = FileBytes(names_);
+        std::vector<data::Birth> out(bytes.size() / sizeof(data::Birth));
+        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(data::Birth));
+        return out;
+    }
+    std::vector<std::string> StoredNames() const {
+        std::vector<std::string> out;
+        for (const data::Birth& b : Persons()) out.push_back(b.Name.str());
+        return out;
+    }
+
+    fs::path dir_;
+    std::string names_, places_;
+};
+
+// The text of the cells in inverse (70h) on screen s, row by row.
+std::string Highlighted(const Screen& s) {
+    std::string out;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            if (s[platform::CellOffset(c, r) + 1] == 0x70)
+                out.push_back(static_cast<char>(s[platform::CellOffset(c, r)]));
+    return out;
+}
+
+// Rows of the text area of the window whose frame starts at screen column x, row y.
+int WindowRows(const Screen& s, int x, int y) {
+    for (int r = y + 1; r <= 25; ++r)
+        if (s[platform::CellOffset(x, r)] == 200) return r - y - 1;
+    return -1;
+}
+
+// The time of day of a Julian day in hours; a Real48 day number near 2.4 million resolves
+// to about a second, so compare with kSecond.
+constexpr double kSecond = 1 / 3600.0;
+double Hours(double jd) {
+    return std::fmod(jd + 0.5, 1.0) * 24;
+}
+
+TEST_F(PersonForms, EnterNameStoresUniversalTimeAndTheFoundPlace) {
+    data::Birth current = Person("Vorher");
+    TypeNameForm("M\x81ller", "7", "3", "1994", "13:45", "MEZ", "melsungen/d", "Kommentar eins");
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "M\x81ller");
+    EXPECT_EQ(current.Zone, 1);
+    EXPECT_NEAR(util::ToDouble(current.JulianDay), engine::DateToJulianDay(1994, 3, 7, 12.75), 1e-6);
+    EXPECT_EQ(current.Place.Name.str(), "Melsungen/D") << "the stored spelling of the place";
+    EXPECT_NEAR(util::ToDouble(current.Place.Latitude), 51.1333, 1e-9);
+    EXPECT_EQ(current.Comments[0].str(), "Kommentar eins");
+    ASSERT_EQ(Persons().size(), 1u);
+    EXPECT_EQ(std::memcmp(&Persons()[0], &current, sizeof current), 0);
+
+    // "ändere Namen" shows the moment again in the person's zone.
+    EXPECT_EQ(data::ChangeNameAnswer(current), Padded("M\x81ller") + " 07 03 1994 13:45 MEZ " +
+                                                   Padded("Kommentar#eins") + " " + Padded("") + " " +
+                                                   Padded("") + " " + Padded("Melsungen/D"));
+}
+
+TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
+    struct Case {
+        const char* typed;
+        int8_t code;
+        const char* shown;  // the zone field of "ändere Namen"
+        double ut_hours;    // for 12:00 local time at longitude 9.5333
+    };
+    const Case cases[] = {
+        {"mez", 1, "MEZ", 11}, {"OEZ", 26, "OEZ", 10},
+        {"XYZ", 0, "GMT", 12}, {"lt", 27, "LT#", 12 - 9.5333 / 15},
+        {"GMT", 0, "GMT", 12},
+    };
+    for (const Case& c : cases) {
+        fs::remove(names_);
+        data::Birth current = Person("Vorher");
+        TypeNameForm("Zonentest", "1", "6", "2000", "12:00", c.typed, "Melsungen/D");
+        ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.typed;
+        EXPECT_EQ(current.Zone, c.code) << c.typed;
+        EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), c.ut_hours, kSecond) << c.typed;
+        const std::string answer = data::ChangeNameAnswer(current);
+        EXPECT_EQ(answer.substr(24, 20), std::string("01 06 2000 12:00 ") + c.shown) << c.typed;
+    }
+}
+
+TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Anna", "1", "1", "1950", "0:00", "MEZ", "Paris");
+    Esc();  // the place list "Ortsliste": nothing chosen
+    // The place form, prefilled with "Paris", the cursor in the latitude.
+    Type("48:52");
+    Enter();
+    Type("2:20");
+    Enter();
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Place.Name.str(), "Paris");
+    EXPECT_NEAR(util::ToDouble(current.Place.Latitude), 48 + 52 / 60.0, 1e-9);
+    EXPECT_NEAR(util::ToDouble(current.Place.Longitude), 2 + 20 / 60.0, 1e-9);
+    data::Place paris = Place("PARIS", 0, 0);
+    EXPECT_TRUE(data::FindPlace(places_, paris, false).found);
+    EXPECT_EQ(paris.Name.str(), "Paris");
+    EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 23, kSecond) << "midnight MEZ is 23:00 UT";
+}
+
+TEST_F(PersonForms, NegativeMinutesAreStoredAsDecimalDegreesAndListedAgain) {
+    data::Place typed = Place("Sidney", 0, 0);
+    Ext(tui::kScanDown);  // from the name to the latitude
+    Type("-33:52");
+    Enter();
+    Type("151:13");
+    Enter();
+    ASSERT_TRUE(data::EnterPlace(places_, typed, 1));
+    EXPECT_NEAR(util::ToDouble(typed.Latitude), -33.8667, 1e-4);
+    EXPECT_NEAR(util::ToDouble(typed.Latitude), -(33 + 52 / 60.0), 1e-9);
+
+    fe.screens.clear();
+    Esc();
+    data::Place key = Place("Sid", 0, 0);
+    EXPECT_FALSE(data::FindPlace(places_, key, true).found);
+    ASSERT_EQ(fe.screens.size(), 1u);
+    bool listed = false;
+    for (int r = 1; r <= 25; ++r)
+        if (Row(r, 1, 80, fe.screens[0].data())
+                .find("Sidney\xff-33:52\xff"
+                      "151:13") != std::string::npos)
+            listed = true;
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(PersonForms, PlaceListOpensForAMatchContainedInTheNextName) {
+    ASSERT_TRUE(data::SavePlace(places_, Place("Frankfurt", 50.1167, 8.6833)));
+    ASSERT_TRUE(data::SavePlace(places_, Place("Frankfurt/Oder", 52.35, 14.55)));
+    struct Case {
+        const char* key;
+        std::vector<int> keys;  // scan codes, then Enter
+        bool found;
+        const char* result;
+        bool list;  // whether the list was shown
+    };
+    const Case cases[] = {
+        {"frankfurt", {}, true, "Frankfurt", true},                     // Enter on the first place
+        {"frankfurt", {tui::kScanDown}, true, "Frankfurt/Oder", true},  // the next one
+        {"frankfurt", {tui::kScanUp}, false, "Frankfurt", true},        // "zurück": no place
+        {"Frankfurt/Oder", {}, true, "Frankfurt/Oder", false},          // the next does not contain it
+        {"Sydney", {}, true, "Sydney", false},                          // the last place
+        {"Aachen", {}, true, "Frankfurt", true},                        // before all: the list from the first
+        {"Zwickau", {}, true, "Sydney", true},                          // after all: from the last
+    };
+    for (const Case& c : cases) {
+        fe.screens.clear();
+        for (int scan : c.keys) Ext(static_cast<uint8_t>(scan));
+        if (c.list) Enter();
+        data::Place place = Place(c.key, 0, 0);
+        EXPECT_EQ(data::FindPlace(places_, place, true).found, c.found) << c.key;
+        EXPECT_EQ(place.Name.str(), c.result) << c.key;
+        EXPECT_EQ(!fe.screens.empty(), c.list) << c.key;
+        EXPECT_TRUE(fe.keys.empty()) << c.key;
+    }
+}
+
+TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
+    const std::string names_before = FileBytes(names_);
+    const std::string places_before = FileBytes(places_);
+    const data::Birth before = Person("Aktuell");
+    struct Case {
+        const char* form;
+        std::function<void()> keys;
+        std::function<bool(data::Birth&)> run;
+    };
+    const Case cases[] = {
+        {"trage Namen ein", [&] { Type("Neu"), Esc(); },
+         [&](data::Birth& b) { return data::EnterName(names_, places_, b); }},
+        {"place form after trage Namen ein",
+         [&] { TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Paris"), Esc(), Esc(); },
+         [&](data::Birth& b) { return data::EnterName(names_, places_, b); }},
+        {"\x84ndere Namen", [&] { Type("Anders"), Esc(); },
+         [&](data::Birth& b) { return data::ChangeName(names_, places_, b); }},
+        {"lade Namen", [&] { Type("Anna"), Esc(); },
+         [&](data::Birth& b) { return data::LoadName(names_, b); }},
+        {"wähle Namen", [&] { Type("Anna"), Enter(), Esc(); },
+         [&](data::Birth& b) { return data::LoadName(names_, b); }},
+    };
+    for (const Case& c : cases) {
+        c.keys();
+        data::Birth current = before;
+        EXPECT_FALSE(c.run(current)) << c.form;
+        EXPECT_EQ(std::memcmp(&current, &before, sizeof before), 0) << c.form;
+        EXPECT_EQ(FileBytes(names_), names_before) << c.form;
+        EXPECT_EQ(FileBytes(places_), places_before) << c.form;
+        EXPECT_TRUE(fe.keys.empty()) << c.form;
+        EXPECT_EQ(tui::WindowCount(), 1) << c.form;
+    }
+}
+
+TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
+    for (const char* n : {"Anna", "Maier", "Zorn"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    data::Birth current = Person("Maier");
+    Type("Meier");
+    Ext(kScanF10);
+    ASSERT_TRUE(data::ChangeName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "Meier");
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}));
+
+    Type("m");
+    Ext(kScanF10);
+    ASSERT_TRUE(data::ChangeName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "meier");
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}))
+        << "one record, with the stored spelling";
+}
+
+TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) {
+    data::Birth current = Person("Anna");
+    current.Place.Latitude = util::ToReal48(12.25);  // not what the places file says
+    ASSERT_TRUE(data::SaveName(names_, current, false));
+    fs::remove(places_);
+    for (int k = 0; k < 6; ++k) Ext(tui::kScanDown);
+    Type("neu");
+    Ext(kScanF10);
+    ASSERT_TRUE(data::ChangeName(names_, places_, current));
+    EXPECT_EQ(current.Comments[0].str(), "neu");
+    EXPECT_EQ(util::ToDouble(current.Place.Latitude), 12.25);
+    EXPECT_FALSE(fs::exists(places_)) << "no place form, no places file";
+    EXPECT_EQ(Persons().at(0).Comments[0].str(), "neu");
+    EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 11, kSecond) << "the moment round-trips";
+}
+
+TEST_F(PersonForms, BlankMarkerTypedIntoTextFieldsIsABlank) {
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Anna#Maria", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D", "a#b");
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "Anna Maria");
+    EXPECT_EQ(current.Comments[0].str(), "a b");
+}
+
+TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
+    for (const char* n : {"Anna", "Berta", "Dora"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    struct Case {
+        const char* typed;
+        std::string highlighted;  // the inverse row of the list
+        const char* loaded;
+    };
+    const Case cases[] = {
+        // The width comes from the first name that is longer than the width so far (Anna).
+        {"berta", "Berta ", "Berta"},
+        {"Carl", "Dora  ", "Dora"},
+        {"A", "Anna  ", "Anna"},
+        {"Zeno", "      ", "Dora"},  // after all names: an empty row, Enter loads the last
+    };
+    for (const Case& c : cases) {
+        fe.screens.clear();
+        Type(c.typed);
+        Enter();  // the load form
+        Enter();  // the list
+        data::Birth current = Person("Vorher");
+        ASSERT_TRUE(data::LoadName(names_, current)) << c.typed;
+        EXPECT_EQ(current.Name.str(), c.loaded) << c.typed;
+        EXPECT_EQ(Highlighted(fe.screens.back()), c.highlighted) << c.typed;
+    }
+}
+
+TEST_F(PersonForms, OneRecordFileShowsOneOrTwoRows) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Mara"), false));
+    struct Case {
+        const char* typed;
+        int rows;
+        std::string highlighted;
+    };
+    for (const Case& c : {Case{"Mara", 1, "Mara  "}, Case{"Anna", 1, "Mara  "}, Case{"Zeno", 2, "      "}}) {
+        fe.screens.clear();
+        Type(c.typed);
+        Enter();
+        Enter();
+        data::Birth current = Person("Vorher");
+        ASSERT_TRUE(data::LoadName(names_, current)) << c.typed;
+        EXPECT_EQ(current.Name.str(), "Mara");
+        EXPECT_EQ(WindowRows(fe.screens.back(), tui::TopWindowX(), tui::TopWindowY()), c.rows) << c.typed;
+        EXPECT_EQ(Highlighted(fe.screens.back()), c.highlighted) << c.typed;
+    }
+}
+
+TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
+    std::vector<std::string> all;
+    for (int i = 0; i < 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "N%03d", i);
+        all.push_back(name);
+    }
+    {
+        std::ofstream out(names_, std::ios::binary | std::ios::trunc);
+        for (const std::string& n : all) {
+            const data::Birth b = Person(n);
+            out.write(reinterpret_cast<const char*>(&b), sizeof b);
+        }
+    }
+    struct Case {
+        int32_t start;
+        std::vector<int> scans;
+        int rows;
+        int chosen;
+    };
+    const Case cases[] = {
+        {0, {}, 6, 0},                                      // nothing before the first
+        {0, std::vector<int>(7, tui::kScanDown), 6, 7},     // the list scrolls down
+        {150, {tui::kScanUp}, 11, 149},                     //
+        {150, std::vector<int>(8, tui::kScanUp), 11, 142},  // and up
+        {150, {tui::kScanPgDn}, 11, 160},                   // ten rows
+        {150, {tui::kScanPgUp, tui::kScanPgUp}, 11, 130},   //
+        {150, {tui::kScanEnd}, 11, 275},                    // 125 after the start
+        {150, {tui::kScanHome}, 11, 25},                    // 125 before it
+        {299, {tui::kScanEnd}, 6, 299},                     // the last one
+        {150, {tui::kScanEnd, tui::kScanLeft}, 11, 150},    // back to the start
+        {150, {tui::kScanDown, kScanF10}, 11, 151},         // other keys do nothing
+    };
+    for (const Case& c : cases) {
+        fe.screens.clear();
+        for (int scan : c.scans) Ext(static_cast<uint8_t>(scan));
+        Enter();
+        const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
+        ASSERT_TRUE(chosen) << c.start;
+        EXPECT_EQ(chosen->Name.str(), all[static_cast<std::size_t>(c.chosen)]) << c.start;
+        EXPECT_EQ(WindowRows(fe.screens.back(), tui::TopWindowX(), tui::TopWindowY()), c.rows) << c.start;
+        EXPECT_EQ(Highlighted(fe.screens.back()), all[static_cast<std::size_t>(c.chosen)] + "  ") << c.start;
+    }
+}
+
+TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
+    // No file: "lade Namen" shows nothing at all.
+    data::Birth current = Person("Vorher");
+    EXPECT_FALSE(data::LoadName(names_, current));
+    EXPECT_TRUE(fe.screens.empty());
+
+    // A file without records: an empty list, in which Enter chooses nothing.
+    std::ofstream(names_).close();
+    Enter();
+    EXPECT_FALSE(data::ChooseName(names_, 0));
+    ASSERT_EQ(fe.screens.size(), 1u);
+
+    // A names "file" that cannot be read: the warning and the message with the path.
+    fs::remove(names_);
+    fs::create_directory(names_);
+    fe.screens.clear();
+    fe.tones.clear();
+    Enter();
+    EXPECT_FALSE(data::ChooseName(names_, 0));
+    EXPECT_FALSE(fe.tones.empty());
+    ASSERT_EQ(fe.screens.size(), 1u);
+    bool shown = false;
+    for (int r = 1; r <= 25; ++r)
+        if (Row(r, 1, 80, fe.screens[0].data()).find("gefunden") != std::string::npos) shown = true;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(tui::WindowCount(), 1);
+}
+
+// Records written by anything else: a zone code outside the table and a moment far outside
+// the calendar still give a form to edit.
+TEST_F(PersonForms, ChangeNameAnswerOfOddRecords) {
+    data::Birth odd = Person("Odd");
+    odd.Zone = 100;
+    const std::string answer = data::ChangeNameAnswer(odd);
+    EXPECT_NE(answer.find(" ???"), std::string::npos) << answer;
+    for (const double jd : {-1e30, 1e30, 0.0, 1e-30, 4e9}) {
+        odd.JulianDay = util::ToReal48(jd);
+        const std::string text = data::ChangeNameAnswer(odd);
+        EXPECT_EQ(text.substr(0, 24), Padded("Odd") + " ") << jd;
+        EXPECT_NE(text.find(Padded("Melsungen/D")), std::string::npos) << jd;
+    }
+}
+
+}  // namespace
