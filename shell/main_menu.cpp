@@ -7,6 +7,7 @@
 #include "data/name_forms.h"
 #include "engine/calendar.h"
 #include "platform/pc.h"
+#include "shell/config_dialog.h"
 #include "tui/menu.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
@@ -68,7 +69,9 @@ void Act(int8_t selection) {
         case kManual:
             tui::ShowTextFile(ProgramFileName("ORX", ".DOC"), "", 1);
             break;
-        case kConfiguration:  // the configuration dialog joins here
+        case kConfiguration:
+            ConfigurationDialog();
+            break;
         default:
             break;
     }

@@ -435,3 +435,75 @@ TEST_F(Orx, ManualPrintsOnLpt1AndEscAsksToStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A place, house system and printer chosen in "Config. ORX" are in force after a restart;
+// the run touches no file but the program file.
+TEST_F(Orx, ConfigurationChoicesSurviveARestart) {
+    ASSERT_EQ(Run("Q"), 0) << Output();  // the first start makes the data files
+    std::vector<std::pair<fs::path, fs::file_time_type>> before;
+    for (const char* name : {"ORX.KXN", "ORX.KXO", "ORX.HLP", "ORX.DOC"})
+        before.emplace_back(dir_ / name, fs::last_write_time(dir_ / name));
+    const Bytes places = ReadBytes(dir_ / "ORX.KXO");
+
+    ASSERT_EQ(Run("COIrgendwo<Enter>HD<Up><Up><Enter><Esc>Q"), 0) << Output();
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Location.Place.Name.view(), "Irgendwo");
+    EXPECT_NEAR(util::ToDouble(saved->Location.Place.Latitude), 48.16, 1e-9);
+    EXPECT_NEAR(util::ToDouble(saved->Location.Place.Longitude), 8.31, 1e-9);
+    EXPECT_EQ(saved->HouseSystem, 'K');
+    EXPECT_EQ(saved->PrinterType, 9);
+    EXPECT_EQ(saved->PrinterPort, 1);
+    for (const auto& [path, time] : before) EXPECT_EQ(fs::last_write_time(path), time) << path;
+    EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 5u);
+
+    ASSERT_EQ(Run("<snap next>C<snap dialog>D<snap printer><Esc><Esc>Q"), 0) << Output();
+    EXPECT_TRUE(Snap("next").Contains("    Standort: Irgendwo"));
+    EXPECT_TRUE(Snap("next").Contains("      Häuser: GOH."));
+    EXPECT_TRUE(Snap("dialog").Contains("Ort: Irgendwo"));
+    EXPECT_TRUE(Snap("dialog").Contains("-Breite:  48.10"));
+    EXPECT_TRUE(Snap("dialog").Contains("Drucker:  9-Nadel"));
+    EXPECT_EQ(Snap("printer").Attr(7, 6), "70") << "the printer menu opens on 9-Nadel";
+}
+
+}  // namespace
+
+namespace {
+
+// F1 in every menu, form and list opens the help at the topic of its title.
+TEST_F(Orx, F1OpensTheTopicOfEachMenuAndForm) {
+    struct Case {
+        const char* keys;  // up to the F1
+        const char* topic;
+    };
+    const Case cases[] = {
+        {"", "Hauptmenü"},
+        {"C", "Config. ORX"},
+        {"CD", "Drucker"},
+        {"CO", "lade Ort"},
+        {"COZzz<Enter>", "Ortsliste"},
+        {"COZzz<Enter><Esc>", "trage Ort ein"},
+        {"T", "trage Namen ein"},
+        {"Ä", "ändere Namen"},
+        {"L", "lade Namen"},
+        {"LMax<Enter>", "wähle Namen"},
+    };
+    for (const Case& c : cases) {
+        Run(std::string(c.keys) + "<F1><snap help>");
+        EXPECT_TRUE(Snap("help").Contains("Hilfe: [F1], zurück: [Esc]")) << c.topic;
+        EXPECT_TRUE(Snap("help").Contains("* " + std::string(c.topic) + " *")) << c.topic;
+    }
+}
+
+// Alt-F1's mode is kept in the help file from one start to the next.
+TEST_F(Orx, HelpModeIsKeptForTheNextStart) {
+    ASSERT_EQ(Run("<F1><snap pages><A-F1><Esc>Q"), 0) << Output();
+    EXPECT_TRUE(Snap("pages").Contains("Seite   1 von"));
+    ASSERT_EQ(Run("<F1><snap lines><Esc>Q"), 0) << Output();
+    EXPECT_TRUE(Snap("lines").Contains("Zeile   1 von"));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "shell/config_dialog.h"
+
+#include <cstdio>
+
+#include "config/files.h"
+#include "data/places.h"
+#include "shell/main_menu.h"
+#include "tui/menu.h"
+#include "tui/windows.h"
+#include "util/cp437.h"
+#include "util/text.h"
+
+namespace shell {
+
+namespace {
+
+enum ConfigItem : int8_t {
+    kLeft = 0,  // Esc
+    kBack = 1,
+    kPlace = 2,
+    kLatitude = 3,
+    kLongitude = 4,
+    kHouses = 5,
+    kPrinter = 6,
+};
+
+constexpr std::size_t kPlaceShown = 23;
+
+const std::string& Title() {
+    static const std::string title = "Config. ORX";
+    return title;
+}
+
+// Minutes notation written with two decimals and a decimal point, in at least width characters.
+std::string MinutesValue(const util::Real48& degrees, int width) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%*.2f", width, util::ToMinutesNotation(util::ToDouble(degrees)));
+    return buffer;
+}
+
+// A place name inside one menu item: blanks as the blank marker, and codes the screen takes
+// as commands shown as blanks too, so that no name splits the item list or moves the cursor.
+std::string PlaceText(const data::Name& name) {
+    std::string text = name.str().substr(0, kPlaceShown);
+    for (char& c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (c == ' ' || code == 7 || code == 8 || code == 10 || code == 13) c = '#';
+    }
+    return text;
+}
+
+}  // namespace
+
+ConfigValues ConfigValueTexts(const ConfigRecord& config, const std::string& previous_printer) {
+    ConfigValues v;
+    v.place = PlaceText(config.Location.Place.Name);
+    v.latitude = MinutesValue(config.Location.Place.Latitude, 3);
+    v.longitude = MinutesValue(config.Location.Place.Longitude, 4);
+    v.houses = config.HouseSystem == kHouseSystemPlacidus ? "Placidus" : "GOH.";
+    switch (config.PrinterType) {
+        case 9:
+            v.printer = "9-Nadel";
+            break;
+        case 24:
+            v.printer = "24-Nadel";
+            break;
+        case 99:
+            v.printer = "HPLJ-III";
+            break;
+        default:
+            v.printer = previous_printer;
+            break;
+    }
+    return v;
+}
+
+std::string ConfigItems(const ConfigValues& v) {
+    // The 22 markers behind "zurück" widen the first item to the 28 columns of the others.
+    return util::Utf8ToCp437("zurück") + std::string(22, '#') + " Ort:#" + v.place + " -Breite:##" +
+           v.latitude + " " + util::Utf8ToCp437("-Länge:###") + v.longitude + " " +
+           util::Utf8ToCp437("Häuser:###") + v.houses + " Drucker:##" + v.printer;
+}
+
+void ConfigurationDialog() {
+    // The window is opened once with a template as wide as the widest item and stays open.
+    tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), static_cast<uint8_t>(tui::TopWindowY()),
+              "Ort:#12345678901234567890123 2 3 4 5 6", Title(), 0, false, tui::kMenuOpen, "");
+    int8_t selection = kPlace;
+    std::string printer;
+    ConfigRecord& config = *ConfigPointer();
+    for (;;) {
+        ShowLocationBlock();
+        const ConfigValues values = ConfigValueTexts(config, printer);
+        printer = values.printer;
+        selection = tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, ConfigItems(values), Title(),
+                              selection, false, tui::kMenuWait, HelpFileName());
+        switch (selection) {
+            case kPlace:
+            case kLatitude:
+            case kLongitude:
+                data::LoadPlace(ProgramFileName("ORX", ".KXO"), config.Location.Place);
+                break;
+            case kHouses:
+                config.HouseSystem =
+                    config.HouseSystem == kHouseSystemKoch ? kHouseSystemPlacidus : kHouseSystemKoch;
+                break;
+            case kPrinter:
+                ChoosePrinter(1);
+                break;
+            default:
+                break;
+        }
+        if (selection < kPlace) break;
+    }
+    tui::CloseMenu();
+}
+
+void ChoosePrinter(uint8_t ports) {
+    std::string items = util::Utf8ToCp437("zurück") + " LPT1##9-Nadel LPT1#24-Nadel LPT1#HPLJ-III";
+    if (ports == 2) items += " LPT2##9-Nadel LPT2#24-Nadel LPT2#HPLJ-III";
+    ConfigRecord& config = *ConfigPointer();
+    int selection = (config.PrinterPort - 1) * 3 + 2;
+    if (config.PrinterType > 24) {
+        selection += 2;
+    } else if (config.PrinterType > 9) {
+        selection += 1;
+    }
+    // A port beyond the ones offered opens the menu on its first printer instead.
+    const int items_count = ports == 2 ? 7 : 4;
+    if (selection < 2 || selection > items_count) selection = 2;
+    const int8_t result =
+        tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), static_cast<uint8_t>(tui::TopWindowY()), items,
+                  "Drucker", static_cast<int8_t>(selection), false,
+                  tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose, HelpFileName());
+    if (result < 2) return;
+    static constexpr uint8_t kTypes[] = {9, 24, 99};
+    config.PrinterType = kTypes[(result - 2) % 3];
+    config.PrinterPort = static_cast<uint8_t>((result - 2) / 3 + 1);
+}
+
+}  // namespace shell
