@@ -239,7 +239,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     const std::string path(helpFile);
     if (!platform::FileExists(path)) {
         SoundAlarm(1);
-        ShowMessage(1, path + " not#found");
+        ShowMessage(1, MessageWord(path) + " not#found");
         return;
     }
     // A help file on a read-only medium is still shown; only its mode and ring are not kept.

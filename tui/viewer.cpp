@@ -268,7 +268,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     std::string name(fileName);
     if (name.empty()) name = AskFileName();
     if (!platform::FileExists(name)) {
-        ShowMessage(1, name + " not#found");
+        ShowMessage(1, MessageWord(name) + " not#found");
         return;
     }
     if (platform::MaxAvail() < kViewerTableBytes + kViewerReserve) {
@@ -317,7 +317,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
 void PrintTextFile(std::string_view fileName, uint8_t port) {
     const std::string name(fileName);
     if (name.empty() || !platform::FileExists(name)) return;
-    if (!AskYesNo(1, 3, name + " drucken#?")) return;
+    if (!AskYesNo(1, 3, MessageWord(name) + " drucken#?")) return;
     const std::string digit(1, static_cast<char>('0' + port));
     if (!format::PrinterReady(port)) {
         SoundAlarm(1);
@@ -361,14 +361,14 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     if (!ok || !reader.ok()) {
         CloseWindow();
         SoundWarning(1);
-        ShowMessage(1, "Error#printing " + name);
+        ShowMessage(1, "Error#printing " + MessageWord(name));
         close_both();
         return;
     }
     send("\x0C\r");
     close_both();
     SoundClick(1);
-    ShowMessage(1, name);
+    ShowMessage(1, MessageWord(name));
     CloseWindow();
 }
 

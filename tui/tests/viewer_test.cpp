@@ -287,6 +287,14 @@ TEST_F(Viewer, Refusals) {
     EXPECT_TRUE(Shows(0, "not found"));
     EXPECT_EQ(tui::WindowCount(), 0);
 
+    // A blank in the file's name does not break it over two lines.
+    path = dir / "mein handbuch.txt";
+    fe.screens.clear();
+    fe.Script({13});
+    Show();
+    ASSERT_EQ(fe.screens.size(), 1u);
+    EXPECT_TRUE(Shows(0, "/mein handbuch.txt"));
+
     platform::MachineOptions options;
     options.heap_bytes = 74000;
     Restart(options);
