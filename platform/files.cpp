@@ -49,19 +49,37 @@ bool TransferAll(int fd, int64_t at, std::size_t bytes, Op op) {
     return true;
 }
 
+// The path of the running program file as the kernel names it. Once another instance has
+// saved (renamed a new file over the program), the running image is no longer at that path
+// and the kernel adds " (deleted)" to it; the path it was started from is still the
+// program's own, so the mark is dropped.
+std::string SelfPath() {
+    char link[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link || link[0] != '/') return {};
+    std::string path(link, static_cast<std::size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)";
+    struct stat image, named;
+    const bool same = stat("/proc/self/exe", &image) == 0 && stat(path.c_str(), &named) == 0 &&
+                      image.st_dev == named.st_dev && image.st_ino == named.st_ino;
+    if (!same && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+    return path;
+}
+
+// Fixed once, as the process starts, before anything can rename over the program.
+const std::string g_self_path = SelfPath();
+
 }  // namespace
 
 std::string ProgramPath() {
     if (!Options().program_path.empty()) return Options().program_path;
-    char path[PATH_MAX];
-    if (!realpath("/proc/self/exe", path)) return {};
-    return path;
+    return g_self_path;
 }
 
 std::string ProgramDirectory() {
     const std::string path = ProgramPath();
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "./";
+    if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1);
 }
 

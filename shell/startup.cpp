@@ -68,16 +68,39 @@ void WriteTitleLines() {
 }
 
 // A fresh program directory gets its data files from the chart slots; equal names end as
-// one record, since a later save overwrites an earlier one.
+// one record, since a later save overwrites an earlier one. Each file is written whole under
+// a temporary name and only then named, so an interrupted or failed seeding (a full disk)
+// leaves no empty file behind, and the next start seeds again. A failure is told once.
 void SeedDataFiles() {
     const ConfigRecord& config = *ConfigPointer();
     const data::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
-    const std::string places = ProgramFileName("ORX", ".KXO");
-    if (!platform::FileExists(places))
-        for (const data::Birth* slot : slots) data::SavePlace(places, slot->Place);
-    const std::string names = ProgramFileName("ORX", ".KXN");
-    if (!platform::FileExists(names))
-        for (const data::Birth* slot : slots) data::SaveName(names, *slot, false);
+    std::string failed;
+    const auto seed = [&](std::string_view base_ext, auto save) {
+        const std::string path = ProgramFileName("ORX", base_ext);
+        if (platform::FileExists(path)) return;
+        const bool ok = platform::CreateWholeFile(path, [&](const std::string& fresh) {
+            for (const data::Birth* slot : slots)
+                if (!save(fresh, *slot)) return false;
+            return true;
+        });
+        if (!ok) failed += (failed.empty() ? "ORX" : "#und#ORX") + std::string(base_ext);
+    };
+    seed(".KXO",
+         [](const std::string& file, const data::Birth& b) { return data::SavePlace(file, b.Place); });
+    seed(".KXN",
+         [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b, false); });
+    if (failed.empty()) return;
+    tui::SoundWarning(1);
+    tui::ShowMessage(1, failed + " nicht#angelegt");
+}
+
+// A start-up failure after the outer window is open: nothing is saved.
+int StartFailure(const std::string& message) {
+    tui::SoundAlarm(1);
+    tui::ShowMessage(1, message);
+    tui::CloseAllWindows();
+    RestoreInterApplicationPointer();
+    return 1;
 }
 
 void ExitSequence(uint8_t start_attr) {
@@ -120,17 +143,15 @@ int ProgramEntry() {
     platform::SetTextAttr(config.TextAttr);
     SetWindowColoursFromAttr(config.TextAttr);
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX V.940307");
-    SetDataDirectory(platform::ProgramDirectory());
+    // The data files live beside the program file, never in whatever directory is current.
+    const std::string program_dir = platform::ProgramDirectory();
+    SetDataDirectory(program_dir);
     PrepareMomentSlot();
     DrawStartScreen();
 
-    if (!platform::FileExists(ProgramFileName("ORX", ".DOC"))) {
-        tui::SoundAlarm(1);
-        tui::ShowMessage(1, AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
-        tui::CloseAllWindows();
-        RestoreInterApplicationPointer();
-        return 1;
-    }
+    if (program_dir.empty()) return StartFailure("Programmverzeichnis nicht#gefunden");
+    if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
+        return StartFailure(AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
     SeedDataFiles();
     WriteTitleLines();
 
