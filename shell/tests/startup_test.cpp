@@ -97,6 +97,36 @@ TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) 
     EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
 }
 
+// Without a program directory ORX ends as a start-up failure; it never takes the current
+// directory for it, even when that holds a manual.
+TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    platform::MachineOptions options;
+    options.program_path = "orx";  // no directory in it
+    platform::InitMachine(options);
+    Typist typist("\r");
+    std::string shown;
+    struct Look : platform::Frontend {
+        Typist* typist;
+        std::string* shown;
+        void Poll(platform::PollKind kind, uint32_t ms) override {
+            if (kind == platform::PollKind::kKeyWait)
+                for (int r = 1; r <= 25; ++r) *shown += ScreenRow(r);
+            typist->Poll(kind, ms);
+        }
+    } look;
+    look.typist = &typist;
+    look.shown = &shown;
+    platform::SetFrontend(&look);
+    const int code = shell::ProgramEntry();
+    fs::current_path(cwd);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(shown.find("Programmverzeichnis"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
+    EXPECT_FALSE(fs::exists(dir_ / "ORX.KXO"));
+}
+
 TEST_F(Startup, EscEndsLikeQuit) {
     Start("\x1B");
     EXPECT_EQ(shell::ProgramEntry(), 0);
