@@ -13,6 +13,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/term/term_frontend.h"
 #include "platform/host.h"
 #ifdef ORX_WITH_SDL
 #include "frontend/sdl/sdl_frontend.h"
@@ -126,8 +127,7 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         case frontend::FrontendKind::kSdl:
             return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm:
-            error = "the term frontend is not built in";
-            return nullptr;
+            return frontend::TermFrontend::Create(error);
     }
     error = "unknown frontend";
     return nullptr;

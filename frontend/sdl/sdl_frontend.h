@@ -15,7 +15,7 @@
 
 #include "frontend/key_repeat.h"
 #include "frontend/render.h"
-#include "frontend/sdl/idle.h"
+#include "frontend/idle.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
 #include "platform/host.h"
