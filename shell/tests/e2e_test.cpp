@@ -617,4 +617,28 @@ TEST_F(Orx, FirstStartOnAFullDiskLeavesNoEmptyDataFiles) {
     EXPECT_EQ(Entries(dir_), kInstalled);
 }
 
+// SIGTERM and SIGINT in a headless run end ORX the orderly way: exit code 0 and the settings
+// saved, not the process killed. The script is long (it would end with exit code 3) and the
+// signal comes once the program has shown its menu.
+TEST_F(Orx, StopSignalsEndAHeadlessRunInOrder) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path keys = root_ / "long.txt";
+    std::ofstream(keys) << "<snap started>" << std::string(500'000, 'z');
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove(snaps_ / "started.txt");
+        struct stat before;
+        ASSERT_EQ(stat(Program().c_str(), &before), 0);
+        Child c = Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_);
+        while (!fs::exists(snaps_ / "started.txt") && c.Running()) usleep(1000);
+        kill(c.pid, signal);
+        EXPECT_EQ(c.Wait(), 0);
+        struct stat after;
+        ASSERT_EQ(stat(Program().c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the settings were saved";
+        EXPECT_FALSE(fs::exists(snaps_ / "end.txt")) << "the script did not run to its end";
+        EXPECT_EQ(Entries(dir_), kInstalled);
+    }
+}
+
 }  // namespace
