@@ -1,11 +1,8 @@
 // The launcher: sets up the emulated PC from the command line, picks the frontend that
 // shows it and runs the program on it.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/script_source.h"
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
 #ifdef ORX_WITH_SDL
@@ -23,39 +21,12 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            error = "cannot read the key script from standard input";
-            return false;
-        }
-        return true;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "key script " + path + " is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open key script " + path;
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "cannot read key script " + path;
-        return false;
-    }
-    return true;
-}
-
 std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options,
                                                    std::string& error) {
     std::vector<frontend::ScriptEvent> script;
     if (options.keys_path) {
         std::string text;
-        if (!ReadScriptText(*options.keys_path, text, error)) return nullptr;
+        if (!frontend::ReadKeyScriptText(*options.keys_path, text, error)) return nullptr;
         frontend::ScriptError where;
         auto parsed = frontend::ParseKeyScript(text, where);
         if (!parsed) {
