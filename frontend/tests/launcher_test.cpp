@@ -193,7 +193,7 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
     const Case cases[] = {
         {{"--heap", "12"}, "--heap"},
         {{"--clock", "2023-02-29T10:00:00"}, "--clock"},
-        {{"--frontend", "term"}, "the term frontend is not built in"},
+        {{"--frontend", "term"}, "braucht ein Terminal"},  // run without a terminal
         {{"--bogus"}, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
