@@ -171,9 +171,10 @@ TEST_F(LauncherTest, ScriptSourcesThatAreNoScriptAreRefused) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir_.c_str()) != 0) _exit(126);
-        close(0);
         const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
+        close(err);
+        close(0);
         execl(ORX_DEMO_EXECUTABLE, ORX_DEMO_EXECUTABLE, "--keys", "-", static_cast<char*>(nullptr));
         _exit(127);
     }
