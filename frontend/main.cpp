@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     frontend::LaunchOptions options;
     std::string error;
-    if (!frontend::ParseOptions(args, options, error)) {
+    if (!frontend::ParseOptions(args, options, error) || !frontend::CheckPrinterTargets(options, error)) {
         std::cerr << "orx: " << error << "\nTry 'orx --help' for the list of options.\n";
         return kUsageError;
     }

@@ -186,6 +186,41 @@ TEST_F(LauncherTest, ScriptSourcesThatAreNoScriptAreRefused) {
         << ReadText(dir_ / ".stderr");
 }
 
+// A printer target that could never take output is refused at start; one that can, or that
+// may only fail later (a printer switched off, a file not yet there), is taken.
+TEST_F(LauncherTest, PrinterTargetsAreCheckedAtStart) {
+    fs::create_directory(dir_ / "spool");
+    struct Case {
+        std::string target;
+        int exit_code;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"/nonexistent/dir/f", 2, "Verzeichnis"},
+        {"spool", 2, "ist ein Verzeichnis"},
+        {"|no-such-command-here -x", 2, "no-such-command-here nicht gefunden"},
+        {"|./spool", 2, "nicht gefunden"},
+        {"spool/lpt.prn", 3, ""},
+        {"|cat", 3, ""},
+        {"|/bin/cat -u", 3, ""},
+        {"offline", 3, ""},
+    };
+    WriteScript("empty.keys", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        for (const char* option : {"--lpt1", "--lpt2"}) {
+            const RunResult r = RunDemo({option, c.target, "--keys", "empty.keys", "--snap-dir", "shots"});
+            EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+            EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+            if (c.exit_code == 2) {
+                EXPECT_NE(r.err.find(option), std::string::npos) << r.err;
+                EXPECT_FALSE(Exists("shots")) << "refused before anything ran";
+            }
+            fs::remove_all(dir_ / "shots");
+        }
+    }
+}
+
 TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
     struct Case {
         std::vector<std::string> args;
