@@ -13,6 +13,7 @@
 #include "frontend/script_source.h"
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
+#include "util/cp437.h"
 #ifdef ORX_WITH_SDL
 #include "frontend/sdl/sdl_frontend.h"
 #endif
@@ -20,6 +21,15 @@
 namespace {
 
 constexpr int kUsageError = 2;
+
+// A message as the program shows it (code page 437, "#" a blank inside a line, a blank
+// a line break) on one terminal line.
+std::string TerminalText(const std::string& cp437) {
+    std::string text = util::Cp437ToUtf8(cp437, false);
+    for (char& c : text)
+        if (c == '#') c = ' ';
+    return text;
+}
 
 std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options,
                                                    std::string& error) {
@@ -142,6 +152,10 @@ int main(int argc, char** argv) {
                    "     the run stopped at the program's first key wait.\n";
     }
     platform::SetFrontend(nullptr);
+    // A run that ended because of a message (a start-up failure shown in a box, a run-time
+    // error) says why on standard error too: a run without a screen shows it nowhere else.
+    if (const std::string& message = platform::EndMessage(); !message.empty())
+        std::cerr << "orx: " << TerminalText(message) << "\n";
     // A run cut short (script used up, window closed) may leave a printer port open: close it so
     // a print command gets the end of its input and has finished when orx returns.
     platform::ClosePrinter(1);

@@ -641,4 +641,24 @@ TEST_F(Orx, StopSignalsEndAHeadlessRunInOrder) {
     }
 }
 
+// A heap too small for the main menu's item table ends ORX with the run-time library's heap
+// overflow error (exit code 203, nothing saved), never as if Quit had been chosen; a window
+// refused for want of heap says " Out of Memory" where the user can read it.
+TEST_F(Orx, HeapTooSmallForTheMenuIsARunTimeError) {
+    int reports_seen = 0;
+    for (int heap = 4096; heap <= 4704; heap += 64) {
+        SCOPED_TRACE(heap);
+        const std::string snap = "heap" + std::to_string(heap);
+        struct stat before;
+        ASSERT_EQ(stat(Program().c_str(), &before), 0);
+        EXPECT_EQ(Run("<snap " + snap + "><Enter>Q", "--heap " + std::to_string(heap)), 203) << Output();
+        EXPECT_NE(Output().find("Laufzeitfehler 203"), std::string::npos) << Output();
+        struct stat after;
+        ASSERT_EQ(stat(Program().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "nothing saved";
+        reports_seen += Snap(snap).Contains(" Out of Memory");
+    }
+    EXPECT_GT(reports_seen, 0);
+}
+
 }  // namespace

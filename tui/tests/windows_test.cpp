@@ -181,12 +181,29 @@ TEST_F(Windows, WrongCoordinatesAreRefused) {
     EXPECT_EQ(tui::WindowCount(), 2);
 }
 
-TEST_F(Windows, RefusalWithTallRectangleClearsTheCurrentArea) {
-    tui::OpenWindow(1, 1, 40, 10, tui::kFramed, "");
-    platform::WriteText("Inhalt");
-    tui::OpenWindow(0, 1, 10, 10, tui::kFramed, "");
-    EXPECT_EQ(Row(2, 2, 20), std::string(19, ' '));
-    EXPECT_EQ(tui::WindowCount(), 1);
+// The current area is cleared and the report stays visible on its last row, for both
+// refusals of a tall window; what the caller writes next starts at the top.
+TEST_F(Windows, RefusalWithTallRectangleClearsTheCurrentAreaAndShowsTheReport) {
+    struct Case {
+        std::size_t heap;
+        int x1;
+        const char* report;
+    };
+    for (const Case c : {Case{450 * 1024, 0, " Wrong Coordinates"}, Case{1500, 1, " Out of Memory"}}) {
+        SCOPED_TRACE(c.report);
+        platform::MachineOptions options;
+        options.heap_bytes = c.heap;
+        Start(options);
+        tui::OpenWindow(1, 1, 30, 10, tui::kFramed, "");
+        platform::WriteText("Inhalt");
+        tui::OpenWindow(c.x1, 1, 70, 10, tui::kFramed, "");
+        const std::string report = c.report;
+        for (int row = 2; row <= 8; ++row) EXPECT_EQ(Row(row, 2, 19), std::string(18, ' ')) << row;
+        EXPECT_EQ(Row(9, 2, 19), (report + std::string(18, ' ')).substr(0, 18));
+        EXPECT_EQ(platform::WhereX(), 1);
+        EXPECT_EQ(platform::WhereY(), 1);
+        EXPECT_EQ(tui::WindowCount(), 1);
+    }
 }
 
 TEST_F(Windows, OutOfMemoryIsRefused) {
