@@ -89,6 +89,9 @@ int WhereY();
 void WriteChar(uint8_t ch);
 void WriteText(std::string_view cp437);
 void WriteLine(std::string_view cp437);  // the text, then CR LF
+// Every code as its glyph, CR, LF, BS and BEL included; wraps and scrolls like WriteChar.
+// For stored texts (names, places, comments, paths), whose bytes must never move the cursor.
+void WriteGlyphs(std::string_view cp437);
 
 void ClearArea();   // the whole text area with the text attribute; cursor to (1, 1)
 void ClearToEol();  // from the cursor to the area's right edge

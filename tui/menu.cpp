@@ -76,7 +76,7 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
         for (int k = 1; k <= n; ++k) {
             platform::GotoXY(2, k);
             if (k == sel) ToggleInverse();
-            platform::WriteText(table[k - 1].view());
+            platform::WriteGlyphs(table[k - 1].view());  // items may be stored names (places)
             if (k == sel) ToggleInverse();
         }
         if ((flags & kMenuWait) == 0 || n == 0) {

@@ -294,7 +294,9 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
             line = 0;
         }
         if (c != ' ') {
-            platform::WriteChar(c == '#' ? ' ' : static_cast<uint8_t>(c));
+            // A message may carry a stored name or a path: its codes are glyphs, never controls.
+            const char shown = c == '#' ? ' ' : c;
+            platform::WriteGlyphs(std::string_view(&shown, 1));
             ++line;
         }
     }

@@ -661,4 +661,36 @@ TEST_F(Orx, HeapTooSmallForTheMenuIsARunTimeError) {
     EXPECT_GT(reports_seen, 0);
 }
 
+// Control codes in stored names (a damaged configuration record) are shown as their glyphs:
+// the location block keeps its rows and nothing scrolls away.
+TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    Bytes file = ReadBytes(Program());
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    shell::ConfigRecord damaged = *saved;
+    damaged.Subject.Name.Assign(std::string_view("Max\r\nMus\bter\a", 13));
+    damaged.Location.Place.Name.Assign(std::string_view("\n\n\nOrt\r", 7));
+    const std::string magic(shell::kConfigMagic);
+    bool patched = false;
+    for (std::size_t at = 0; at + sizeof damaged <= file.size() && !patched; ++at) {
+        if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
+            std::memcmp(file.data() + at, &*saved, sizeof damaged) != 0)
+            continue;
+        std::memcpy(file.data() + at, &damaged, sizeof damaged);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    std::ofstream(Program(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    ASSERT_EQ(Run("<snap block>Q"), 0) << Output();
+    const Screen s = Snap("block");
+    EXPECT_EQ(s.At(17, 3, 26), "      Radix: Max\r\nMus\bter\a");
+    EXPECT_EQ(s.At(18, 3, 20), "   Standort: \n\n\nOrt\r");
+    EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
+    EXPECT_EQ(s.At(20, 3, 20), std::string(20, ' '));
+    EXPECT_EQ(HighlightedItem(s), 7);
+}
+
 }  // namespace

@@ -287,6 +287,18 @@ TEST_F(Windows, MessageBoxLinesAndBlanks) {
     EXPECT_EQ(Row(9, 11, 23), Bytes({186}) + " x         " + Bytes({186}));
 }
 
+// A path or a stored name in a message keeps its control codes as glyphs: the box keeps its
+// rows and the next line stays where it belongs.
+TEST_F(Windows, MessageBoxShowsControlCodesAsGlyphs) {
+    tui::MessageBox(1, "", "/a\rb\n/ORX.DOC nicht#gefunden");
+    const tui::TextWindow* w = tui::TopWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->y2 - w->y1, 3);
+    EXPECT_EQ(Row(w->y1 + 1, w->x1 + 1, w->x1 + 12), " /a\rb\n/ORX.D");
+    EXPECT_EQ(Row(w->y1 + 2, w->x1 + 1, w->x1 + 15), " nicht gefunden");
+    tui::CloseWindow();
+}
+
 // A line wider than the widest box (76 characters between the margins) goes on in the next
 // row from column 2, and the line after it still starts a row of its own.
 TEST_F(Windows, MessageBoxLineWiderThanTheScreenWrapsAndKeepsTheNextLine) {
