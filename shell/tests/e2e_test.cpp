@@ -693,4 +693,31 @@ TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     EXPECT_EQ(HighlightedItem(s), 7);
 }
 
+// On a read-only file system the program file stays as it is, for root too. Needs root for
+// a file system of its own (tmpfs, remounted read-only).
+TEST_F(Orx, ReadOnlyFileSystemKeepsTheProgramFile) {
+    const fs::path mount = root_ / "ro";
+    fs::create_directory(mount);
+    if (geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64m tmpfs " + mount.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { [[maybe_unused]] int ignored = std::system(("umount " + at.string()).c_str()); }
+    } unmount{mount};
+    Install(mount / "prog");
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    ASSERT_EQ(std::system(("mount -o remount,ro " + mount.string()).c_str()), 0);
+    const Bytes program = ReadBytes(Program());
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    ASSERT_EQ(Run("<snap ro>Q"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("ro")), 7);
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(Program()), program);
+    EXPECT_EQ(Entries(dir_), kInstalled);
+}
+
 }  // namespace
