@@ -97,6 +97,7 @@ void SeedDataFiles() {
 
 // A start-up failure after the outer window is open: nothing is saved.
 int StartFailure(const std::string& message) {
+    platform::NoteEndMessage(message);
     tui::SoundAlarm(1);
     tui::ShowMessage(1, message);
     tui::CloseAllWindows();

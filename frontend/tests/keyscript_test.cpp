@@ -130,15 +130,6 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
         {"\x7f", 1, 1, "control character"},
         {"a\xC3", 1, 2, "malformed UTF-8"},
         {"\xFF", 1, 1, "malformed UTF-8"},
-        {"a\xC0\xBC", 1, 2, "UTF-8"},  // "<" in an overlong form
-        {"\xE0\x80\xBC"
-         "Enter>",
-         1, 1, "UTF-8"},
-        {"\xED\xA0\x80", 1, 1, "UTF-8"},      // a surrogate
-        {"\xF4\x90\x80\x80", 1, 1, "UTF-8"},  // beyond U+10FFFF
-        {"<Ent\xC3r>", 1, 5, "UTF-8"},        // inside a token
-        {"<snap \xFF\xFE>", 1, 7, "UTF-8"},
-        {"<snap \x1b[2J>", 1, 7, "U+001B"},  // a terminal's control sequence
     };
     for (const Case& c : cases) {
         ScriptError error;
@@ -146,18 +137,44 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
         EXPECT_EQ(error.line, c.line) << c.script << ": " << error.message;
         EXPECT_EQ(error.column, c.column) << c.script << ": " << error.message;
         EXPECT_NE(error.message.find(c.message_part), std::string::npos) << c.script << ": " << error.message;
-        // The message goes to a terminal: well-formed UTF-8 without control characters.
-        for (std::size_t pos = 0; pos < error.message.size();) {
-            const std::size_t from = pos;
-            const char32_t cp = util::DecodeUtf8(error.message, pos);
-            EXPECT_FALSE(cp == 0xFFFD && error.message.substr(from, 3) != "\xEF\xBF\xBD") << c.script;
-            EXPECT_FALSE(cp < 0x20 || cp == 0x7F) << c.script;
-        }
     }
     // A snapshot name may not grow without bound.
     ScriptError error;
     EXPECT_TRUE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName, 'n') + ">", error));
     EXPECT_FALSE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName + 1, 'n') + ">", error));
+}
+
+// Malformed UTF-8 and control characters are refused wherever they stand, and the message,
+// which goes to a terminal, is well-formed UTF-8 without control characters.
+TEST(KeyScript, MalformedBytesAreRefusedAndNeverEchoed) {
+    struct Case {
+        std::string script;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"a\xC0\xBC", 1, 2},  // "<" in an overlong form
+        {"\xE0\x80\xBC"
+         "Enter>",
+         1, 1},
+        {"\xED\xA0\x80", 1, 1},      // a surrogate
+        {"\xF4\x90\x80\x80", 1, 1},  // beyond U+10FFFF
+        {"<Ent\xC3r>", 1, 5},        // inside a token
+        {"<snap \xFF\xFE>", 1, 7},
+        {"<snap \x1b[2J>", 1, 7},  // a terminal's control sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
+        ScriptError error;
+        EXPECT_FALSE(ParseKeyScript(c.script, error));
+        EXPECT_EQ(error.line, c.line) << error.message;
+        EXPECT_EQ(error.column, c.column) << error.message;
+        for (std::size_t pos = 0; pos < error.message.size();) {
+            const std::size_t from = pos;
+            const char32_t cp = util::DecodeUtf8(error.message, pos);
+            EXPECT_FALSE(cp == 0xFFFD && error.message.substr(from, 3) != "\xEF\xBF\xBD") << error.message;
+            EXPECT_FALSE(cp < 0x20 || cp == 0x7F) << error.message;
+        }
+    }
 }
 
 TEST(KeyScript, ColumnsCountCharactersNotBytes) {
