@@ -98,8 +98,13 @@ void SeedDataFiles() {
 // A start-up failure after the outer window is open: nothing is saved.
 int StartFailure(const std::string& message) {
     platform::NoteEndMessage(message);
-    tui::SoundAlarm(1);
-    tui::ShowMessage(1, message);
+    try {
+        tui::SoundAlarm(1);
+        tui::ShowMessage(1, message);
+    } catch (const platform::StopRun& stop) {
+        // A quit request while the message waits: the start has failed all the same.
+        if (!stop.orderly) throw;
+    }
     tui::CloseAllWindows();
     RestoreInterApplicationPointer();
     return 1;
@@ -156,10 +161,10 @@ int ProgramEntry() {
     if (program_dir.empty()) return StartFailure("Programmverzeichnis nicht#gefunden");
     if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
         return StartFailure(AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
-    SeedDataFiles();
-    WriteTitleLines();
-
     try {
+        // The seeding's warning waits for a key too: a quit request there ends the run in order.
+        SeedDataFiles();
+        WriteTitleLines();
         MainMenu();
     } catch (const platform::StopRun& stop) {
         // A frontend's orderly quit (window closed, SIGTERM) ends the run like "Quit"; a used-up

@@ -1,6 +1,7 @@
 // The start and exit sequences and the main menu's passes, run in this process on the
 // emulated PC with keys typed only when the program waits for one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -125,6 +126,43 @@ TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
     EXPECT_NE(shown.find("Programmverzeichnis"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
     EXPECT_FALSE(fs::exists(dir_ / "ORX.KXO"));
+}
+
+// A frontend's quit request (window closed, SIGTERM) at the first key wait: during a start-up
+// failure's message the start still fails; during the seeding's warning (too little heap for
+// the data files) the run ends as after Quit, saving.
+TEST_F(Startup, QuitRequestWhileAStartMessageWaits) {
+    struct Quitter : platform::Frontend {
+        void Poll(platform::PollKind kind, uint32_t ms) override {
+            if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+            if (kind == platform::PollKind::kKeyWait) throw platform::StopRun{0, true};
+        }
+    } quitter;
+    struct Case {
+        const char* name;
+        bool without_manual;
+        std::size_t heap;
+        int exit_code;
+        bool saved;
+    };
+    for (const Case c : {Case{"manual", true, 450 * 1024, 1, false}, Case{"seeding", false, 8192, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.without_manual) fs::remove(dir_ / "ORX.DOC");
+        platform::MachineOptions options;
+        options.program_path = (dir_ / "orx").string();
+        options.heap_bytes = c.heap;
+        platform::InitMachine(options);
+        platform::SetFrontend(&quitter);
+        struct stat before;
+        ASSERT_EQ(stat(options.program_path.c_str(), &before), 0);
+        EXPECT_EQ(shell::ProgramEntry(), c.exit_code);
+        struct stat after;
+        ASSERT_EQ(stat(options.program_path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.saved);
+        EXPECT_EQ(tui::WindowCount(), 0);
+        EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
+        std::ofstream(dir_ / "ORX.DOC") << "Handbuch\r\n";
+    }
 }
 
 TEST_F(Startup, EscEndsLikeQuit) {
