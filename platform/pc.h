@@ -34,6 +34,16 @@ struct StopRun {
     bool orderly = false;
 };
 
+// The message a run ends with. A start-up failure shows its message in a box and then ends
+// the program; NoteEndMessage keeps that text (code page 437, "#" for a blank inside a line,
+// as the box takes it) so that a frontend without a screen can pass it on.
+void NoteEndMessage(std::string_view cp437);
+
+// A run-time error (an input/output error on a file that opened, heap exhaustion where
+// nothing checked first) ends the program at once, as the run-time library did: its message
+// "Laufzeitfehler N" becomes the end message and N (100 to 255) the exit code.
+[[noreturn]] void RunError(int code);
+
 // ---------------------------------------------------------------------------------
 // Text screen memory and the text library
 // ---------------------------------------------------------------------------------

@@ -116,7 +116,7 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(const SdlOptions& options, std:
 bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SetCommonHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
         return false;
     }
     int scale = options.scale;
@@ -137,13 +137,13 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
-    if (!speaker_.Open()) SDL_Log("no sound device (%s): running without sound", SDL_GetError());
+    if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
     InstallSignalHandlers();
     epoch_ns_ = clock_synced_ns_ = MonotonicNs();
     return true;
