@@ -123,10 +123,14 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
             kind = frontend::FrontendKind::kSdl;
         } else {
             // Only what this build has: the window needs a display, so the run without one.
+#ifdef ORX_WITH_SDL
             error =
                 "kein Bildschirm für das Fenster (DISPLAY und WAYLAND_DISPLAY fehlen oder lassen sich "
                 "nicht öffnen);\n"
                 "     ORX auf einem Desktop starten oder ohne Fenster: --frontend headless --keys DATEI";
+#else
+            error = "das Fenster ist nicht eingebaut; ohne Fenster: --frontend headless --keys DATEI";
+#endif
             return nullptr;
         }
     }

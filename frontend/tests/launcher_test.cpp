@@ -169,7 +169,6 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
 TEST_F(LauncherTest, WithoutADisplayOnlyWhatExistsIsSuggested) {
     const RunResult r = Run(ORX_EXECUTABLE, {}, "", {"DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("kein Bildschirm"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--frontend headless --keys DATEI"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("term"), std::string::npos) << r.err;  // not built in
     EXPECT_EQ(FileCount(), 0u);
