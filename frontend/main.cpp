@@ -13,6 +13,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/term/term_frontend.h"
 #include "platform/host.h"
 #include "util/cp437.h"
 #ifdef ORX_WITH_SDL
@@ -122,23 +123,28 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         } else if (DisplayAvailable()) {
             kind = frontend::FrontendKind::kSdl;
         } else {
-            // Only what this build has: the window needs a display, so the run without one.
+            // Only what this build has: the window needs a display; the terminal and the run
+            // without a screen are always there.
 #ifdef ORX_WITH_SDL
             error =
                 "kein Bildschirm für das Fenster (DISPLAY und WAYLAND_DISPLAY fehlen oder lassen sich "
                 "nicht öffnen);\n"
-                "     ORX auf einem Desktop starten oder ohne Fenster: --frontend headless --keys DATEI";
+                "     ORX auf einem Desktop starten, im Terminal mit --frontend term oder ohne Bildschirm "
+                "mit --frontend headless --keys DATEI";
 #else
-            error = "das Fenster ist nicht eingebaut; ohne Fenster: --frontend headless --keys DATEI";
+            error =
+                "das Fenster ist nicht eingebaut;\n"
+                "     im Terminal mit --frontend term oder ohne Bildschirm mit --frontend headless --keys "
+                "DATEI";
 #endif
             return nullptr;
         }
     }
-    // The window shows the PC to a person at the keyboard: it types no key script and takes
-    // no snapshots, so these options would be silently lost there.
+    // The window and the terminal show the PC to a person at the keyboard: they type no key
+    // script and take no snapshots, so these options would be silently lost there.
     if (kind != frontend::FrontendKind::kHeadless && (options.keys_path || options.snap_dir)) {
         error = std::string(options.keys_path ? "--keys" : "--snap-dir") +
-                " gilt nur ohne Fenster, mit --frontend headless (im Fenster tippt die Person selbst)";
+                " gilt nur mit --frontend headless (im Fenster und im Terminal tippt die Person selbst)";
         return nullptr;
     }
     switch (kind) {
@@ -147,8 +153,7 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         case frontend::FrontendKind::kSdl:
             return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm:
-            error = "die Anzeige im Terminal (--frontend term) ist nicht eingebaut";
-            return nullptr;
+            return frontend::TermFrontend::Create(error);
     }
     error = "unbekannte Anzeige";
     return nullptr;
@@ -187,8 +192,8 @@ int main(int argc, char** argv) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&
             options.frontend == frontend::FrontendKind::kHeadless)
-            std::cerr << "orx: ohne Fenster tippt ORX nur ein Tastenskript (--keys DATEI), und keines ist "
-                         "angegeben;\n"
+            std::cerr << "orx: ohne Bildschirm tippt ORX nur ein Tastenskript (--keys DATEI), und keines "
+                         "ist angegeben;\n"
                          "     der Lauf endete, als das Programm zum ersten Mal auf eine Taste wartete.\n";
     }
     platform::SetFrontend(nullptr);

@@ -21,10 +21,10 @@ struct OptionInfo {
 };
 constexpr OptionInfo kOptions[] = {
     {"--frontend", "headless|sdl|term",
-     "wie der PC erscheint (sdl: im Fenster, auf einem Desktop die Vorgabe; headless: ohne Bildschirm, "
-     "tippt ein Tastenskript; term ist nicht eingebaut)"},
+     "wie der PC erscheint (sdl: im Fenster, auf einem Desktop die Vorgabe; term: in dem Terminal, in "
+     "dem orx läuft; headless: ohne Bildschirm, tippt ein Tastenskript)"},
     {"--keys", "DATEI",
-     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur ohne Fenster"},
+     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur mit --frontend headless"},
     {"--snap-dir", "VERZ", "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle)"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},

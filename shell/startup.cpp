@@ -8,6 +8,7 @@
 #include "data/places.h"
 #include "format/delay.h"
 #include "platform/pc.h"
+#include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/windows.h"
@@ -104,8 +105,10 @@ bool CheckDisplayAdapter() {
         tui::ShowMessage(1, kOnlyEgaVga);
         return false;
     }
-    // The graphics driver is part of the emulated adapter; the screen dump takes the printer
-    // port and type from the configuration record when the work screen installs it.
+    // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
+    // of the configured printer.
+    print::DumpPort = ConfigPointer()->PrinterPort;
+    print::DumpPrinterType = ConfigPointer()->PrinterType;
     return true;
 }
 

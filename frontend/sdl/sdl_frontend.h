@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/idle.h"
 #include "frontend/key_repeat.h"
 #include "frontend/render.h"
-#include "frontend/sdl/idle.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
 #include "platform/host.h"

@@ -151,12 +151,13 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
     const Case cases[] = {
         {{"--heap", "12"}, "--heap"},
         {{"--clock", "2023-02-29T10:00:00"}, "--clock"},
-        {{"--frontend", "term"}, "(--frontend term) ist nicht eingebaut"},
+        {{"--frontend", "term"}, "braucht ein Terminal"},  // run without a terminal
         {{"--bogus"}, "unbekannte Option --bogus"},
-        // The window types no key script and takes no snapshots: refused, not ignored.
-        {{"--frontend", "sdl", "--keys", "demo.keys"}, "--keys gilt nur ohne Fenster"},
-        {{"--keys", "demo.keys", "--frontend", "sdl"}, "--keys gilt nur ohne Fenster"},
-        {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur ohne Fenster"},
+        // The window and the terminal type no key script and take no snapshots: refused, not ignored.
+        {{"--frontend", "sdl", "--keys", "demo.keys"}, "--keys gilt nur mit --frontend headless"},
+        {{"--keys", "demo.keys", "--frontend", "sdl"}, "--keys gilt nur mit --frontend headless"},
+        {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur mit --frontend headless"},
+        {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(ORX_EXECUTABLE, c.args);
@@ -169,8 +170,8 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
 TEST_F(LauncherTest, WithoutADisplayOnlyWhatExistsIsSuggested) {
     const RunResult r = Run(ORX_EXECUTABLE, {}, "", {"DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("--frontend headless --keys DATEI"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("term"), std::string::npos) << r.err;  // not built in
+    for (const char* frontend : {"--frontend term", "--frontend headless --keys DATEI"})
+        EXPECT_NE(r.err.find(frontend), std::string::npos) << r.err;
     EXPECT_EQ(FileCount(), 0u);
 }
 
