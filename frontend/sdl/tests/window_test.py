@@ -275,7 +275,13 @@ def main():
     screen_w, screen_h = (int(n) for n in args.screen.split("x"))
     windowed = tuple(int(n) for n in args.expect_size.split("x")) if args.expect_size else (
         WIDTH * args.scale, HEIGHT * args.scale)
-    display = Display(screen_w, screen_h)
+    try:
+        display = Display(screen_w, screen_h)
+    except (OSError, RuntimeError) as e:
+        print(f"SKIP: no virtual X server can run here ({e})")
+        if not args.work:
+            shutil.rmtree(work, ignore_errors=True)
+        return SKIP
     # The dummy sound device plays the speaker without a sound card. Leak checks stay with
     # the other tests: the X and sound libraries that SDL loads and unloads keep allocations
     # the sanitizer cannot follow.
