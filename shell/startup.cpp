@@ -40,6 +40,8 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #else
 #define ORX_COMPILER "C++20"
 #endif
+constexpr std::string_view kOnlyEgaVga = "nur#EGA#und#VGA";
+
 constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
 
 void SetWindowColoursFromAttr(uint8_t attr) {
@@ -128,7 +130,8 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        tui::ShowMessage(1, "nur#EGA#und#VGA");
+        platform::NoteEndMessage(kOnlyEgaVga);
+        tui::ShowMessage(1, kOnlyEgaVga);
         return false;
     }
     // The graphics driver is part of the emulated adapter; the screen dump gets its own copy

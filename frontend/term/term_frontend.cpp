@@ -69,16 +69,16 @@ std::unique_ptr<TermFrontend> TermFrontend::Create(std::string& error) {
 
 bool TermFrontend::Open(std::string& error) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        error = "Die Terminal-Darstellung braucht ein Terminal an Standardeingabe und -ausgabe.";
+        error = "die Terminal-Darstellung braucht ein Terminal an Standardeingabe und -ausgabe";
         return false;
     }
     const char* term = std::getenv("TERM");
     if (!term || !*term || std::strcmp(term, "dumb") == 0) {
-        error = "Das Terminal (TERM=" + std::string(term ? term : "") + ") kann keine Farben und Positionen.";
+        error = "das Terminal (TERM=" + std::string(term ? term : "") + ") kann keine Farben und Positionen";
         return false;
     }
     if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-        error = std::string("Das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
         return false;
     }
     termios raw = saved_;
@@ -94,7 +94,7 @@ bool TermFrontend::Open(std::string& error) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-        error = std::string("Das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
         return false;
     }
     raw_ = true;
