@@ -16,22 +16,27 @@ void OnStopSignal(int signal) {
     g_requested = 1;
 }
 
-struct sigaction g_old_int, g_old_term;
+struct sigaction g_old_int, g_old_term, g_old_hup;
+bool g_hang_up = false;
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(bool hang_up) {
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a blocking call returns, and the run goes on to a poll point
+    action.sa_flags = 0;  // no restart
     sigaction(SIGINT, &action, &g_old_int);
     sigaction(SIGTERM, &action, &g_old_term);
+    g_hang_up = hang_up;
+    if (hang_up) sigaction(SIGHUP, &action, &g_old_hup);
 }
 
 StopSignals::~StopSignals() {
     sigaction(SIGINT, &g_old_int, nullptr);
     sigaction(SIGTERM, &g_old_term, nullptr);
+    if (g_hang_up) sigaction(SIGHUP, &g_old_hup, nullptr);
+    g_hang_up = false;
     g_requested = 0;
 }
 
