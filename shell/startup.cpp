@@ -97,16 +97,21 @@ void SeedDataFiles() {
     tui::ShowMessage(1, failed + " nicht#angelegt");
 }
 
-// A start-up failure after the outer window is open: nothing is saved.
-int StartFailure(const std::string& message) {
+// A start-up failure's message, noted for the launcher too. A quit request (window closed,
+// SIGTERM) while it waits changes nothing: the start has failed all the same.
+void ShowStartFailure(std::string_view message, bool alarm) {
     platform::NoteEndMessage(message);
     try {
-        tui::SoundAlarm(1);
+        if (alarm) tui::SoundAlarm(1);
         tui::ShowMessage(1, message);
     } catch (const platform::StopRun& stop) {
-        // A quit request while the message waits: the start has failed all the same.
         if (!stop.orderly) throw;
     }
+}
+
+// A start-up failure after the outer window is open: nothing is saved.
+int StartFailure(const std::string& message) {
+    ShowStartFailure(message, true);
     tui::CloseAllWindows();
     RestoreInterApplicationPointer();
     return 1;
@@ -130,8 +135,7 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        platform::NoteEndMessage(kOnlyEgaVga);
-        tui::ShowMessage(1, kOnlyEgaVga);
+        ShowStartFailure(kOnlyEgaVga, false);
         return false;
     }
     // The graphics driver is part of the emulated adapter; the screen dump gets its own copy

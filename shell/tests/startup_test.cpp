@@ -129,8 +129,8 @@ TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
 }
 
 // A frontend's quit request (window closed, SIGTERM) at the first key wait: during a start-up
-// failure's message the start still fails; during the seeding's warning (too little heap for
-// the data files) the run ends as after Quit, saving.
+// failure's message (no EGA/VGA, no manual) the start still fails; during the seeding's
+// warning (too little heap for the data files) the run ends as after Quit, saving.
 TEST_F(Startup, QuitRequestWhileAStartMessageWaits) {
     struct Quitter : platform::Frontend {
         void Poll(platform::PollKind kind, uint32_t ms) override {
@@ -141,15 +141,22 @@ TEST_F(Startup, QuitRequestWhileAStartMessageWaits) {
     struct Case {
         const char* name;
         bool without_manual;
+        platform::Adapter adapter;
         std::size_t heap;
         int exit_code;
         bool saved;
     };
-    for (const Case c : {Case{"manual", true, 450 * 1024, 1, false}, Case{"seeding", false, 8192, 0, true}}) {
+    const Case cases[] = {
+        {"adapter", false, platform::Adapter::kCga, 450 * 1024, 1, false},
+        {"manual", true, platform::Adapter::kVga, 450 * 1024, 1, false},
+        {"seeding", false, platform::Adapter::kVga, 8192, 0, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.without_manual) fs::remove(dir_ / "ORX.DOC");
         platform::MachineOptions options;
         options.program_path = (dir_ / "orx").string();
+        options.adapter = c.adapter;
         options.heap_bytes = c.heap;
         platform::InitMachine(options);
         platform::SetFrontend(&quitter);
