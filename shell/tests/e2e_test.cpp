@@ -429,14 +429,20 @@ struct Child {
     pid_t pid = -1;
     int input = -1;  // the write end of the child's standard input
 
+    bool ended = false;
+    int status = 0;
+
     // Closes the input and waits: the exit code, or -signal when a signal ended the child.
     int Wait() {
         if (input >= 0) close(std::exchange(input, -1));
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1000;
+        if (!ended && waitpid(pid, &status, 0) != pid) return -1000;
+        ended = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
-    bool Running() const { return waitpid(pid, nullptr, WNOHANG) == 0; }
+    bool Running() {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return !ended;
+    }
 };
 
 Child Spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
