@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "platform/internal.h"
 
 namespace platform {
 
@@ -49,6 +50,20 @@ bool TransferAll(int fd, int64_t at, std::size_t bytes, Op op) {
     return true;
 }
 
+}  // namespace
+
+namespace internal {
+
+std::string ProgramPathFromLink(std::string link, bool names_the_image) {
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (!names_the_image && link.ends_with(kDeleted)) link.resize(link.size() - kDeleted.size());
+    return link;
+}
+
+}  // namespace internal
+
+namespace {
+
 // The path of the running program file as the kernel names it. Once another instance has
 // saved (renamed a new file over the program), the running image is no longer at that path
 // and the kernel adds " (deleted)" to it; the path it was started from is still the
@@ -57,13 +72,11 @@ std::string SelfPath() {
     char link[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link || link[0] != '/') return {};
-    std::string path(link, static_cast<std::size_t>(n));
-    constexpr std::string_view kDeleted = " (deleted)";
+    const std::string path(link, static_cast<std::size_t>(n));
     struct stat image, named;
     const bool same = stat("/proc/self/exe", &image) == 0 && stat(path.c_str(), &named) == 0 &&
                       image.st_dev == named.st_dev && image.st_ino == named.st_ino;
-    if (!same && path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
-    return path;
+    return internal::ProgramPathFromLink(path, same);
 }
 
 // Fixed once, as the process starts, before anything can rename over the program.

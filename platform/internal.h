@@ -42,6 +42,11 @@ class DirectoryLock {
     bool locked_ = false;
 };
 
+// The program's path from what /proc/self/exe names: once the program file has been replaced
+// (another instance renamed a new one over it) the kernel adds " (deleted)", which is dropped
+// unless the name as it stands still leads to the running image.
+std::string ProgramPathFromLink(std::string link, bool names_the_image);
+
 // The directory part of a path, ending in "/" ("./" for a bare name).
 std::string DirectoryOf(const std::string& path);
 
