@@ -34,14 +34,16 @@ class HeadlessFrontend final : public platform::Frontend {
     // reads keys while any are waiting, to flush the buffer, does not swallow the script): a
     // key test delivers only after another key test, a delay or a key wait since the last key. A key wait
     // with the script used up and the buffer empty writes the snapshot "end" and throws platform::StopRun{3}.
-    // SIGINT and SIGTERM, while the frontend exists, end the run the orderly way at the next
-    // poll point: platform::StopRun{0, orderly}, as after "Quit".
     void Poll(platform::PollKind kind, uint32_t ms) override;
 
     bool ScriptUsedUp() const { return next_ >= script_.size(); }
     std::size_t SnapshotsWritten() const { return snapshots_; }
 
   private:
+    // SIGINT and SIGTERM, while the frontend exists, end the run the orderly way at the next
+    // poll point: platform::StopRun{0, orderly}, as after "Quit".
+    StopSignals stop_signals_;
+
     void Snap(const std::string& name);
     bool RunScript(bool may_type);  // true when it raised print-screen
 
@@ -53,7 +55,6 @@ class HeadlessFrontend final : public platform::Frontend {
     bool typed_since_pause_ = false;  // a key was delivered and the program has not paused since
     bool tested_since_key_ = false;   // one key test already passed since that key
     std::size_t snapshots_ = 0;
-    StopSignals stop_signals_;
 };
 
 }  // namespace frontend
