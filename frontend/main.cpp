@@ -1,6 +1,7 @@
 // The launcher: sets up the emulated PC from the command line, picks the frontend that
 // shows it and runs the program on it.
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
