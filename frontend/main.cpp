@@ -24,9 +24,10 @@ namespace {
 constexpr int kUsageError = 2;
 
 // A message as the program shows it (code page 437, "#" a blank inside a line, a blank
-// a line break) on one terminal line.
+// a line break) on one terminal line. Control codes, which a path or a stored name in it may
+// carry, come out as the glyphs the screen shows, never as controls for the terminal.
 std::string TerminalText(const std::string& cp437) {
-    std::string text = util::Cp437ToUtf8(cp437, false);
+    std::string text = util::Cp437ToUtf8(cp437, true);
     for (char& c : text)
         if (c == '#') c = ' ';
     return text;

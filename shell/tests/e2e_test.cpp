@@ -445,7 +445,8 @@ struct Child {
     }
 };
 
-Child Spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+Child Spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+            const fs::path& standard_error = "/dev/null") {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     std::vector<std::string> argv_text = {program.string()};
@@ -457,8 +458,9 @@ Child Spawn(const fs::path& program, const std::vector<std::string>& args, const
     if (pid == 0) {
         dup2(pipe_fds[0], 0);
         const int null = open("/dev/null", O_WRONLY);
+        const int err = open(standard_error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(null, 1);
-        dup2(null, 2);
+        dup2(err, 2);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -731,6 +733,27 @@ TEST_F(Orx, ReadOnlyFileSystemKeepsTheProgramFile) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(ReadBytes(Program()), program);
     EXPECT_EQ(Entries(dir_), kInstalled);
+}
+
+// A program directory whose name carries control codes (a terminal's escape sequence, a line
+// break): the message box shows them as glyphs and standard error gets no control byte.
+TEST_F(Orx, ControlCodesInTheProgramDirectoryReachNoTerminal) {
+    Install(root_ / "esc\x1b[2Jdir\nline");
+    fs::remove(dir_ / "ORX.DOC");
+    // Started without a shell, which would take the line break for the end of the command.
+    const fs::path keys = root_ / "keys.txt";
+    std::ofstream(keys) << "<snap manual><Enter>";
+    Child c =
+        Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_, root_ / "err.txt");
+    ASSERT_EQ(c.Wait(), 1);
+    const Screen s = Snap("manual");
+    EXPECT_TRUE(s.Contains("esc\u2190[2Jdir\u25D9line/ORX.DOC")) << "\u2190 and \u25D9 are the PC's glyphs";
+    EXPECT_TRUE(s.Contains("nicht gefunden"));
+    std::ifstream in(root_ / "err.txt");
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(err.find("ORX.DOC nicht gefunden"), std::string::npos) << err;
+    for (char b : err) EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20 && b != '\n') << static_cast<int>(b);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
