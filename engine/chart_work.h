@@ -46,6 +46,20 @@ struct Polar {
     double beta;
 };
 
+// The longitude of RectToPolar in two halves, so that the arctangent between them can be taken for
+// many points at once: the quotient, then the quadrant applied to its arctangent. rho is the distance
+// from the pole axis; on the axis the longitude is 0.
+inline double PolarLongitudeQuotient(double x, double y, double rho) {
+    return rho == 0 ? 0 : y / (std::fabs(x) + rho);
+}
+inline double PolarLongitude(double x, double y, double rho, double atanOfQuotient) {
+    if (rho == 0) return 0;
+    const double lambda = 2 * atanOfQuotient;
+    if (x < 0) return kPi - lambda;
+    if (y < 0) return lambda + kTwoPi;
+    return lambda;
+}
+
 // Inline so that callers which use no latitude do not pay for its arctangent.
 inline Polar RectToPolar(double x, double y, double z) {
     Polar p{};
@@ -56,12 +70,7 @@ inline Polar RectToPolar(double x, double y, double z) {
         return p;
     }
     p.beta = std::atan(z / rho);
-    p.lambda = 2 * std::atan(y / (std::fabs(x) + rho));
-    if (x < 0) {
-        p.lambda = kPi - p.lambda;
-    } else if (y < 0) {
-        p.lambda = p.lambda + kTwoPi;
-    }
+    p.lambda = PolarLongitude(x, y, rho, std::atan(PolarLongitudeQuotient(x, y, rho)));
     return p;
 }
 

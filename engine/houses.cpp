@@ -64,26 +64,75 @@ void ComputeAngles(ChartWork& w, CuspWork& cw) {
     cw[7] = w.Reduce(x + kPi) * kRadToDeg;
 }
 
-void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, double f, int h) {
-    double x = w.Reduce((start + 30) * kDegToRad);
-    double y = x;
-    for (int pass = 0; pass < kMaxPlacidusPasses; ++pass) {
+namespace {
+
+// One Placidus cusp found by iteration, one pass at a time, so that two independent cusps can be
+// worked on side by side.
+struct PlacidusIteration {
+    double k, f;
+    int h;
+    double x, y;
+    int pass;
+
+    void Start(const ChartWork& w, double kk, double start, double ff, int house) {
+        k = kk;
+        f = ff;
+        h = house;
+        x = w.Reduce((start + 30) * kDegToRad);
+        y = x;
+        pass = 0;
+    }
+    // One pass; true when the cusp has settled (or the passes are used up).
+    bool Step(const ChartWork& w) {
         const double ad = ArcSin(std::sin(x) * k);
         y = w.Reduce((kHalfPi + ad) * 0.33333333333 * f + w.rho);
         double d = std::fabs(x - y);
         if (d > kPi) d = kTwoPi - d;
-        if (!(d > 0.0002)) break;
+        if (!(d > 0.0002)) return true;
         x = y;
+        return ++pass >= kMaxPlacidusPasses;
     }
-    WriteCuspPair(w, cw, LongitudeOfRightAscension(y, w.cosEps), h);
+    void Finish(const ChartWork& w, CuspWork& cw) const {
+        WriteCuspPair(w, cw, LongitudeOfRightAscension(y, w.cosEps), h);
+    }
+};
+
+}  // namespace
+
+void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, double f, int h) {
+    PlacidusIteration it;
+    it.Start(w, k, start, f, h);
+    while (!it.Step(w)) {
+    }
+    it.Finish(w, cw);
 }
 
+// The chains 11 -> 12 and 8 -> 9 (each cusp starts from the one before it) do not depend on each
+// other: their passes are interleaved so the processor can overlap them.
 void PlacidusCusps(ChartWork& w, CuspWork& cw) {
     const double k = w.tanEps * w.tanPhi;
-    PlacidusCusp(w, cw, k, cw[10], 1, 11);
-    PlacidusCusp(w, cw, k, cw[11], 2, 12);
-    PlacidusCusp(w, cw, k, cw[7], -2, 8);
-    PlacidusCusp(w, cw, k, cw[8], -1, 9);
+    PlacidusIteration upper, lower;
+    upper.Start(w, k, cw[10], 1, 11);
+    lower.Start(w, k, cw[7], -2, 8);
+    bool upperDone = false, lowerDone = false;
+    while (!upperDone || !lowerDone) {
+        if (!upperDone && upper.Step(w)) {
+            upper.Finish(w, cw);
+            if (upper.h == 11) {
+                upper.Start(w, k, cw[11], 2, 12);
+            } else {
+                upperDone = true;
+            }
+        }
+        if (!lowerDone && lower.Step(w)) {
+            lower.Finish(w, cw);
+            if (lower.h == 8) {
+                lower.Start(w, k, cw[8], -1, 9);
+            } else {
+                lowerDone = true;
+            }
+        }
+    }
     w.modulus = 360;
 }
 

@@ -45,10 +45,50 @@ constexpr Perturbation kSaturnTerms[] = {
     {0.112, 293.6, -2, 1},
 };
 
+// Cosine and sine of one angle. Products add the angles, so that the multiples and sums of a few base
+// angles that the series need come from one sine and cosine each.
+struct Turn {
+    double c = 1, s = 0;
+};
+Turn TurnOf(double radians) {
+    return {std::cos(radians), std::sin(radians)};
+}
+Turn operator*(Turn a, Turn b) {
+    return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s};
+}
+Turn operator~(Turn a) {  // the negative angle
+    return {a.c, -a.s};
+}
+
+// The turns by 0 to kMaxMultiple times one angle; negative multiples are their inverses.
+constexpr int kMaxMultiple = 8;
+struct Multiples {
+    Turn k[kMaxMultiple + 1];
+    explicit Multiples(Turn base) {
+        k[1] = base;
+        for (int i = 2; i <= kMaxMultiple; ++i) k[i] = k[i - 1] * base;
+    }
+    Turn operator[](int n) const { return n < 0 ? ~k[-n] : k[n]; }
+};
+
+// The phases of the perturbation tables as turns, worked out once.
 template <size_t N>
-double SumPerturbations(const Perturbation (&terms)[N], double gp, double g) {
+struct PhaseTurns {
+    Turn t[N];
+    explicit PhaseTurns(const Perturbation (&terms)[N]) {
+        for (size_t i = 0; i < N; ++i) t[i] = TurnOf(terms[i].phase * kDegToRad);
+    }
+};
+
+// Sum of amplitude * CosDeg(phase + a * gp + b * g) over the rows, top to bottom.
+template <size_t N>
+double SumPerturbations(const Perturbation (&terms)[N], const PhaseTurns<N>& phases, const Multiples& gp,
+                        const Multiples& g) {
     double sum = 0;
-    for (const Perturbation& p : terms) sum += p.amplitude * CosDeg(p.phase + p.a * gp + p.b * g);
+    for (size_t i = 0; i < N; ++i) {
+        const Perturbation& p = terms[i];
+        sum += p.amplitude * (phases.t[i] * gp[static_cast<int>(p.a)] * g[static_cast<int>(p.b)]).c;
+    }
     return sum;
 }
 
@@ -77,39 +117,41 @@ void ComputeMoon(ChartWork& w) {
     f += g;
     mp = (0.002541 * g + 0.000817 * sa) * kDegToRad + mp;
     d = (0.001964 * g + 0.002011 * sa) * kDegToRad + d;
-    const double d2 = d + d;
     const double e = 1 - 0.002495 * t - 0.00000752 * t2;
     f = f - (0.024691 * g + 0.004328 * SinDeg(w.node + 275.05 - 2.3 * t)) * kDegToRad;
 
-    double s = 6.28875 * std::sin(mp);
-    s += 1.274018 * std::sin(d2 - mp);
-    s += 0.658309 * std::sin(d2);
-    s += 0.213616 * std::sin(2 * mp);
-    s += -0.185596 * std::sin(m) * e;
-    s += -0.114336 * std::sin(2 * f);
-    s += 0.058793 * std::sin(d2 - 2 * mp);
-    s += 0.057212 * std::sin(d2 - m - mp) * e;
-    s += 0.05332 * std::sin(d2 + mp);
-    s += 0.045874 * std::sin(d2 - m) * e;
-    s += 0.041024 * std::sin(mp - m) * e;
-    s += -0.034718 * std::sin(d);
-    s += -0.030465 * std::sin(m + mp) * e;
-    s += 0.015326 * std::sin(d2 - 2 * f);
-    s += -0.012528 * std::sin(2 * f + mp);
-    s += -0.01098 * std::sin(2 * f - mp);
-    s += 0.010674 * std::sin(4 * d - mp);
-    s += 0.010034 * std::sin(3 * mp);
-    s += 0.008548 * std::sin(4 * d - 2 * mp);
-    s += -0.00791 * std::sin(m - mp + d2) * e;
-    s += -0.006783 * std::sin(d2 + m) * e;
-    s += 0.005162 * std::sin(mp - d);
-    s += 0.005000001 * std::sin(m + d) * e;
-    s += 0.004049 * std::sin(mp - m + d2) * e;
-    s += 0.003996 * std::sin(2 * mp + d2);
-    s += 0.003862 * std::sin(4 * d);
+    // The terms' arguments as sums of multiples of D, M, M' and F.
+    const Turn tD = TurnOf(d), tMp = TurnOf(mp), tM = TurnOf(m), tF = TurnOf(f);
+    const Turn tD2 = tD * tD, tD4 = tD2 * tD2, tMp2 = tMp * tMp, tMp3 = tMp2 * tMp, tF2 = tF * tF;
+    double s = 6.28875 * tMp.s;
+    s += 1.274018 * (tD2 * ~tMp).s;
+    s += 0.658309 * tD2.s;
+    s += 0.213616 * tMp2.s;
+    s += -0.185596 * tM.s * e;
+    s += -0.114336 * tF2.s;
+    s += 0.058793 * (tD2 * ~tMp2).s;
+    s += 0.057212 * (tD2 * ~tM * ~tMp).s * e;
+    s += 0.05332 * (tD2 * tMp).s;
+    s += 0.045874 * (tD2 * ~tM).s * e;
+    s += 0.041024 * (tMp * ~tM).s * e;
+    s += -0.034718 * tD.s;
+    s += -0.030465 * (tM * tMp).s * e;
+    s += 0.015326 * (tD2 * ~tF2).s;
+    s += -0.012528 * (tF2 * tMp).s;
+    s += -0.01098 * (tF2 * ~tMp).s;
+    s += 0.010674 * (tD4 * ~tMp).s;
+    s += 0.010034 * tMp3.s;
+    s += 0.008548 * (tD4 * ~tMp2).s;
+    s += -0.00791 * (tM * ~tMp * tD2).s * e;
+    s += -0.006783 * (tD2 * tM).s * e;
+    s += 0.005162 * (tMp * ~tD).s;
+    s += 0.005000001 * (tM * tD).s * e;
+    s += 0.004049 * (tMp * ~tM * tD2).s * e;
+    s += 0.003996 * (tMp2 * tD2).s;
+    s += 0.003862 * tD4.s;
 
-    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * g + 0.00233 * sa + s +
-                               0.003665 * std::sin(d2 - 3 * mp) + e * 0.002695 * std::sin(2 * mp - m));
+    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * g + 0.00233 * sa + s + 0.003665 * (tD2 * ~tMp3).s +
+                               e * 0.002695 * (tMp2 * ~tM).s);
 }
 
 void ComputeSun(ChartWork& w) {
@@ -127,19 +169,24 @@ void ComputeSun(ChartWork& w) {
     const double dm = w.Reduce(445267 * t + 350.737486 + 0.114217 * t);
     const double lm = w.Reduce(477198 * t + 296.104608 + 0.849108 * t);
 
-    const double c = 2768.13 * t + 1.089 * t2 + 1.054 * t * SinDeg(3 * g) +
-                     (6910.057 - 17.24 * t - 0.052 * t2) * SinDeg(g) + (72.33801 - 0.361 * t) * SinDeg(2 * g);
+    const Multiples mg(TurnOf(g * kDegToRad));
+    const double c = 2768.13 * t + 1.089 * t2 + 1.054 * t * mg[3].s + (6910.057 - 17.24 * t - 0.052 * t2) * mg[1].s +
+                     (72.33801 - 0.361 * t) * mg[2].s;
 
-    const double v = SumPerturbations(kVenusTerms, g2, g);
-    const double ma = SumPerturbations(kMarsTerms, g4, g);
-    const double j = SumPerturbations(kJupiterTerms, g5, g);
-    const double s6 = SumPerturbations(kSaturnTerms, g6, g);
+    static const PhaseTurns venusPhases(kVenusTerms);
+    static const PhaseTurns marsPhases(kMarsTerms);
+    static const PhaseTurns jupiterPhases(kJupiterTerms);
+    static const PhaseTurns saturnPhases(kSaturnTerms);
+    const double v = SumPerturbations(kVenusTerms, venusPhases, Multiples(TurnOf(g2 * kDegToRad)), mg);
+    const double ma = SumPerturbations(kMarsTerms, marsPhases, Multiples(TurnOf(g4 * kDegToRad)), mg);
+    const double j = SumPerturbations(kJupiterTerms, jupiterPhases, Multiples(TurnOf(g5 * kDegToRad)), mg);
+    const double s6 = SumPerturbations(kSaturnTerms, saturnPhases, Multiples(TurnOf(g6 * kDegToRad)), mg);
 
-    const double mo =
-        6.454001 * SinDeg(dm) + 0.177 * SinDeg(dm + lm) - 0.424 * SinDeg(dm - lm) + 0.172 * SinDeg(dm - g);
+    const Turn tDm = TurnOf(dm * kDegToRad), tLm = TurnOf(lm * kDegToRad);
+    const double mo = 6.454001 * tDm.s + 0.177 * (tDm * tLm).s - 0.424 * (tDm * ~tLm).s + 0.172 * (tDm * ~mg[1]).s;
 
-    const double logR = 0.00003057 - 0.00000015 * t + (0.00001814 * t - 0.00727412) * CosDeg(g) +
-                        (0.00000046 * t - 0.00009137999) * CosDeg(2 * g) - 0.00000145 * CosDeg(3 * g);
+    const double logR = 0.00003057 - 0.00000015 * t + (0.00001814 * t - 0.00727412) * mg[1].c +
+                        (0.00000046 * t - 0.00009137999) * mg[2].c - 0.00000145 * mg[3].c;
     const double r = std::exp(std::log(10.0) * logR);
     const double aberration = 20.496 / r;
 
