@@ -50,7 +50,8 @@ struct Polar {
 // many points at once: the quotient, then the quadrant applied to its arctangent. rho is the distance
 // from the pole axis; on the axis the longitude is 0.
 inline double PolarLongitudeQuotient(double x, double y, double rho) {
-    return rho == 0 ? 0 : y / (std::fabs(x) + rho);
+    // On the axis y is 0 and the quotient 0; the division stays unconditional so loops can vectorize.
+    return y / (rho == 0 ? 1 : std::fabs(x) + rho);
 }
 inline double PolarLongitude(double x, double y, double rho, double atanOfQuotient) {
     if (rho == 0) return 0;

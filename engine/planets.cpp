@@ -157,6 +157,11 @@ double PlutoCorrection(int y) {
     return 0;
 }
 
+// Built twice, for every x86-64 and for processors with AVX2 (four lanes per vector register), and
+// chosen when the program loads; without fused multiply-adds both give the same bits.
+#if defined(ORX_ENGINE_MVEC)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ComputePlanets(ChartWork& w, std::array<char, kBodyCount>& flags) {
     const double t = w.t;
     const double t2 = w.t2;
