@@ -99,8 +99,7 @@ void ComputeChart(Chart& chart, EngineState& state) {
 
     w.bodies[kNode] = w.node;
     w.modulus = 360;
-    ComputeMoon(w);
-    ComputeSun(w);
+    ComputeSunAndMoon(w);
     ComputePlanets(w, state.flags);
     if (w.t >= 0 && w.t <= 1) ApplyYearCorrections(w);
 

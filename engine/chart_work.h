@@ -117,8 +117,8 @@ void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, doub
 void KochCusps(const ChartWork& w, CuspWork& cw);
 void AscendantOf(const ChartWork& w, CuspWork& cw, double oa, int h);
 
-void ComputeMoon(ChartWork& w);
-void ComputeSun(ChartWork& w);
+// The Moon's and the Sun's longitudes and the Earth's place and motion for the planets.
+void ComputeSunAndMoon(ChartWork& w);
 void ComputePlanets(ChartWork& w, std::array<char, kBodyCount>& flags);
 void ApplyYearCorrections(ChartWork& w);
 

@@ -15,15 +15,15 @@ namespace {
 struct LaneFunctions {
     MathPath path;
     void (*sin)(const Lanes&, Lanes&);
-    void (*sinCos)(const Lanes&, Lanes&, Lanes&);
+    void (*sinCos)(const Lanes&, Lanes&, Lanes&, int);
     void (*atan)(const Lanes&, Lanes&);
 };
 
 void ScalarSin(const Lanes& x, Lanes& s) {
     for (int i = 0; i < kLaneCount; ++i) s.v[i] = std::sin(x.v[i]);
 }
-void ScalarSinCos(const Lanes& x, Lanes& s, Lanes& c) {
-    for (int i = 0; i < kLaneCount; ++i) {
+void ScalarSinCos(const Lanes& x, Lanes& s, Lanes& c, int count) {
+    for (int i = 0; i < count; ++i) {
         s.v[i] = std::sin(x.v[i]);
         c.v[i] = std::cos(x.v[i]);
     }
@@ -47,8 +47,8 @@ void _ZGVbN2vvv_sincos(__m128d, __m128i, __m128i);
 void Sse2Sin(const Lanes& x, Lanes& s) {
     for (int i = 0; i < kLaneCount; i += 2) _mm_store_pd(s.v + i, _ZGVbN2v_sin(_mm_load_pd(x.v + i)));
 }
-void Sse2SinCos(const Lanes& x, Lanes& s, Lanes& c) {
-    for (int i = 0; i < kLaneCount; i += 2) {
+void Sse2SinCos(const Lanes& x, Lanes& s, Lanes& c, int count) {
+    for (int i = 0; i < count; i += 2) {
         const __m128i sp = _mm_set_epi64x(reinterpret_cast<intptr_t>(s.v + i + 1), reinterpret_cast<intptr_t>(s.v + i));
         const __m128i cp = _mm_set_epi64x(reinterpret_cast<intptr_t>(c.v + i + 1), reinterpret_cast<intptr_t>(c.v + i));
         _ZGVbN2vvv_sincos(_mm_load_pd(x.v + i), sp, cp);
@@ -72,8 +72,8 @@ __attribute__((target("avx2,fma"))) void _ZGVdN4vvv_sincos(__m256d, __m256i, __m
 __attribute__((target("avx2,fma"))) void Avx2Sin(const Lanes& x, Lanes& s) {
     for (int i = 0; i < kLaneCount; i += 4) _mm256_store_pd(s.v + i, _ZGVdN4v_sin(_mm256_load_pd(x.v + i)));
 }
-__attribute__((target("avx2,fma"))) void Avx2SinCos(const Lanes& x, Lanes& s, Lanes& c) {
-    for (int i = 0; i < kLaneCount; i += 4) {
+__attribute__((target("avx2,fma"))) void Avx2SinCos(const Lanes& x, Lanes& s, Lanes& c, int count) {
+    for (int i = 0; i < count; i += 4) {
         const __m256i sp = _mm256_set_epi64x(
             reinterpret_cast<intptr_t>(s.v + i + 3), reinterpret_cast<intptr_t>(s.v + i + 2),
             reinterpret_cast<intptr_t>(s.v + i + 1), reinterpret_cast<intptr_t>(s.v + i));
@@ -146,8 +146,8 @@ std::string_view MathPathName(MathPath path) {
 void SinLanes(const Lanes& x, Lanes& s) {
     Use().sin(x, s);
 }
-void SinCosLanes(const Lanes& x, Lanes& s, Lanes& c) {
-    Use().sinCos(x, s, c);
+void SinCosLanes(const Lanes& x, Lanes& s, Lanes& c, int count) {
+    Use().sinCos(x, s, c, count);
 }
 void AtanLanes(const Lanes& x, Lanes& a) {
     Use().atan(x, a);

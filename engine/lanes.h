@@ -23,8 +23,9 @@ MathPath SelectMathPath(MathPath wanted);
 MathPath CurrentMathPath();
 std::string_view MathPathName(MathPath path);
 
+// The first count lanes (rounded up to the vector width) are computed; the rest of the output is not.
 void SinLanes(const Lanes& x, Lanes& sin);
-void SinCosLanes(const Lanes& x, Lanes& sin, Lanes& cos);
+void SinCosLanes(const Lanes& x, Lanes& sin, Lanes& cos, int count = kLaneCount);
 void AtanLanes(const Lanes& x, Lanes& atan);
 
 }  // namespace engine

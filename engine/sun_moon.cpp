@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/chart_work.h"
+#include "engine/lanes.h"
 
 namespace engine {
 
@@ -94,9 +95,26 @@ double SumPerturbations(const Perturbation (&terms)[N], const PhaseTurns<N>& pha
 
 }  // namespace
 
-void ComputeMoon(ChartWork& w) {
+// The Moon and the Sun in one pass: their sines of linear functions of time are taken as one group
+// of lanes, then the cosines and sines of their base angles as another, and every further term is
+// built from those by angle addition.
+void ComputeSunAndMoon(ChartWork& w) {
     const double t = w.t;
     const double t2 = w.t2;
+
+    // Group 1: the Moon's g, sa and node term, the Sun's four terms of p and the term of g5.
+    Lanes args, sines;
+    args.v[0] = (132.87 * t + 346.56 - 0.0091731 * t2) * kDegToRad;
+    args.v[1] = (20.2 * t + 51.2) * kDegToRad;
+    args.v[2] = (w.node + 275.05 - 2.3 * t) * kDegToRad;
+    args.v[3] = (20.2 * t + 231.19) * kDegToRad;
+    args.v[4] = (150.27 * t + 57.24) * kDegToRad;
+    args.v[5] = (119 * t + 31.8) * kDegToRad;
+    args.v[6] = (893.3 * t + 315.6) * kDegToRad;
+    args.v[7] = (39.804 * t + 133.775) * kDegToRad;
+    SinLanes(args, sines);
+
+    // The Moon's arguments.
     double el[5];
     for (int i = 0; i < 5; ++i) {
         const Polynomial& p = kMoonElements[i];
@@ -107,21 +125,37 @@ void ComputeMoon(ChartWork& w) {
     double d = el[2];
     double f = el[3];
     double m = el[4];
-
-    const double g = SinDeg(132.87 * t + 346.56 - 0.0091731 * t2) * 0.0000691848515;
-    const double sa = SinDeg(20.2 * t + 51.2);
+    const double gm = sines.v[0] * 0.0000691848515;
+    const double sa = sines.v[1];
     m = m - 0.001779 * sa * kDegToRad;
-    lp += g;
-    mp += g;
-    d += g;
-    f += g;
-    mp = (0.002541 * g + 0.000817 * sa) * kDegToRad + mp;
-    d = (0.001964 * g + 0.002011 * sa) * kDegToRad + d;
+    lp += gm;
+    mp += gm;
+    d += gm;
+    f += gm;
+    mp = (0.002541 * gm + 0.000817 * sa) * kDegToRad + mp;
+    d = (0.001964 * gm + 0.002011 * sa) * kDegToRad + d;
     const double e = 1 - 0.002495 * t - 0.00000752 * t2;
-    f = f - (0.024691 * g + 0.004328 * SinDeg(w.node + 275.05 - 2.3 * t)) * kDegToRad;
+    f = f - (0.024691 * gm + 0.004328 * sines.v[2]) * kDegToRad;
 
-    // The terms' arguments as sums of multiples of D, M, M' and F.
-    const Turn tD = TurnOf(d), tMp = TurnOf(mp), tM = TurnOf(m), tF = TurnOf(f);
+    // The Sun's arguments, degrees.
+    const double p = 6.4 * sines.v[3] + (1.882 - 0.016 * t) * sines.v[4] + 0.266 * sines.v[5] + 0.202 * sines.v[6];
+    const double g = w.Reduce(35999 * t + 358) + 0.4758333 + (179.1 * t - 0.54 * t2 + p) * kArcsecDeg;
+    const double g2 = w.Reduce(58517.493 * t + 212.45);
+    const double g4 = w.Reduce(19139.977 * t + 319.58);
+    const double g5 = w.Reduce(3034.583 * t + 225.28) + 1300 * sines.v[7] * kArcsecDeg;
+    const double g6 = w.Reduce(1221.794 * t + 175.6);
+    const double dm = w.Reduce(445267 * t + 350.737486 + 0.114217 * t);
+    const double lm = w.Reduce(477198 * t + 296.104608 + 0.849108 * t);
+
+    // Group 2: the base angles of both.
+    Lanes base{{d, mp, m, f, g * kDegToRad, dm * kDegToRad, lm * kDegToRad, g2 * kDegToRad}}, bs, bc;
+    Lanes rest{{g4 * kDegToRad, g5 * kDegToRad, g6 * kDegToRad}}, rs, rc;
+    SinCosLanes(base, bs, bc);
+    SinCosLanes(rest, rs, rc, 3);
+    auto turn = [](const Lanes& c, const Lanes& s, int i) { return Turn{c.v[i], s.v[i]}; };
+
+    // The Moon's terms as sums of multiples of D, M, M' and F.
+    const Turn tD = turn(bc, bs, 0), tMp = turn(bc, bs, 1), tM = turn(bc, bs, 2), tF = turn(bc, bs, 3);
     const Turn tD2 = tD * tD, tD4 = tD2 * tD2, tMp2 = tMp * tMp, tMp3 = tMp2 * tMp, tF2 = tF * tF;
     double s = 6.28875 * tMp.s;
     s += 1.274018 * (tD2 * ~tMp).s;
@@ -149,27 +183,11 @@ void ComputeMoon(ChartWork& w) {
     s += 0.004049 * (tMp * ~tM * tD2).s * e;
     s += 0.003996 * (tMp2 * tD2).s;
     s += 0.003862 * tD4.s;
-
-    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * g + 0.00233 * sa + s + 0.003665 * (tD2 * ~tMp3).s +
+    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * gm + 0.00233 * sa + s + 0.003665 * (tD2 * ~tMp3).s +
                                e * 0.002695 * (tMp2 * ~tM).s);
-}
 
-void ComputeSun(ChartWork& w) {
-    const double t = w.t;
-    const double t2 = w.t2;
-
-    const double p = 6.4 * SinDeg(20.2 * t + 231.19) + (1.882 - 0.016 * t) * SinDeg(150.27 * t + 57.24) +
-                     0.266 * SinDeg(119 * t + 31.8) + 0.202 * SinDeg(893.3 * t + 315.6);
-    const double g = w.Reduce(35999 * t + 358) + 0.4758333 + (179.1 * t - 0.54 * t2 + p) * kArcsecDeg;
-
-    const double g2 = w.Reduce(58517.493 * t + 212.45);
-    const double g4 = w.Reduce(19139.977 * t + 319.58);
-    const double g5 = w.Reduce(3034.583 * t + 225.28) + 1300 * SinDeg(39.804 * t + 133.775) * kArcsecDeg;
-    const double g6 = w.Reduce(1221.794 * t + 175.6);
-    const double dm = w.Reduce(445267 * t + 350.737486 + 0.114217 * t);
-    const double lm = w.Reduce(477198 * t + 296.104608 + 0.849108 * t);
-
-    const Multiples mg(TurnOf(g * kDegToRad));
+    // The Sun: centre, perturbations by Venus, Mars, Jupiter, Saturn and the Moon, radius vector.
+    const Multiples mg(turn(bc, bs, 4));
     const double c = 2768.13 * t + 1.089 * t2 + 1.054 * t * mg[3].s + (6910.057 - 17.24 * t - 0.052 * t2) * mg[1].s +
                      (72.33801 - 0.361 * t) * mg[2].s;
 
@@ -177,12 +195,12 @@ void ComputeSun(ChartWork& w) {
     static const PhaseTurns marsPhases(kMarsTerms);
     static const PhaseTurns jupiterPhases(kJupiterTerms);
     static const PhaseTurns saturnPhases(kSaturnTerms);
-    const double v = SumPerturbations(kVenusTerms, venusPhases, Multiples(TurnOf(g2 * kDegToRad)), mg);
-    const double ma = SumPerturbations(kMarsTerms, marsPhases, Multiples(TurnOf(g4 * kDegToRad)), mg);
-    const double j = SumPerturbations(kJupiterTerms, jupiterPhases, Multiples(TurnOf(g5 * kDegToRad)), mg);
-    const double s6 = SumPerturbations(kSaturnTerms, saturnPhases, Multiples(TurnOf(g6 * kDegToRad)), mg);
+    const double v = SumPerturbations(kVenusTerms, venusPhases, Multiples(turn(bc, bs, 7)), mg);
+    const double ma = SumPerturbations(kMarsTerms, marsPhases, Multiples(turn(rc, rs, 0)), mg);
+    const double j = SumPerturbations(kJupiterTerms, jupiterPhases, Multiples(turn(rc, rs, 1)), mg);
+    const double s6 = SumPerturbations(kSaturnTerms, saturnPhases, Multiples(turn(rc, rs, 2)), mg);
 
-    const Turn tDm = TurnOf(dm * kDegToRad), tLm = TurnOf(lm * kDegToRad);
+    const Turn tDm = turn(bc, bs, 5), tLm = turn(bc, bs, 6);
     const double mo = 6.454001 * tDm.s + 0.177 * (tDm * tLm).s - 0.424 * (tDm * ~tLm).s + 0.172 * (tDm * ~mg[1]).s;
 
     const double logR = 0.00003057 - 0.00000015 * t + (0.00001814 * t - 0.00727412) * mg[1].c +
