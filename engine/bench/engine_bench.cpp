@@ -1,5 +1,7 @@
 // Charts per second of the chart computation, full and houses only, and the same positions from the
-// Swiss Ephemeris' analytical series (no data files) as a yardstick.
+// Swiss Ephemeris' analytical series (no data files) as a yardstick, on the same moments and places.
+// Each benchmark runs several times and the median counts; every Swiss Ephemeris call is checked and
+// one failed call fails the run, since a failing call returns early and would flatter it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "engine/chart.h"
+#include "engine/lanes.h"
 
 extern "C" {
 #include <swephexp.h>
@@ -19,7 +22,12 @@ struct Moment {
     double jd, lat, lon;
 };
 
-// A spread of moments and places from 1100 to 3300, the range the name form accepts.
+// 1100 January 1 to 2999 December 31: inside the range the name form accepts (to 3300) and inside the
+// range of the Swiss Ephemeris' analytical series (to 3000).
+constexpr double kFirstJd = 2122832.5;
+constexpr double kLastJd = 2816787.5;
+
+// A spread of moments and places in that range, latitudes where both house systems exist.
 const std::vector<Moment>& Moments() {
     static const std::vector<Moment> moments = [] {
         std::vector<Moment> m;
@@ -29,7 +37,7 @@ const std::vector<Moment>& Moments() {
             return (seed >> 8) / 16777216.0;
         };
         for (int i = 0; i < 1024; ++i) {
-            m.push_back({2122832.5 + next() * 803892, -65 + next() * 130, -180 + next() * 360});
+            m.push_back({kFirstJd + next() * (kLastJd - kFirstJd), -65 + next() * 130, -180 + next() * 360});
         }
         return m;
     }();
@@ -59,7 +67,10 @@ void BM_ComputeChartHousesOnly(benchmark::State& state) {
     RunEngine(state, 'p');
 }
 
-// Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli.
+long g_failedCalls = 0;
+
+// Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli:
+// what ComputeChart gives. Speeds only for the planets, which need them for their retrograde flags.
 void BM_SwissEphemerisMoshier(benchmark::State& state) {
     const auto& moments = Moments();
     double xx[6];
@@ -67,23 +78,37 @@ void BM_SwissEphemerisMoshier(benchmark::State& state) {
     double ascmc[10];
     char err[256];
     size_t i = 0;
+    long failed = 0;
+    auto check = [&](int32 ret) {
+        // An error, or a silent change to another ephemeris than the one asked for.
+        if (ret < 0 || !(ret & SEFLG_MOSEPH)) ++failed;
+    };
     for (auto _ : state) {
         const Moment& m = moments[i++ & 1023];
-        for (int body = SE_SUN; body <= SE_PLUTO; ++body) {
-            swe_calc_ut(m.jd, body, SEFLG_MOSEPH | SEFLG_SPEED, xx, err);
+        check(swe_calc_ut(m.jd, SE_SUN, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        check(swe_calc_ut(m.jd, SE_MOON, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        for (int body = SE_MERCURY; body <= SE_PLUTO; ++body) {
+            check(swe_calc_ut(m.jd, body, SEFLG_MOSEPH | SEFLG_SPEED, xx, err));
             benchmark::DoNotOptimize(xx);
         }
-        swe_calc_ut(m.jd, SE_MEAN_NODE, SEFLG_MOSEPH, xx, err);
-        swe_houses_ex(m.jd, SEFLG_MOSEPH, m.lat, m.lon, 'P', cusps, ascmc);
+        check(swe_calc_ut(m.jd, SE_MEAN_NODE, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        if (swe_houses_ex(m.jd, SEFLG_MOSEPH, m.lat, m.lon, 'P', cusps, ascmc) < 0) ++failed;
         benchmark::DoNotOptimize(cusps);
         benchmark::DoNotOptimize(ascmc);
     }
+    g_failedCalls += failed;
+    if (failed > 0) state.SkipWithError("Swiss Ephemeris calls failed");
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ComputeChartFull);
-BENCHMARK(BM_ComputeChartHousesOnly);
-BENCHMARK(BM_SwissEphemerisMoshier);
+constexpr int kRepetitions = 5;
+
+BENCHMARK(BM_ComputeChartFull)->Repetitions(kRepetitions);
+BENCHMARK(BM_ComputeChartHousesOnly)->Repetitions(kRepetitions);
+BENCHMARK(BM_SwissEphemerisMoshier)->Repetitions(kRepetitions);
 
 // Prints as usual and remembers the time per chart of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -92,8 +117,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            // Single runs, or the mean of repetitions.
-            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")) continue;
+            // The median of the repetitions (or a single run where repetitions were turned off).
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
             nsPerChart[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
@@ -114,14 +140,18 @@ int main(int argc, char** argv) {
     const double full = get("BM_ComputeChartFull");
     const double houses = get("BM_ComputeChartHousesOnly");
     const double swe = get("BM_SwissEphemerisMoshier");
+    std::printf("\nmaths path of the planets: %s\n", std::string(engine::MathPathName(engine::CurrentMathPath())).c_str());
+    if (full > 0) std::printf("full chart:   %.2f us, %.0f charts/s (median)\n", full / 1000, 1e9 / full);
+    if (houses > 0) std::printf("houses only:  %.2f us, %.0f charts/s (median)\n", houses / 1000, 1e9 / houses);
+    if (swe > 0) std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart (median)\n", swe / 1000);
     if (full > 0 && swe > 0) {
-        std::printf("\nfull chart:   %.2f us, %.0f charts/s\n", full / 1000, 1e9 / full);
-        if (houses > 0) std::printf("houses only:  %.2f us, %.0f charts/s\n", houses / 1000, 1e9 / houses);
-        std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart\n", swe / 1000);
-        std::printf("ratio Swiss Ephemeris / ComputeChart: %.2f (above 1: ComputeChart is faster)\n",
-                    swe / full);
+        std::printf("ratio Swiss Ephemeris / ComputeChart: %.1f (above 1: ComputeChart is faster)\n", swe / full);
     }
     swe_close();
     benchmark::Shutdown();
+    if (g_failedCalls > 0) {
+        std::fprintf(stderr, "%ld Swiss Ephemeris calls failed: the comparison does not count\n", g_failedCalls);
+        return 1;
+    }
     return 0;
 }
