@@ -1,7 +1,8 @@
-// Charts per second of the chart computation, full and houses only, and the same positions from the
-// Swiss Ephemeris' analytical series (no data files) as a yardstick, on the same moments and places.
-// Each benchmark runs several times and the median counts; every Swiss Ephemeris call is checked and
-// one failed call fails the run, since a failing call returns early and would flatter it.
+// Charts per second of the chart computation, full and houses only, against the plain scalar
+// computation it replaced and against the same positions from the Swiss Ephemeris' analytical series
+// (no data files), all on the same moments and places in one run. Each benchmark runs several times
+// and the median counts; every Swiss Ephemeris call is checked and one failed call fails the run,
+// since a failing call returns early and would flatter it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,10 +12,13 @@
 
 #include "engine/chart.h"
 #include "engine/lanes.h"
+#include "engine/tests/reference/chart_work.h"
 
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
 extern "C" {
 #include <swephexp.h>
 }
+#endif
 
 namespace {
 
@@ -44,9 +48,11 @@ const std::vector<Moment>& Moments() {
     return moments;
 }
 
+template <void (*Compute)(engine::Chart&, engine::EngineState&)>
 void RunEngine(benchmark::State& state, char hs) {
     const auto& moments = Moments();
     engine::Chart c;
+    engine::EngineState engineState;
     c.houseSystem = hs;
     size_t i = 0;
     for (auto _ : state) {
@@ -54,20 +60,28 @@ void RunEngine(benchmark::State& state, char hs) {
         c.moment = m.jd;
         c.latitude = m.lat;
         c.longitude = m.lon;
-        engine::ComputeChart(c);
+        Compute(c, engineState);
         benchmark::DoNotOptimize(c);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ComputeChartFull(benchmark::State& state) {
-    RunEngine(state, 'P');
+    RunEngine<engine::ComputeChart>(state, 'P');
 }
 void BM_ComputeChartHousesOnly(benchmark::State& state) {
-    RunEngine(state, 'p');
+    RunEngine<engine::ComputeChart>(state, 'p');
+}
+void BM_ScalarChartFull(benchmark::State& state) {
+    RunEngine<engine::reference::ComputeChart>(state, 'P');
+}
+void BM_ScalarChartHousesOnly(benchmark::State& state) {
+    RunEngine<engine::reference::ComputeChart>(state, 'p');
 }
 
 long g_failedCalls = 0;
+
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
 
 // Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli:
 // what ComputeChart gives. Speeds only for the planets, which need them for their retrograde flags.
@@ -104,11 +118,17 @@ void BM_SwissEphemerisMoshier(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+#endif
+
 constexpr int kRepetitions = 5;
 
 BENCHMARK(BM_ComputeChartFull)->Repetitions(kRepetitions);
 BENCHMARK(BM_ComputeChartHousesOnly)->Repetitions(kRepetitions);
+BENCHMARK(BM_ScalarChartFull)->Repetitions(kRepetitions);
+BENCHMARK(BM_ScalarChartHousesOnly)->Repetitions(kRepetitions);
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
 BENCHMARK(BM_SwissEphemerisMoshier)->Repetitions(kRepetitions);
+#endif
 
 // Prints as usual and remembers the time per chart of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -129,7 +149,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
     swe_set_ephe_path(nullptr);
+#endif
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.nsPerChart;
@@ -139,18 +161,38 @@ int main(int argc, char** argv) {
     };
     const double full = get("BM_ComputeChartFull");
     const double houses = get("BM_ComputeChartHousesOnly");
+    const double scalarFull = get("BM_ScalarChartFull");
+    const double scalarHouses = get("BM_ScalarChartHousesOnly");
     const double swe = get("BM_SwissEphemerisMoshier");
-    std::printf("\nmaths path of the planets: %s\n", std::string(engine::MathPathName(engine::CurrentMathPath())).c_str());
+    std::printf("\nmaths path of the planets: %s\n",
+                std::string(engine::MathPathName(engine::CurrentMathPath())).c_str());
     if (full > 0) std::printf("full chart:   %.2f us, %.0f charts/s (median)\n", full / 1000, 1e9 / full);
-    if (houses > 0) std::printf("houses only:  %.2f us, %.0f charts/s (median)\n", houses / 1000, 1e9 / houses);
-    if (swe > 0) std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart (median)\n", swe / 1000);
+    if (houses > 0)
+        std::printf("houses only:  %.2f us, %.0f charts/s (median)\n", houses / 1000, 1e9 / houses);
+    if (full > 0 && scalarFull > 0) {
+        std::printf("scalar computation / ComputeChart: full chart %.2f (%.2f us)", scalarFull / full,
+                    scalarFull / 1000);
+        if (houses > 0 && scalarHouses > 0) {
+            std::printf(", houses only %.2f (%.2f us)", scalarHouses / houses, scalarHouses / 1000);
+        }
+        std::printf("\n");
+    }
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
+    if (swe > 0)
+        std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart (median)\n", swe / 1000);
     if (full > 0 && swe > 0) {
-        std::printf("ratio Swiss Ephemeris / ComputeChart: %.1f (above 1: ComputeChart is faster)\n", swe / full);
+        std::printf("ratio Swiss Ephemeris / ComputeChart: %.1f (above 1: ComputeChart is faster)\n",
+                    swe / full);
     }
     swe_close();
+#else
+    (void)swe;
+    std::printf("Swiss Ephemeris not built in (libswe-dev missing): no comparison\n");
+#endif
     benchmark::Shutdown();
     if (g_failedCalls > 0) {
-        std::fprintf(stderr, "%ld Swiss Ephemeris calls failed: the comparison does not count\n", g_failedCalls);
+        std::fprintf(stderr, "%ld Swiss Ephemeris calls failed: the comparison does not count\n",
+                     g_failedCalls);
         return 1;
     }
     return 0;
