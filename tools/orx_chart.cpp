@@ -458,6 +458,7 @@ struct Chunk {
 };
 
 void ProcessChunk(Chunk& chunk, engine::EngineState& state) {
+    chunk.out.reserve(chunk.text.size() * 8);  // an output line is about eight times its input line
     std::string_view rest = chunk.text;
     long lineNo = chunk.firstLine;
     while (!rest.empty()) {
@@ -532,7 +533,7 @@ class ChunkWorkers {
     std::vector<std::thread> threads_;
 };
 
-constexpr size_t kChunkBytes = 1 << 18;
+constexpr size_t kChunkBytes = 1 << 16;  // about 1 500 lines: small enough to share out evenly
 constexpr size_t kMaxLineBytes = 1 << 20;
 
 // Reads the next run of whole lines from the input; false at its end. A line longer than

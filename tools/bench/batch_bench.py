@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Charts per second of `orx-chart --batch` on one thread and on all threads, in one run.
+
+Usage: batch_bench.py PATH-TO-ORX-CHART [LINES] [REPETITIONS]
+
+Writes LINES input lines (default 1 000 000: moments from 1100 to 3300, latitudes within the polar
+circles, both house systems, full charts) into a temporary directory, runs the batch with
+--threads 1 and with its default (a thread per core) REPETITIONS times each (default 3), output
+into files, and prints the median of each, the charts per second per core used and how the run
+scales. Fails when the two outputs differ in a single byte.
+"""
+import filecmp
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def write_input(path, lines):
+    rnd = random.Random(1994)
+    with open(path, "w") as f:
+        for _ in range(lines):
+            f.write("%.6f %.4f %.4f %s\n" % (rnd.uniform(2122832.5, 2926762.5), rnd.uniform(-65.9, 65.9),
+                                            rnd.uniform(-180, 180), rnd.choice("PK")))
+
+
+def run(program, args, input_path, output_path):
+    with open(input_path, "rb") as i, open(output_path, "wb") as o:
+        start = time.perf_counter()
+        subprocess.run([program, "--batch"] + args, stdin=i, stdout=o, check=True)
+        return time.perf_counter() - start
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    program = sys.argv[1]
+    lines = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    repetitions = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    cores = os.cpu_count() or 1
+    with tempfile.TemporaryDirectory() as tmp:
+        input_path = os.path.join(tmp, "input.txt")
+        write_input(input_path, lines)
+        one = os.path.join(tmp, "one.txt")
+        every = os.path.join(tmp, "every.txt")
+        times_one, times_every = [], []
+        for _ in range(repetitions):  # alternating, so that a change in the machine's load hits both
+            times_one.append(run(program, ["--threads", "1"], input_path, one))
+            times_every.append(run(program, [], input_path, every))
+        identical = filecmp.cmp(one, every, shallow=False)
+    t1 = statistics.median(times_one)
+    tn = statistics.median(times_every)
+    print("%d lines, median of %d runs, output into files" % (lines, repetitions))
+    print("1 thread:    %.2f s, %.0f charts/s" % (t1, lines / t1))
+    print("%d threads:  %.2f s, %.0f charts/s, %.0f charts/s per core" % (cores, tn, lines / tn, lines / tn / cores))
+    print("scaling: %.2f x on %d cores (%.2f per core)" % (t1 / tn, cores, t1 / tn / cores))
+    print("outputs of 1 and %d threads byte-identical: %s" % (cores, "yes" if identical else "NO"))
+    return 0 if identical else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
