@@ -34,59 +34,69 @@ struct Worst {
     }
 };
 
-std::vector<engine::MathPath> AvailablePaths() {
-    std::vector<engine::MathPath> paths = {engine::MathPath::kScalar};
-    for (auto p : {engine::MathPath::kSse2, engine::MathPath::kAvx2}) {
-        if (engine::SelectMathPath(p) == p) paths.push_back(p);
+// One test per maths path, so that the paths run side by side under ctest.
+class FastEngine : public testing::TestWithParam<engine::MathPath> {
+  protected:
+    void TearDown() override { engine::SelectMathPath(engine::BestMathPath()); }
+};
+
+TEST_P(FastEngine, MatchesTheScalarComputation) {
+    const engine::MathPath path = GetParam();
+    if (engine::SelectMathPath(path) != path) GTEST_SKIP() << "not offered by this build or processor";
+    // Each side keeps its own state through the whole sequence, as the program's one state does:
+    // houses-only charts leave bodies and flags, each house system leaves its cusps.
+    engine::EngineState fastState, refState;
+    engine::Chart fast, ref;
+    unsigned seed = 2026;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    constexpr char kSystems[] = {'P', 'K', 'P', 'K', 'p', 'k'};
+    Worst worst;
+    int flagMismatches = 0;
+    for (int i = 0; i < kCharts; ++i) {
+        fast.moment = kFirstJd + next() * (kLastJd - kFirstJd);
+        fast.latitude = -90 + next() * 180;
+        fast.longitude = -180 + next() * 360;
+        fast.houseSystem = kSystems[i % 6];
+        ref.moment = fast.moment;
+        ref.latitude = fast.latitude;
+        ref.longitude = fast.longitude;
+        ref.houseSystem = fast.houseSystem;
+        engine::ComputeChart(fast, fastState);
+        engine::reference::ComputeChart(ref, refState);
+        for (int b = 0; b < engine::kBodyCount; ++b) {
+            worst.Note(AngleDiff(fast.bodies[b], ref.bodies[b]), "body", i, fast);
+            if (fast.retrograde[b] != ref.retrograde[b] && ++flagMismatches <= 5) {
+                ADD_FAILURE() << "retrograde flag of body " << b << " differs at JD " << fast.moment;
+            }
+        }
+        for (int h = 0; h < engine::kCuspCount; ++h)
+            worst.Note(AngleDiff(fast.cusps[h], ref.cusps[h]), "cusp", i, fast);
+        worst.Note(AngleDiff(fast.ascendant, ref.ascendant), "Ascendant", i, fast);
+        worst.Note(AngleDiff(fast.mediumCoeli, ref.mediumCoeli), "Medium Coeli", i, fast);
     }
-    engine::SelectMathPath(engine::BestMathPath());
-    return paths;
+    EXPECT_EQ(flagMismatches, 0);
+    EXPECT_LE(worst.diff, kTolerance) << worst.what << " of chart " << worst.index << " (JD " << worst.jd
+                                      << ", latitude " << worst.lat << ", " << worst.hs << ")";
+    std::printf("%s: largest difference %.3g degrees\n", std::string(engine::MathPathName(path)).c_str(),
+                worst.diff);
 }
 
-TEST(FastEngine, MatchesTheScalarComputation) {
-    for (engine::MathPath path : AvailablePaths()) {
-        SCOPED_TRACE(std::string(engine::MathPathName(path)));
-        ASSERT_EQ(engine::SelectMathPath(path), path);
-        // Each side keeps its own state through the whole sequence, as the program's one state does:
-        // houses-only charts leave bodies and flags, each house system leaves its cusps.
-        engine::EngineState fastState, refState;
-        engine::Chart fast, ref;
-        unsigned seed = 2026;
-        auto next = [&] {
-            seed = seed * 1664525u + 1013904223u;
-            return (seed >> 8) / 16777216.0;
-        };
-        constexpr char kSystems[] = {'P', 'K', 'P', 'K', 'p', 'k'};
-        Worst worst;
-        int flagMismatches = 0;
-        for (int i = 0; i < kCharts; ++i) {
-            fast.moment = kFirstJd + next() * (kLastJd - kFirstJd);
-            fast.latitude = -90 + next() * 180;
-            fast.longitude = -180 + next() * 360;
-            fast.houseSystem = kSystems[i % 6];
-            ref.moment = fast.moment;
-            ref.latitude = fast.latitude;
-            ref.longitude = fast.longitude;
-            ref.houseSystem = fast.houseSystem;
-            engine::ComputeChart(fast, fastState);
-            engine::reference::ComputeChart(ref, refState);
-            for (int b = 0; b < engine::kBodyCount; ++b) {
-                worst.Note(AngleDiff(fast.bodies[b], ref.bodies[b]), "body", i, fast);
-                if (fast.retrograde[b] != ref.retrograde[b] && ++flagMismatches <= 5) {
-                    ADD_FAILURE() << "retrograde flag of body " << b << " differs at JD " << fast.moment;
-                }
-            }
-            for (int h = 0; h < engine::kCuspCount; ++h) worst.Note(AngleDiff(fast.cusps[h], ref.cusps[h]), "cusp", i, fast);
-            worst.Note(AngleDiff(fast.ascendant, ref.ascendant), "Ascendant", i, fast);
-            worst.Note(AngleDiff(fast.mediumCoeli, ref.mediumCoeli), "Medium Coeli", i, fast);
-        }
-        EXPECT_EQ(flagMismatches, 0);
-        EXPECT_LE(worst.diff, kTolerance) << worst.what << " of chart " << worst.index << " (JD " << worst.jd
-                                          << ", latitude " << worst.lat << ", " << worst.hs << ")";
-        std::printf("%s: largest difference %.3g degrees\n", std::string(engine::MathPathName(path)).c_str(),
-                    worst.diff);
-    }
-    engine::SelectMathPath(engine::BestMathPath());
-}
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastEngine,
+                         testing::Values(engine::MathPath::kScalar, engine::MathPath::kSse2,
+                                         engine::MathPath::kAvx2),
+                         [](const testing::TestParamInfo<engine::MathPath>& param) {
+                             switch (param.param) {
+                                 case engine::MathPath::kScalar:
+                                     return "Scalar";
+                                 case engine::MathPath::kSse2:
+                                     return "Sse2";
+                                 case engine::MathPath::kAvx2:
+                                     return "Avx2";
+                             }
+                             return "Unknown";
+                         });
 
 }  // namespace
