@@ -138,7 +138,8 @@ void ComputeSunAndMoon(ChartWork& w) {
     f = f - (0.024691 * gm + 0.004328 * sines.v[2]) * kDegToRad;
 
     // The Sun's arguments, degrees.
-    const double p = 6.4 * sines.v[3] + (1.882 - 0.016 * t) * sines.v[4] + 0.266 * sines.v[5] + 0.202 * sines.v[6];
+    const double p =
+        6.4 * sines.v[3] + (1.882 - 0.016 * t) * sines.v[4] + 0.266 * sines.v[5] + 0.202 * sines.v[6];
     const double g = w.Reduce(35999 * t + 358) + 0.4758333 + (179.1 * t - 0.54 * t2 + p) * kArcsecDeg;
     const double g2 = w.Reduce(58517.493 * t + 212.45);
     const double g4 = w.Reduce(19139.977 * t + 319.58);
@@ -183,13 +184,13 @@ void ComputeSunAndMoon(ChartWork& w) {
     s += 0.004049 * (tMp * ~tM * tD2).s * e;
     s += 0.003996 * (tMp2 * tD2).s;
     s += 0.003862 * tD4.s;
-    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * gm + 0.00233 * sa + s + 0.003665 * (tD2 * ~tMp3).s +
-                               e * 0.002695 * (tMp2 * ~tM).s);
+    w.bodies[kMoon] = w.Reduce(lp * kRadToDeg + 0.001964 * gm + 0.00233 * sa + s +
+                               0.003665 * (tD2 * ~tMp3).s + e * 0.002695 * (tMp2 * ~tM).s);
 
     // The Sun: centre, perturbations by Venus, Mars, Jupiter, Saturn and the Moon, radius vector.
     const Multiples mg(turn(bc, bs, 4));
-    const double c = 2768.13 * t + 1.089 * t2 + 1.054 * t * mg[3].s + (6910.057 - 17.24 * t - 0.052 * t2) * mg[1].s +
-                     (72.33801 - 0.361 * t) * mg[2].s;
+    const double c = 2768.13 * t + 1.089 * t2 + 1.054 * t * mg[3].s +
+                     (6910.057 - 17.24 * t - 0.052 * t2) * mg[1].s + (72.33801 - 0.361 * t) * mg[2].s;
 
     static const PhaseTurns venusPhases(kVenusTerms);
     static const PhaseTurns marsPhases(kMarsTerms);
@@ -201,7 +202,8 @@ void ComputeSunAndMoon(ChartWork& w) {
     const double s6 = SumPerturbations(kSaturnTerms, saturnPhases, Multiples(turn(rc, rs, 2)), mg);
 
     const Turn tDm = turn(bc, bs, 5), tLm = turn(bc, bs, 6);
-    const double mo = 6.454001 * tDm.s + 0.177 * (tDm * tLm).s - 0.424 * (tDm * ~tLm).s + 0.172 * (tDm * ~mg[1]).s;
+    const double mo =
+        6.454001 * tDm.s + 0.177 * (tDm * tLm).s - 0.424 * (tDm * ~tLm).s + 0.172 * (tDm * ~mg[1]).s;
 
     const double logR = 0.00003057 - 0.00000015 * t + (0.00001814 * t - 0.00727412) * mg[1].c +
                         (0.00000046 * t - 0.00009137999) * mg[2].c - 0.00000145 * mg[3].c;
@@ -217,13 +219,22 @@ void ComputeSunAndMoon(ChartWork& w) {
     st.r = r;
     st.le = w.Reduce(sun + 180 - (w.deltaPsi - aberration) * kArcsecDeg) * kDegToRad;
     const double ee = 0.01675104 - 0.0000418 * t - 0.000000126 * t2;
-    const double gr = g * kDegToRad;
-    double ea = gr;
-    for (int i = 0; i < 5; ++i) ea = std::sin(ea) * ee + gr;
+    // Kepler's equation E = g + e sin E, five passes from E = g; only sin E is needed. Each pass's sine
+    // is sin(g + d) = sin g cos d + cos g sin d, with sin g and cos g from the group above and d = e sin E
+    // below 0.017, where short series give its sine and cosine to the last bit.
+    const Turn tg = turn(bc, bs, 4);
+    double sinE = tg.s;
+    for (int i = 0; i < 5; ++i) {
+        const double delta = sinE * ee;
+        const double d2 = delta * delta;
+        const double sinD = delta * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 - d2 * (1.0 / 5040))));
+        const double cosD = 1 + d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
+        sinE = tg.s * cosD + tg.c * sinD;
+    }
     st.xe = std::cos(st.le) * r;
     st.ye = std::sin(st.le) * r;
     st.ve = std::sqrt(2 / r - 1) * kGauss;
-    st.gammaE = ArcCos(kGauss * ee * std::sin(ea) / r / st.ve);
+    st.gammaE = ArcCos(kGauss * ee * sinE / r / st.ve);
 }
 
 }  // namespace engine
