@@ -49,8 +49,10 @@ void Sse2Sin(const Lanes& x, Lanes& s) {
 }
 void Sse2SinCos(const Lanes& x, Lanes& s, Lanes& c, int count) {
     for (int i = 0; i < count; i += 2) {
-        const __m128i sp = _mm_set_epi64x(reinterpret_cast<intptr_t>(s.v + i + 1), reinterpret_cast<intptr_t>(s.v + i));
-        const __m128i cp = _mm_set_epi64x(reinterpret_cast<intptr_t>(c.v + i + 1), reinterpret_cast<intptr_t>(c.v + i));
+        const __m128i sp =
+            _mm_set_epi64x(reinterpret_cast<intptr_t>(s.v + i + 1), reinterpret_cast<intptr_t>(s.v + i));
+        const __m128i cp =
+            _mm_set_epi64x(reinterpret_cast<intptr_t>(c.v + i + 1), reinterpret_cast<intptr_t>(c.v + i));
         _ZGVbN2vvv_sincos(_mm_load_pd(x.v + i), sp, cp);
     }
 }
