@@ -586,13 +586,22 @@ int RunBatch(int threads) {
             if (!error.empty() || failed) break;
         }
     } else {
-        // Declared before the workers, so that the workers are gone before the chunks are.
+        // Declared before the workers, so that the workers are gone before the chunks are. Written
+        // chunks are used again, buffers and all: fresh memory for every chunk would cost page faults,
+        // which the threads of one process take one at a time.
         std::deque<std::unique_ptr<Chunk>> inFlight;
+        std::vector<std::unique_ptr<Chunk>> spare;
         ChunkWorkers workers(threads);
         bool endOfInput = false;
         while (error.empty() && !failed) {
             while (!endOfInput && inFlight.size() < static_cast<size_t>(2 * threads)) {
-                auto chunk = std::make_unique<Chunk>();
+                std::unique_ptr<Chunk> chunk;
+                if (spare.empty()) {
+                    chunk = std::make_unique<Chunk>();
+                } else {
+                    chunk = std::move(spare.back());
+                    spare.pop_back();
+                }
                 if (!ReadChunk(stdin, carry, nextLine, *chunk)) {
                     endOfInput = true;
                     break;
@@ -601,8 +610,13 @@ int RunBatch(int threads) {
                 inFlight.push_back(std::move(chunk));
             }
             if (inFlight.empty()) break;
-            workers.WaitFor(*inFlight.front());
-            emit(*inFlight.front());
+            Chunk& oldest = *inFlight.front();
+            workers.WaitFor(oldest);
+            emit(oldest);
+            oldest.out.clear();
+            oldest.error.clear();
+            oldest.done = false;
+            spare.push_back(std::move(inFlight.front()));
             inFlight.pop_front();
         }
     }
