@@ -284,16 +284,13 @@ void ParseZone(std::string_view text, Request& req) {
         req.zone = *code;
         return;
     }
-    if (text.size() >= 3 && (text[0] == '+' || text[0] == '-')) {
-        const bool negative = text[0] == '-';
-        const size_t colon = text.find(':');
-        const auto hh = ParseInt(text.substr(1, colon == std::string_view::npos ? 2 : colon - 1));
-        std::optional<int> mm = 0;
-        if (colon != std::string_view::npos)
-            mm = text.size() - colon - 1 == 2 ? ParseInt(text.substr(colon + 1)) : std::nullopt;
-        const bool twoDigits = (colon == std::string_view::npos ? text.size() : colon) == 3;
-        if (twoDigits && hh && mm && *mm < 60) {
-            const int minutes = (*hh * 60 + *mm) * (negative ? -1 : 1);
+    const bool offsetShape =
+        (text.size() == 3 || (text.size() == 6 && text[3] == ':')) && (text[0] == '+' || text[0] == '-');
+    if (offsetShape) {
+        const auto hh = ParseInt(text.substr(1, 2));
+        const auto mm = text.size() == 6 ? ParseInt(text.substr(4, 2)) : std::optional<int>(0);
+        if (hh && mm && *mm < 60) {
+            const int minutes = (*hh * 60 + *mm) * (text[0] == '-' ? -1 : 1);
             if (minutes >= -12 * 60 && minutes <= 14 * 60) {
                 req.zoneMinutes = minutes;
                 return;
