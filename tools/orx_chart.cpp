@@ -533,8 +533,8 @@ class ChunkWorkers {
 constexpr size_t kChunkBytes = 1 << 16;  // about 1 500 lines: small enough to share out evenly
 constexpr size_t kMaxLineBytes = 1 << 20;
 
-// Reads the next run of whole lines from the input; false at its end. A line longer than
-// kMaxLineBytes becomes a chunk that reports it.
+// Reads the next run of whole lines from the input; false at its end. When more than kMaxLineBytes
+// (checked a block at a time) pass without a line break, the chunk reports that line instead.
 bool ReadChunk(std::FILE* in, std::string& carry, long& nextLine, Chunk& chunk) {
     chunk.firstLine = nextLine;
     chunk.text.swap(carry);

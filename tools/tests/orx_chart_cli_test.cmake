@@ -82,6 +82,13 @@ if(NOT last_out STREQUAL one_thread)
     message(FATAL_ERROR "a batch that stops at line 4501 must print exactly the 4500 lines before it")
 endif()
 
+# A line without end (here 2.5 megabytes) is refused by its number, not read into memory forever.
+string(REPEAT "1" 2500000 endless)
+foreach(threads 1 3)
+    expect_run(EXIT 2 INPUT "2451545 50 10 P\n${endless}\n" ARGS --batch --threads ${threads}
+        STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2: zu lang")
+endforeach()
+
 # Arguments of the batch.
 foreach(bad "0" "257" "x" "")
     expect_run(EXIT 2 ARGS --batch --threads "${bad}" STDERR "--threads")
