@@ -322,7 +322,8 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
         *slot = args[++i];
     }
-    if (!lat || !lon) throw BadInput{"--lat und --lon fehlen"};
+    if (!lat || !lon)
+        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
     engine::Chart& c = req.chart;
     c.latitude = ParseLatitude(*lat);
     c.longitude = ParseLongitude(*lon);
