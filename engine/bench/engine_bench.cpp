@@ -2,7 +2,8 @@
 // computation it replaced and against the same positions from the Swiss Ephemeris' analytical series
 // (no data files), all on the same moments and places in one run. Each benchmark runs several times
 // and the median counts; every Swiss Ephemeris call is checked and one failed call fails the run,
-// since a failing call returns early and would flatter it.
+// since a failing call returns early and would flatter it. --math=scalar|sse2|avx2 chooses the
+// engine's maths path.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -145,9 +146,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 };
 
+// --math=scalar|sse2|avx2 runs the engine on that maths path (or the widest one below it on offer).
+bool SelectPathFromArguments(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--math=", 0) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string name = a.substr(7);
+        if (name == "scalar") {
+            engine::SelectMathPath(engine::MathPath::kScalar);
+        } else if (name == "sse2") {
+            engine::SelectMathPath(engine::MathPath::kSse2);
+        } else if (name == "avx2") {
+            engine::SelectMathPath(engine::MathPath::kAvx2);
+        } else {
+            std::fprintf(stderr, "--math takes scalar, sse2 or avx2, not %s\n", name.c_str());
+            return false;
+        }
+    }
+    argc = kept;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!SelectPathFromArguments(argc, argv)) return 2;
     benchmark::Initialize(&argc, argv);
 #if defined(ORX_BENCH_SWISS_EPHEMERIS)
     swe_set_ephe_path(nullptr);
