@@ -28,7 +28,7 @@ namespace {
 #define ORX_VERSION "unknown"
 #endif
 
-constexpr int kExitWriteFailed = 1;
+constexpr int kExitReadWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
 // The moments the program works with: its work screen keeps them between these Julian days (the
@@ -618,9 +618,14 @@ int RunBatch(int threads) {
             inFlight.pop_front();
         }
     }
+    if (error.empty() && std::ferror(stdin)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "orx-chart: die Eingabe ließ sich nicht lesen\n");
+        return kExitReadWriteFailed;
+    }
     if (std::fflush(stdout) != 0 || failed) {
         std::fprintf(stderr, "orx-chart: die Ausgabe ließ sich nicht schreiben\n");
-        return kExitWriteFailed;
+        return kExitReadWriteFailed;
     }
     if (!error.empty()) {
         std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
@@ -674,6 +679,10 @@ int main(int argc, char** argv) {
             PrintJson(req);
         } else {
             PrintText(req);
+        }
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "orx-chart: die Ausgabe ließ sich nicht schreiben\n");
+            return kExitReadWriteFailed;
         }
     } catch (const BadInput& e) {
         std::fprintf(stderr, "orx-chart: %s\n(orx-chart --help zeigt den Aufruf)\n", e.message.c_str());

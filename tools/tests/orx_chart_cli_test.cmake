@@ -90,6 +90,25 @@ foreach(threads 1 3)
         STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2: zu lang")
 endforeach()
 
+# Input that cannot be read (a directory) is an error, not an empty batch.
+execute_process(COMMAND "${ORX_CHART}" --batch INPUT_FILE "${CMAKE_CURRENT_LIST_DIR}"
+    RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT rc STREQUAL "1" OR NOT err MATCHES "Eingabe")
+    message(FATAL_ERROR "orx-chart --batch reading a directory: exit ${rc}, ${err}")
+endif()
+
+# Output that cannot be written (a full disk) is reported, for one chart and for a batch.
+if(EXISTS /dev/full)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/orx_chart_input.txt" "2451545 50 10 P\n")
+    foreach(args "--jd;2451545;--lat;50;--lon;10" "--batch")
+        execute_process(COMMAND "${ORX_CHART}" ${args} INPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/orx_chart_input.txt"
+            OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+        if(NOT rc STREQUAL "1" OR NOT err MATCHES "Ausgabe")
+            message(FATAL_ERROR "orx-chart ${args} into a full disk: exit ${rc}, ${err}")
+        endif()
+    endforeach()
+endif()
+
 # Arguments of the batch.
 foreach(bad "0" "257" "x" "")
     expect_run(EXIT 2 ARGS --batch --threads "${bad}" STDERR "--threads")
