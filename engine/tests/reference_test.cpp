@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "engine/chart.h"
 #include "engine/lanes.h"
 #include "engine/tests/reference/chart_work.h"
+
+namespace engine {
+// The path's name in test listings.
+void PrintTo(MathPath path, std::ostream* os) {
+    *os << MathPathName(path);
+}
+}  // namespace engine
 
 namespace {
 
