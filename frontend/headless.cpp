@@ -29,7 +29,7 @@ void HeadlessFrontend::Snap(const std::string& name) {
     if (!snap_dir_) return;
     std::string error;
     if (!WriteSnapshot(*snap_dir_, name, error)) {
-        std::cerr << "orx: snapshot \"" << name << "\": " << error << "\n";
+        std::cerr << "orx: Schnappschuss \"" << name << "\": " << error << "\n";
         throw platform::StopRun{kSnapshotFailed};
     }
     ++snapshots_;
@@ -81,6 +81,10 @@ bool HeadlessFrontend::RunScript(bool may_type) {
 }
 
 void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
+    if (StopSignals::Requested()) {
+        StopSignals::Clear();
+        throw platform::StopRun{0, true};
+    }
     if (kind == platform::PollKind::kDelay) {
         platform::AdvanceClock(ms);
         typed_since_pause_ = false;

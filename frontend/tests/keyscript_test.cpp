@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/cp437.h"
+
 namespace {
 
 using frontend::ParseKeyScript;
@@ -92,42 +94,42 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
         const char* message_part;
     };
     const Case cases[] = {
-        {"ab<Foo>", 1, 3, "unknown token <Foo>"},
-        {"x\ny<F11>", 2, 2, "unknown token <F11>"},
-        {"<F0>", 1, 1, "unknown token"},
-        {"<F01>", 1, 1, "unknown token"},
-        {"<A-F11>", 1, 1, "unknown token"},
-        {"<A-Enter>", 1, 1, "unknown token"},
-        {"< Enter>", 1, 1, "unknown token"},
-        {"<>", 1, 1, "empty token"},
-        {"<   >", 1, 1, "empty token"},
-        {"abc<Enter", 1, 4, "without '>'"},
-        {"<Enter\n>", 1, 1, "without '>'"},
-        {"<a<b>", 1, 1, "without '>'"},
-        {"a\r\n\r\nä<", 3, 2, "without '>'"},
+        {"ab<Foo>", 1, 3, "unbekannte Angabe <Foo>"},
+        {"x\ny<F11>", 2, 2, "unbekannte Angabe <F11>"},
+        {"<F0>", 1, 1, "unbekannte Angabe"},
+        {"<F01>", 1, 1, "unbekannte Angabe"},
+        {"<A-F11>", 1, 1, "unbekannte Angabe"},
+        {"<A-Enter>", 1, 1, "unbekannte Angabe"},
+        {"< Enter>", 1, 1, "unbekannte Angabe"},
+        {"<>", 1, 1, "leere Angabe"},
+        {"<   >", 1, 1, "leere Angabe"},
+        {"abc<Enter", 1, 4, "ohne '>'"},
+        {"<Enter\n>", 1, 1, "ohne '>'"},
+        {"<a<b>", 1, 1, "ohne '>'"},
+        {"a\r\n\r\nä<", 3, 2, "ohne '>'"},
         {"<snap>", 1, 1, "<snap NAME>"},
         {"<snap a b>", 1, 1, "<snap NAME>"},
-        {"<snap ../x>", 1, 1, "snapshot name"},
-        {"<snap a/b>", 1, 1, "snapshot name"},
-        {"<snap ä>", 1, 1, "snapshot name"},
-        {"<snap .>", 1, 1, "snapshot name"},
+        {"<snap ../x>", 1, 1, "Name des Schnappschusses"},
+        {"<snap a/b>", 1, 1, "Name des Schnappschusses"},
+        {"<snap ä>", 1, 1, "Name des Schnappschusses"},
+        {"<snap .>", 1, 1, "Name des Schnappschusses"},
         {"<wait>", 1, 1, "<wait MS>"},
         {"<wait 1 2>", 1, 1, "<wait MS>"},
-        {"<wait -5>", 1, 1, "milliseconds"},
-        {"<wait 1.5>", 1, 1, "milliseconds"},
-        {"<wait 86400001>", 1, 1, "milliseconds"},
-        {"<wait 99999999999999999999999>", 1, 1, "milliseconds"},
-        {"<burst>a<burst>", 1, 9, "do not nest"},
-        {"a</burst>", 1, 2, "without <burst>"},
-        {"x\n <burst>abc", 2, 2, "not closed"},
-        {"<burst><snap a></burst>", 1, 8, "only keys"},
-        {"<burst><wait 5></burst>", 1, 8, "only keys"},
-        {"<burst><PrtSc></burst>", 1, 8, "only keys"},
+        {"<wait -5>", 1, 1, "Millisekunden"},
+        {"<wait 1.5>", 1, 1, "Millisekunden"},
+        {"<wait 86400001>", 1, 1, "Millisekunden"},
+        {"<wait 99999999999999999999999>", 1, 1, "Millisekunden"},
+        {"<burst>a<burst>", 1, 9, "nicht schachtelbar"},
+        {"a</burst>", 1, 2, "ohne <burst>"},
+        {"x\n <burst>abc", 2, 2, "ohne abschließendes </burst>"},
+        {"<burst><snap a></burst>", 1, 8, "nur Tasten"},
+        {"<burst><wait 5></burst>", 1, 8, "nur Tasten"},
+        {"<burst><PrtSc></burst>", 1, 8, "nur Tasten"},
         {"ab€", 1, 3, "U+20AC"},
-        {"a\x1b", 1, 2, "control character"},
-        {"\x7f", 1, 1, "control character"},
-        {"a\xC3", 1, 2, "malformed UTF-8"},
-        {"\xFF", 1, 1, "malformed UTF-8"},
+        {"a\x1b", 1, 2, "Steuerzeichen"},
+        {"\x7f", 1, 1, "Steuerzeichen"},
+        {"a\xC3", 1, 2, "fehlerhaftes UTF-8"},
+        {"\xFF", 1, 1, "fehlerhaftes UTF-8"},
     };
     for (const Case& c : cases) {
         ScriptError error;
@@ -140,6 +142,39 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
     ScriptError error;
     EXPECT_TRUE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName, 'n') + ">", error));
     EXPECT_FALSE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName + 1, 'n') + ">", error));
+}
+
+// Malformed UTF-8 and control characters are refused wherever they stand, and the message,
+// which goes to a terminal, is well-formed UTF-8 without control characters.
+TEST(KeyScript, MalformedBytesAreRefusedAndNeverEchoed) {
+    struct Case {
+        std::string script;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"a\xC0\xBC", 1, 2},  // "<" in an overlong form
+        {"\xE0\x80\xBC"
+         "Enter>",
+         1, 1},
+        {"\xED\xA0\x80", 1, 1},      // a surrogate
+        {"\xF4\x90\x80\x80", 1, 1},  // beyond U+10FFFF
+        {"<Ent\xC3r>", 1, 5},        // inside a token
+        {"<snap \xFF\xFE>", 1, 7},
+        {"<snap \x1b[2J>", 1, 7},  // a terminal's control sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
+        ScriptError error;
+        EXPECT_FALSE(ParseKeyScript(c.script, error));
+        EXPECT_EQ(error.line, c.line) << error.message;
+        EXPECT_EQ(error.column, c.column) << error.message;
+        for (std::size_t pos = 0; pos < error.message.size();) {
+            const std::size_t from = pos;
+            const char32_t cp = util::DecodeUtf8(error.message, pos);
+            EXPECT_FALSE(cp == 0xFFFD && error.message.substr(from, 3) != "\xEF\xBF\xBD") << error.message;
+            EXPECT_FALSE(cp < 0x20 || cp == 0x7F) << error.message;
+        }
+    }
 }
 
 TEST(KeyScript, ColumnsCountCharactersNotBytes) {
