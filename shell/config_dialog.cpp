@@ -4,6 +4,7 @@
 
 #include "config/files.h"
 #include "data/places.h"
+#include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "tui/menu.h"
 #include "tui/windows.h"
@@ -136,6 +137,9 @@ void ChoosePrinter(uint8_t ports) {
     static constexpr uint8_t kTypes[] = {9, 24, 99};
     config.PrinterType = kTypes[(result - 2) % 3];
     config.PrinterPort = static_cast<uint8_t>((result - 2) / 3 + 1);
+    // The screen dump keeps its own copy of the printer.
+    print::DumpPort = config.PrinterPort;
+    print::DumpPrinterType = config.PrinterType;
 }
 
 }  // namespace shell

@@ -14,7 +14,7 @@ namespace shell {
 void ConfigurationDialog();
 
 // The printer menu for LPT1 (ports 1) or LPT1 and LPT2 (ports 2), opened on the current
-// printer; a choice sets PrinterPort and PrinterType.
+// printer; a choice sets PrinterPort and PrinterType and the screen dump's copies of them.
 void ChoosePrinter(uint8_t ports);
 
 // The value texts of the dialog's items, from the record. printer is the previous pass's
