@@ -9,12 +9,15 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8
-for target in data; do
-    work=build/fuzz/corpus/$target
-    findings=build/fuzz/findings/$target
+# Each target: its executable and its committed seed corpus.
+for entry in data/orx_data_fuzz:data/fuzz/corpus frontend/orx_keyscript_fuzz:frontend/fuzz/corpus; do
+    binary=build/fuzz/${entry%%:*}
+    seeds=${entry#*:}
+    name=$(basename "$binary")
+    work=build/fuzz/corpus/$name
+    findings=build/fuzz/findings/$name
     mkdir -p "$work" "$findings"
-    echo "== orx_${target}_fuzz for ${seconds} s"
-    ASAN_OPTIONS=detect_leaks=1 "build/fuzz/$target/orx_${target}_fuzz" -max_total_time="$seconds" \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
-        "$work" "$target/fuzz/corpus"
+    echo "== $name for $seconds s"
+    "$binary" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$@" "$work" "$seeds"
 done
