@@ -325,6 +325,19 @@ TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) 
     EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 11, kSecond) << "the moment round-trips";
 }
 
+TEST_F(PersonForms, AFailedSaveStillMakesThePersonCurrent) {
+    std::ofstream(names_).close();
+    fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32767);  // full
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D");
+    fe.tones.clear();
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "Neu");
+    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+    EXPECT_TRUE(fe.tones.empty()) << "no message, no sound";
+    EXPECT_EQ(tui::WindowCount(), 1);
+}
+
 TEST_F(PersonForms, BlankMarkerTypedIntoTextFieldsIsABlank) {
     data::Birth current = Person("Vorher");
     TypeNameForm("Anna#Maria", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D", "a#b");
