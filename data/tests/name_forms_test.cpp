@@ -465,6 +465,16 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     EXPECT_EQ(tui::WindowCount(), 1);
 }
 
+// A stored name may hold any byte: control codes show as blanks and keep the list in shape.
+TEST_F(PersonForms, ControlCodesInNamesShowAsBlanks) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d"), false));
+    Enter();
+    ASSERT_TRUE(data::ChooseName(names_, 0));
+    ASSERT_EQ(fe.screens.size(), 1u);
+    EXPECT_EQ(Highlighted(fe.screens[0]), "Ab      ");
+    EXPECT_EQ(WindowRows(fe.screens[0], tui::TopWindowX(), tui::TopWindowY()), 1);
+}
+
 // Records written by anything else: a zone code outside the table and a moment far outside
 // the calendar still give a form to edit.
 TEST_F(PersonForms, ChangeNameAnswerOfOddRecords) {
