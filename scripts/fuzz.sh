@@ -9,15 +9,14 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8
-# Each target: its executable and its committed seed corpus.
-for entry in data/orx_data_fuzz:data/fuzz/corpus frontend/orx_keyscript_fuzz:frontend/fuzz/corpus; do
-    binary=build/fuzz/${entry%%:*}
-    seeds=${entry#*:}
+# Every target the build declares (orx_add_fuzz_target): its executable and its seed corpus.
+while read -r binary seeds; do
+    [ -n "$binary" ] || continue
     name=$(basename "$binary")
     work=build/fuzz/corpus/$name
     findings=build/fuzz/findings/$name
     mkdir -p "$work" "$findings"
     echo "== $name for $seconds s"
     "$binary" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-        -artifact_prefix="$findings/" "$@" "$work" "$seeds"
-done
+        -artifact_prefix="$findings/" "$@" "$work" "$seeds" </dev/null
+done < build/fuzz/fuzz_targets.txt
