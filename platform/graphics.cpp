@@ -47,6 +47,7 @@ struct Graphics {
     bool user_pattern = false;
     uint16_t pattern = kSolid;
     uint64_t generation = 0;
+    uint8_t text_cells[kColumns * kRows] = {};
 };
 
 Graphics g;
@@ -74,7 +75,12 @@ void ResetDrawingState() {
     FullScreenView();
 }
 
+void BlankTextCells() {
+    std::fill(std::begin(g.text_cells), std::end(g.text_cells), ' ');
+}
+
 void SetMode(const ModeInfo& mode) {
+    BlankTextCells();
     g.mode = mode;
     g.pixels.assign(static_cast<std::size_t>(mode.width) * mode.height, 0);
 }
@@ -310,6 +316,7 @@ ViewPort GetViewSettings() {
 void ClearDevice() {
     if (!g.active) return;
     std::fill(g.pixels.begin(), g.pixels.end(), 0);
+    BlankTextCells();
     FullScreenView();
     Changed();
 }
@@ -430,6 +437,10 @@ void PutImage(int x, int y, const void* buffer) {
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) Plot(ax + col, ay + row, static_cast<uint8_t>(*in++ & kMaxColour));
     Changed();
+}
+
+uint8_t* GraphicsTextCells() {
+    return g.text_cells;
 }
 
 const uint8_t* GraphicsPixels() {

@@ -51,6 +51,11 @@ bool KeyPressed() {
 }
 
 uint8_t ReadKey() {
+    if (const TextDevice* device = CurrentTextDevice()) return device->read();
+    return ReadKeyDirect();
+}
+
+uint8_t ReadKeyDirect() {
     if (k.scan_pending) {
         k.scan_pending = false;
         return k.pending_scan;
