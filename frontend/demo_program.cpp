@@ -12,7 +12,7 @@ constexpr uint8_t kFrameAttr = 0x1F;  // white on blue
 constexpr uint8_t kTextAttr = 0x1E;   // yellow on blue
 
 void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
-    uint8_t* cell = platform::ScreenMemory() + ((row - 1) * platform::kColumns + (column - 1)) * 2;
+    uint8_t* cell = platform::ScreenMemory() + platform::CellOffset(column, row);
     cell[0] = ch;
     cell[1] = attr;
 }

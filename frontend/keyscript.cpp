@@ -1,41 +1,14 @@
 #include "frontend/keyscript.h"
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 
+#include "platform/pc_keyboard.h"
 #include "util/cp437.h"
 
 namespace frontend {
 
 namespace {
-
-// Keys without a character: BIOS code (0 or a control character) and scan code.
-struct NamedKey {
-    std::string_view name;
-    uint8_t character, scan;
-};
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},  {"Tab", 9, 15},  {"S-Tab", 0, 15}, {"BS", 8, 14},
-    {"Up", 0, 72},     {"Down", 0, 80}, {"Left", 0, 75}, {"Right", 0, 77}, {"Home", 0, 71},
-    {"End", 0, 79},    {"PgUp", 0, 73}, {"PgDn", 0, 81}, {"Ins", 0, 82},   {"Del", 0, 83},
-};
-constexpr uint8_t kScanF1 = 59;
-constexpr uint8_t kScanAltF1 = 104;
-
-// Scan codes of the US keyboard for the printable ASCII characters, from ' ' to '~',
-// shifted and unshifted characters of one key sharing its code.
-constexpr std::array<uint8_t, 95> kAsciiScan = {
-    57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53,  //  !"#$%&'()*+,-./
-    11, 2,  3,  4,  5,  6,  7,  8,  9,  10,                          // 0-9
-    39, 39, 51, 13, 52, 53, 3,                                       // :;<=>?@
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,              // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,              // N-Z
-    26, 43, 27, 7,  12, 41,                                          // [\]^_`
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,              // a-m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,              // n-z
-    26, 43, 27, 41,                                                  // {|}~
-};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -70,16 +43,26 @@ ScriptEvent Key(uint8_t character, uint8_t scan) {
     return e;
 }
 
-// "<F7>" gives 7; anything else 0.
-int FunctionKeyNumber(std::string_view name) {
-    if (name.size() < 2 || (name[0] != 'F' && name[0] != 'f')) return 0;
-    int n = 0;
-    for (char c : name.substr(1)) {
-        if (c < '0' || c > '9' || n > 10) return 0;
-        n = n * 10 + (c - '0');
+// The keys that type no character, named as the PC keyboard table names them (<Enter>,
+// <F1>, <Home>), and the two combinations the program uses: <S-Tab> and Alt with a
+// function key (<A-F1>).
+std::optional<platform::BiosKey> NamedKey(std::string_view body) {
+    const auto control_key = [](std::string_view name) {
+        const platform::PcKey* key = platform::FindPcKeyByName(name);
+        return key && key->role == platform::KeyRole::kControl ? key : nullptr;
+    };
+    if (body.size() > 2 && EqualsIgnoringCase(body.substr(0, 2), "S-")) {
+        const platform::PcKey* key = control_key(body.substr(2));
+        if (key && key->name == "Tab") return key->shift;
+        return std::nullopt;
     }
-    if (name[1] == '0') return 0;
-    return n >= 1 && n <= 10 ? n : 0;
+    if (body.size() > 2 && EqualsIgnoringCase(body.substr(0, 2), "A-")) {
+        const platform::PcKey* key = control_key(body.substr(2));
+        if (key && key->name.front() == 'F') return key->alt;
+        return std::nullopt;
+    }
+    if (const platform::PcKey* key = control_key(body)) return key->plain;
+    return std::nullopt;
 }
 
 // The event a token's text (between "<" and ">") stands for, or a message.
@@ -87,13 +70,7 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
     std::string shown = "<";
     shown.append(body);
     shown += '>';
-    for (const NamedKey& k : kNamedKeys)
-        if (EqualsIgnoringCase(body, k.name)) return Key(k.character, k.scan);
-    if (int n = FunctionKeyNumber(body)) return Key(0, static_cast<uint8_t>(kScanF1 + n - 1));
-    if (body.size() > 2 && EqualsIgnoringCase(body.substr(0, 2), "A-")) {
-        if (int n = FunctionKeyNumber(body.substr(2)))
-            return Key(0, static_cast<uint8_t>(kScanAltF1 + n - 1));
-    }
+    if (const std::optional<platform::BiosKey> key = NamedKey(body)) return Key(key->character, key->scan);
     ScriptEvent e;
     if (EqualsIgnoringCase(body, "PrtSc")) {
         e.kind = ScriptEvent::Kind::kPrintScreen;
@@ -163,31 +140,7 @@ std::string CodePointName(char32_t cp) {
 }  // namespace
 
 uint8_t ScanCodeFor(uint8_t cp437) {
-    if (cp437 >= 32 && cp437 <= 126) return kAsciiScan[cp437 - 32];
-    switch (cp437) {
-        case 8:
-            return 14;  // Backspace
-        case 9:
-            return 15;  // Tab
-        case 13:
-            return 28;  // Enter
-        case 27:
-            return 1;  // Esc
-        // German letters on the keys a German keyboard has them on.
-        case 0x81:
-        case 0x9A:
-            return 26;  // ü Ü
-        case 0x94:
-        case 0x99:
-            return 39;  // ö Ö
-        case 0x84:
-        case 0x8E:
-            return 40;  // ä Ä
-        case 0xE1:
-            return 12;  // ß
-        default:
-            return 0;
-    }
+    return platform::ScanCodeForCharacter(cp437);
 }
 
 std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, ScriptError& error) {

@@ -74,7 +74,7 @@ Image RenderText(const RenderState& state) {
 
     for (int row = 0; row < platform::kRows; ++row) {
         for (int column = 0; column < platform::kColumns; ++column) {
-            const uint8_t* cell = screen + (row * platform::kColumns + column) * 2;
+            const uint8_t* cell = screen + platform::CellOffset(column + 1, row + 1);
             const CellLook look = mono ? MonoCell(cell[1], blink, state.blink_phase_on)
                                        : ColourCell(cell[1], blink, state.blink_phase_on);
             const uint8_t* glyph = font + cell[0] * kCellHeight;

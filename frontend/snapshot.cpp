@@ -33,7 +33,7 @@ std::string ScreenText() {
     text.reserve(platform::kRows * (platform::kColumns * 3 + 1));
     for (int row = 0; row < platform::kRows; ++row) {
         for (int column = 0; column < platform::kColumns; ++column)
-            util::AppendUtf8(text, util::Cp437ToUnicode(screen[(row * platform::kColumns + column) * 2]));
+            util::AppendUtf8(text, util::Cp437ToUnicode(screen[platform::CellOffset(column + 1, row + 1)]));
         text += '\n';
     }
     return text;
@@ -46,7 +46,7 @@ std::string ScreenAttributes() {
     text.reserve(platform::kRows * (platform::kColumns * 2 + 1));
     for (int row = 0; row < platform::kRows; ++row) {
         for (int column = 0; column < platform::kColumns; ++column) {
-            const uint8_t attr = screen[(row * platform::kColumns + column) * 2 + 1];
+            const uint8_t attr = screen[platform::CellOffset(column + 1, row + 1) + 1];
             text += kHex[attr >> 4];
             text += kHex[attr & 15];
         }

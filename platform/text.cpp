@@ -36,7 +36,7 @@ int AreaHeight() {
 }
 
 uint8_t* Cell(int column, int row) {
-    return &t.screen[((row - 1) * kColumns + (column - 1)) * 2];
+    return &t.screen[CellOffset(column, row)];
 }
 
 // Blanks columns x1..x2 of an absolute row in the text attribute.

@@ -6,9 +6,9 @@ usage: check_layers.py LAYERS_TXT SOURCE_DIR
 LAYERS_TXT (written by CMake) holds the order, lowest first ("order: platform util ..."), and
 one line per folder naming the layers it uses ("tui: platform util format config"). A file in
 folder F may include headers of F itself and of the layers F names, which the build already
-holds to be below F. Two headers of the emulated PC are further restricted: platform/host.h,
-the host's face of the machine, belongs to the frontends, the tools and the tests; and
-platform/internal.h to the platform itself. Every violation is printed as FILE:LINE and the
+holds to be below F. Some headers of the emulated PC are further restricted: platform/host.h,
+the host's face of the machine, and platform/pc_keyboard.h belong to the frontends, the tools
+and the tests; platform/internal.h to the platform itself. Every violation is printed as FILE:LINE and the
 script exits with 1.
 """
 import pathlib
@@ -18,6 +18,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}
 HOST_SIDE = {"platform", "frontend", "tools"}  # besides every tests/ and bench/ folder
+HOST_HEADERS = {"platform/host.h", "platform/pc_keyboard.h"}
 
 
 def read_layers(path):
@@ -62,7 +63,7 @@ def check(order, uses, root):
                     above = order.index(target) > order.index(folder)
                     why = "a layer above it" if above else "a layer it does not declare"
                     problems.append(f"{where}: {folder} includes {header}, {why}")
-                elif header == "platform/host.h" and folder not in HOST_SIDE and not is_test_or_bench(relative):
+                elif header in HOST_HEADERS and folder not in HOST_SIDE and not is_test_or_bench(relative):
                     problems.append(f"{where}: program code includes the host face {header}")
                 elif header == "platform/internal.h" and folder != "platform":
                     problems.append(f"{where}: {header} belongs to the emulated PC itself")

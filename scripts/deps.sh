@@ -4,6 +4,7 @@ set -e
 PKGS="
 build-essential
 cmake
+clang-format
 pkg-config
 libgtest-dev
 libgmock-dev

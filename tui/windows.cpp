@@ -30,7 +30,7 @@ constexpr FrameSet kFrames[2] = {
 };
 
 uint8_t* Cell(int column, int row) {
-    return platform::ScreenMemory() + ((row - 1) * platform::kColumns + (column - 1)) * 2;
+    return platform::ScreenMemory() + platform::CellOffset(column, row);
 }
 
 void PutCell(int column, int row, uint8_t ch, uint8_t attr) {

@@ -255,7 +255,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
             HandleKeyDown(event.key);
             break;
         case SDL_KEYUP:
-            held_.Release(event.key.keysym.scancode);
+            held_.Release(static_cast<int>(event.key.keysym.scancode));
             // Text that comes without a key press of its own (an input method, a composed
             // character) is taken again from here on.
             drop_text_ = false;
@@ -299,7 +299,7 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mods = key.keysym.mod;
-    held_.Press(code, MonotonicNs(), platform::TypematicSetting().delay);
+    held_.Press(static_cast<int>(code), MonotonicNs(), platform::TypematicSetting().delay);
     held_types_text_ = false;
     const KeyDown down = TranslateKeyDown(code, mods);
     if (down.kind == KeyDown::Kind::kModifier) return;
@@ -337,14 +337,14 @@ void SdlFrontend::HandleText(const char* utf8) {
     if (drop_text_) return;
     const std::string_view text(utf8);
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<PcKey> key = TranslateText(util::DecodeUtf8(text, pos), text_scan_);
+        const std::optional<platform::BiosKey> key = TranslateText(util::DecodeUtf8(text, pos), text_scan_);
         if (!key) continue;
         Deliver(*key);
         if (held_types_text_) held_.Add(*key);
     }
 }
 
-void SdlFrontend::Deliver(const PcKey& key) {
+void SdlFrontend::Deliver(const platform::BiosKey& key) {
     platform::PushKey(key.character, key.scan);  // a full buffer drops the key, as the PC's did
     key_arrived_ = true;
 }
@@ -352,7 +352,7 @@ void SdlFrontend::Deliver(const PcKey& key) {
 void SdlFrontend::RepeatHeldKey(int64_t now_ns) {
     const int room = static_cast<int>(platform::kKeyBufferCapacity - platform::KeysBuffered());
     for (int n = held_.Due(now_ns, platform::TypematicSetting().rate, room); n > 0; --n)
-        for (const PcKey& key : held_.keys()) Deliver(key);
+        for (const platform::BiosKey& key : held_.keys()) Deliver(key);
 }
 
 RenderState SdlFrontend::Phases(int64_t now_ns) const {

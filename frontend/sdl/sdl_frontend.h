@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/key_repeat.h"
 #include "frontend/render.h"
 #include "frontend/sdl/idle.h"
 #include "frontend/sdl/keymap.h"
@@ -60,7 +61,7 @@ class SdlFrontend final : public platform::Frontend {
     void HandleEvent(const SDL_Event& event);
     void HandleKeyDown(const SDL_KeyboardEvent& key);
     void HandleText(const char* utf8);
-    void Deliver(const PcKey& key);
+    void Deliver(const platform::BiosKey& key);
     void RepeatHeldKey(int64_t now_ns);
     int64_t NextTimerNs(int64_t now_ns) const;
     RenderState Phases(int64_t now_ns) const;

@@ -16,7 +16,7 @@ using frontend::RenderScreen;
 using frontend::StandardColour;
 
 void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
-    uint8_t* cell = platform::ScreenMemory() + ((row - 1) * platform::kColumns + (column - 1)) * 2;
+    uint8_t* cell = platform::ScreenMemory() + platform::CellOffset(column, row);
     cell[0] = ch;
     cell[1] = attr;
 }

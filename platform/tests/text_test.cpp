@@ -17,12 +17,11 @@ using namespace platform;
 // The characters of columns x1..x2 of a row.
 std::string Row(int row, int x1 = 1, int x2 = kColumns) {
     std::string s;
-    for (int c = x1; c <= x2; ++c)
-        s += static_cast<char>(ScreenMemory()[((row - 1) * kColumns + (c - 1)) * 2]);
+    for (int c = x1; c <= x2; ++c) s += static_cast<char>(ScreenMemory()[CellOffset(c, row)]);
     return s;
 }
 uint8_t AttrAt(int column, int row) {
-    return ScreenMemory()[((row - 1) * kColumns + (column - 1)) * 2 + 1];
+    return ScreenMemory()[CellOffset(column, row) + 1];
 }
 
 class Text : public ::testing::Test {
@@ -108,9 +107,9 @@ TEST_F(Text, FramedInnerAreaKeepsItsFrame) {
     // A frame drawn straight into screen memory around an area, as the window stack does.
     FillScreen();
     for (int c = 20; c <= 31; ++c)
-        ScreenMemory()[((10 - 1) * 80 + c - 1) * 2] = '=', ScreenMemory()[((15 - 1) * 80 + c - 1) * 2] = '=';
+        ScreenMemory()[CellOffset(c, 10)] = '=', ScreenMemory()[CellOffset(c, 15)] = '=';
     for (int r = 11; r <= 14; ++r)
-        ScreenMemory()[((r - 1) * 80 + 19) * 2] = '|', ScreenMemory()[((r - 1) * 80 + 30) * 2] = '|';
+        ScreenMemory()[CellOffset(20, r)] = '|', ScreenMemory()[CellOffset(31, r)] = '|';
     SetTextArea(21, 11, 30, 14);
     ClearArea();
     for (int i = 1; i <= 6; ++i) WriteLine("line " + std::to_string(i));

@@ -71,12 +71,12 @@ class TuiTest : public ::testing::Test {
 inline std::string Row(int r, int c1 = 1, int c2 = platform::kColumns, const uint8_t* screen = nullptr) {
     if (screen == nullptr) screen = platform::ScreenMemory();
     std::string s;
-    for (int c = c1; c <= c2; ++c) s.push_back(static_cast<char>(screen[((r - 1) * 80 + c - 1) * 2]));
+    for (int c = c1; c <= c2; ++c) s.push_back(static_cast<char>(screen[platform::CellOffset(c, r)]));
     return s;
 }
 
 inline uint8_t AttrAt(int c, int r) {
-    return platform::ScreenMemory()[((r - 1) * 80 + c - 1) * 2 + 1];
+    return platform::ScreenMemory()[platform::CellOffset(c, r) + 1];
 }
 
 // Text with the frame and special characters given as bytes.

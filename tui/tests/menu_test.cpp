@@ -110,7 +110,7 @@ TEST_F(Menus, HighlightFollowsTheSelection) {
     Script({0, tui::kScanDown, 13});
     EXPECT_EQ(MainMenuChoice(2), 3);
     ASSERT_EQ(fe.screens.size(), 2u);
-    const auto attr = [](const Screen& s, int c, int r) { return s[((r - 1) * 80 + c - 1) * 2 + 1]; };
+    const auto attr = [](const Screen& s, int c, int r) { return s[platform::CellOffset(c, r) + 1]; };
     for (int c = 4; c <= 18; ++c) {
         EXPECT_EQ(attr(fe.screens[0], c, 5), 0x70) << c;
         EXPECT_EQ(attr(fe.screens[1], c, 6), 0x70) << c;

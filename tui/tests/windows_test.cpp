@@ -74,7 +74,7 @@ TEST_F(Windows, TitlesAreCutToTheBorderAndToTheirLength) {
 
 TEST_F(Windows, UnframedWindowNeitherDimsNorBrightens) {
     tui::OpenWindow(1, 1, 40, 12, tui::kFramed, "A");
-    platform::ScreenMemory()[((5 - 1) * 80 + 10 - 1) * 2 + 1] = 0x17;
+    platform::ScreenMemory()[platform::CellOffset(10, 5) + 1] = 0x17;
     tui::OpenWindow(30, 3, 50, 10, tui::kUnframed, "");
     EXPECT_EQ(AttrAt(5, 5), 0x1F);
     EXPECT_EQ(AttrAt(10, 5), 0x17);
@@ -88,8 +88,8 @@ TEST_F(Windows, UnframedWindowNeitherDimsNorBrightens) {
 TEST_F(Windows, DimmingSetsBitThreeOnEveryCellWhenUncovered) {
     tui::OpenWindow(1, 1, 40, 12, tui::kFramed, "A");
     uint8_t* mem = platform::ScreenMemory();
-    mem[((5 - 1) * 80 + 10 - 1) * 2 + 1] = 0x17;  // bit 3 clear before
-    mem[((6 - 1) * 80 + 10 - 1) * 2 + 1] = 0x4E;
+    mem[platform::CellOffset(10, 5) + 1] = 0x17;  // bit 3 clear before
+    mem[platform::CellOffset(10, 6) + 1] = 0x4E;
     tui::OpenWindow(50, 5, 70, 10, tui::kFramed, "B");
     EXPECT_EQ(AttrAt(10, 5), 0x17);
     EXPECT_EQ(AttrAt(10, 6), 0x46);
