@@ -14,6 +14,7 @@
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
+#include "util/zone.h"
 
 namespace chart {
 
@@ -146,7 +147,11 @@ int CoarserStepIndex(int index) {
 }
 
 double PresentMoment() {
-    return format::ClockJulianDay() - shell::ConfigPointer()->Location.Zone / 24.0;
+    // The zone's own offset, as every date line applies it: codes 24 to 27 (UTC, the second
+    // MEZ, OEZ, local mean time) taken as plain hours would move the moment by a day.
+    const data::Birth& location = shell::ConfigPointer()->Location;
+    return format::ClockJulianDay() -
+           util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
 }
 
 void DrawScreenFrame() {

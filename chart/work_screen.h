@@ -31,7 +31,7 @@ int CoarserStepIndex(int index);
 inline constexpr double kFirstMoment = 2122832.5;
 inline constexpr double kLastMoment = 2926762.5;
 
-// The computer clock's time in Universal Time, taking the location slot's zone code as hours.
+// The computer clock's time in Universal Time, by the location slot's zone.
 double PresentMoment();
 
 // What the work screen draws from: both charts and the moment shown.
