@@ -1,0 +1,59 @@
+// The work screen's steps through time and its present moment.
+#include "chart/work_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "chart/tests/chart_fixture.h"
+#include "util/real48.h"
+
+namespace {
+
+using namespace chart;
+
+TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
+    // Every digit of "2026/12/22 - 10:00" that a step changes, coarsest first.
+    const int order[] = {0, 1, 2, 3, 5, 6, 8, 9, 13, 14, 16, 17};
+    constexpr int n = sizeof order / sizeof order[0];
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(FinerStepIndex(order[i]), order[(i + 1) % n]) << order[i];
+        EXPECT_EQ(CoarserStepIndex(order[i]), order[(i + n - 1) % n]) << order[i];
+        EXPECT_GT(StepTable[static_cast<std::size_t>(order[i])], 0) << order[i];
+    }
+    int used = 0;
+    for (const double step : StepTable) used += step > 0;
+    EXPECT_EQ(used, n) << "the separators' indexes carry no step";
+    EXPECT_EQ(StepTable[0], 365242);
+    EXPECT_EQ(StepTable[9], 1);
+    EXPECT_DOUBLE_EQ(StepTable[17], 1.0 / 1440);
+    EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
+    EXPECT_EQ(Step, 1.0);
+}
+
+struct PresentCase {
+    int8_t zone;
+    double longitude;
+    double hoursUt;
+};
+
+TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
+    const PresentCase cases[] = {
+        {1, 9.5, 9},    // MEZ
+        {25, 9.5, 9},   // the second code of MEZ
+        {24, 9.5, 10},  // UTC
+        {0, 9.5, 10},   // GMT
+        {-5, 0, 15},    // EST
+        {27, 15, 9},    // local mean time at 15 degrees east: an hour ahead
+    };
+    for (const PresentCase& c : cases) {
+        platform::InitMachine(options);
+        shell::ConfigPointer()->Location.Zone = c.zone;
+        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
+    }
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
