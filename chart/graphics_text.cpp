@@ -17,6 +17,7 @@ namespace {
 struct GraphicsTextState {
     bool mode = false;
     platform::InterruptHandler savedPrintVector = nullptr;
+    bool scanCodeNext = false;  // the last key read was the 0 of an extended key
 };
 
 GraphicsTextState state;
@@ -54,6 +55,7 @@ bool GraphicsTextMode() {
 void EnterGraphics(int16_t driver, int16_t mode, std::string_view /*driverPath: the driver is built in*/) {
     if (!state.mode) {
         state.mode = true;
+        state.scanCodeNext = false;
         platform::SetTextDevice(&kGridDevice);
         // The screen dump of the graphics screen installs itself on this vector when it joins;
         // until then the handler found here stays in place and is put back on leaving.
@@ -107,7 +109,8 @@ void GraphicsClearScreen() {
 }
 
 uint8_t GraphicsReadKey() {
-    if (state.mode) {
+    // The scan code of an extended key is waiting once its 0 was read: no bar, no wait.
+    if (state.mode && !state.scanCodeNext) {
         // A bar blinks at the current position until a key comes: about 100 ms on, 100 ms off.
         int n = 0;
         while (!platform::KeyPressed()) {
@@ -125,7 +128,9 @@ uint8_t GraphicsReadKey() {
             }
         }
     }
-    return platform::ReadKeyDirect();
+    const uint8_t key = platform::ReadKeyDirect();
+    state.scanCodeNext = key == 0 && !state.scanCodeNext;
+    return key;
 }
 
 void EraseTextCell() {
@@ -250,8 +255,7 @@ void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key) {
     platform::Rectangle(2, 2, x2 - x1 - 2, y2 - y1 - 2);
 
     while (tui::KeyWaiting()) tui::ReadKeyCode();
-    while (!tui::KeyWaiting()) {
-    }
+    platform::WaitForKey();
     tui::KeyCode code = tui::ReadKeyCode();
     if (code.second == 0)
         code.first = static_cast<uint8_t>(util::UpcaseGermanChar(static_cast<char>(code.first)));

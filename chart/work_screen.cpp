@@ -72,15 +72,19 @@ bool ShowsLifePoints() {
 // Takes back everything the opening changed, on every way out: Esc, or an orderly stop of
 // the run while the screen is open.
 struct WorkScreenClosing {
-    WorkScreenClosing() = default;
+    WorkScreenClosing() : textAttr(platform::TextAttr()) {}
     WorkScreenClosing(const WorkScreenClosing&) = delete;
     WorkScreenClosing& operator=(const WorkScreenClosing&) = delete;
     ~WorkScreenClosing() {
         UnhookAspectDisc();
         LeaveGraphics();
         format::SetTypematic(0, 0);
+        // Back in text mode the text library writes in its normal attribute again; the
+        // windows beneath are written in the one they were opened with.
+        platform::SetTextAttr(textAttr);
         tui::CloseWindow();
     }
+    uint8_t textAttr;
 };
 
 // What one pass over the waiting keys leaves for the loop.
@@ -251,7 +255,9 @@ void WorkScreen(char& key) {
                 ShowMoment(charts);
             }
             if (redrawPending) RedrawSecondChart(charts);
+            // A pass with no key changes nothing: wait for one instead of polling.
             pass = KeyPass{};
+            platform::WaitForKey();
             while (tui::KeyWaiting()) HandleKey(tui::ReadKeyCode(), charts, pass);
             redrawPending = pass.redraw;
             if (pass.currentKey == kEsc) {

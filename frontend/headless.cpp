@@ -76,7 +76,9 @@ void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     if (kind == platform::PollKind::kKeyWait) {
         typed_since_pause_ = false;
     } else if (typed_since_pause_ && !tested_since_key_) {
-        tested_since_key_ = true;
+        // The first test that finds the key taken lets the program react before the next
+        // one comes; a test while the key still waits (before reading it) does not count.
+        if (platform::KeysBuffered() == 0) tested_since_key_ = true;
         may_type = false;
     }
     // A print-screen press raised now is served before the run may end.

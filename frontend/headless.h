@@ -48,7 +48,7 @@ class HeadlessFrontend final : public platform::Frontend {
     bool in_burst_ = false;
     uint64_t idle_key_tests_ = 0;
     bool typed_since_pause_ = false;  // a key was delivered and the program has not paused since
-    bool tested_since_key_ = false;   // one key test already passed since that key
+    bool tested_since_key_ = false;   // one key test found that key taken
     std::size_t snapshots_ = 0;
 };
 

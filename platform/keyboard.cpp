@@ -76,6 +76,13 @@ uint8_t ReadKeyDirect() {
     return key.character;
 }
 
+void WaitForKey() {
+    while (!k.scan_pending && k.count == 0) {
+        internal::ServicePoll(PollKind::kKeyWait, 0);
+        if (k.count == 0 && internal::CurrentFrontend() == nullptr) throw StopRun{3};
+    }
+}
+
 void SetTypematic(uint8_t rate, uint8_t delay) {
     // The keyboard takes five bits of rate and two of delay.
     k.typematic = Typematic{static_cast<uint8_t>(rate & 0x1F), static_cast<uint8_t>(delay & 0x03)};

@@ -126,6 +126,9 @@ bool KeyPressed();
 uint8_t ReadKey();
 // The keyboard's own read beneath any text device (what a device's read routine calls).
 uint8_t ReadKeyDirect();
+// Poll point. Returns once a key is waiting, without taking it: what a loop that would only
+// poll KeyPressed until a key comes calls instead.
+void WaitForKey();
 
 // Keyboard repeat: rate code 0 (30/s) .. 31 (2/s), delay code 0..3 (250..1000 ms).
 void SetTypematic(uint8_t rate, uint8_t delay);

@@ -130,6 +130,9 @@ TEST_F(HeadlessTest, SnapshotWaitsUntilThePreviousKeyWasRead) {
     EXPECT_TRUE(platform::KeyPressed());
     EXPECT_FALSE(Exists("after-x.txt"));  // x is not handled yet
     EXPECT_EQ(platform::ReadKey(), 'x');
+    // A loop that handles every waiting key tests once more before it draws what they did.
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_FALSE(Exists("after-x.txt"));
     platform::WriteText("handled x");
     EXPECT_FALSE(platform::KeyPressed());
     ASSERT_TRUE(Exists("after-x.txt"));
