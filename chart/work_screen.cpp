@@ -158,6 +158,15 @@ double PresentMoment() {
            util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
 }
 
+void SetUpWorkScreenGraphics() {
+    const uint8_t colours = shell::ConfigPointer()->GraphColors;
+    Wheel.ForeColour = static_cast<int16_t>(colours & 0x0F);
+    Wheel.BackColour = static_cast<int16_t>(colours >> 4);
+    platform::SetBkColor(Wheel.BackColour);
+    platform::SetColor(Wheel.ForeColour);
+    ComputeWheelGeometry();
+}
+
 void DrawScreenFrame() {
     const int w = Wheel.ScreenMaxX, h = Wheel.ScreenMaxY, s = Wheel.SeparatorX, m = (s + w) / 2;
     platform::Rectangle(0, 0, w, h);
@@ -225,11 +234,7 @@ void WorkScreen(char& key) {
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
     EnterGraphics(driver, mode, "");
-    Wheel.ForeColour = static_cast<int16_t>(config.GraphColors & 0x0F);
-    Wheel.BackColour = static_cast<int16_t>(config.GraphColors >> 4);
-    platform::SetBkColor(Wheel.BackColour);
-    platform::SetColor(Wheel.ForeColour);
-    ComputeWheelGeometry();
+    SetUpWorkScreenGraphics();
 
     KeyPass pass{static_cast<uint8_t>(key), false};
     bool leave = false;

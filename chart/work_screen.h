@@ -42,6 +42,9 @@ struct WorkScreenCharts {
     int16_t LifePointAngle1 = 0, LifePointAngle2 = 0;
 };
 
+// Once graphics mode is on: drawing and background colour from the configuration, and the
+// wheel's geometry.
+void SetUpWorkScreenGraphics();
 // The screen frame: border, separator, the lines between the panel's blocks.
 void DrawScreenFrame();
 // Clears the screen, draws the frame and the ring radii of a new layout.

@@ -11,10 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "config/records.h"
+#include "data/names.h"
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "format/format.h"
+#include "platform/pc.h"
+#include "tools/chart_picture.h"
 #include "util/cp437.h"
+#include "util/real48.h"
 #include "util/text.h"
 #include "util/zone.h"
 
@@ -34,7 +39,14 @@ constexpr const char* kUsage =
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
     "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
+    "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
+    "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM]\n"
     "  orx-chart --batch          < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
+    "\n"
+    "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
+    "(640 x 480, mit --scale N N-fach vergrößert): das Radix und rings darum die Transite des\n"
+    "Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
+    "Zeitpunkt die des Radix selbst.\n"
     "\n"
     "JD ist ein Julianischer Tag in Weltzeit. BREITE (Nord positiv, -90 bis 90) und LÄNGE\n"
     "(Ost positiv, -180:59 bis 180:59) in Dezimalgrad (50.5) oder Grad:Minuten (50:30).\n"
@@ -140,6 +152,10 @@ struct Request {
     engine::Chart chart;
     int8_t zone = 24;  // the zone the date line is shown in; Universal Time unless a zone was given
     bool json = false;
+    std::optional<data::Birth> person;    // read from the names file
+    std::optional<std::string_view> png;  // draw the work screen into this file
+    int scale = 1;
+    double transit = 0;  // the second chart's moment, Universal Time
 };
 
 void PrintText(const Request& req) {
@@ -215,42 +231,9 @@ void PrintJson(const Request& req) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-Request ParseArguments(const std::vector<std::string_view>& args) {
-    std::optional<std::string_view> jd, lat, lon, houses, date, time, zone;
-    Request req;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if (a == "--json") {
-            req.json = true;
-            continue;
-        }
-        std::optional<std::string_view>* slot = a == "--jd"       ? &jd
-                                                : a == "--lat"    ? &lat
-                                                : a == "--lon"    ? &lon
-                                                : a == "--houses" ? &houses
-                                                : a == "--date"   ? &date
-                                                : a == "--time"   ? &time
-                                                : a == "--zone"   ? &zone
-                                                                  : nullptr;
-        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
-        if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
-        if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
-        *slot = args[++i];
-    }
-    if (!lat || !lon) throw BadInput{"--lat und --lon fehlen"};
-    engine::Chart& c = req.chart;
-    c.latitude = ParseLatitude(*lat);
-    c.longitude = ParseLongitude(*lon);
-    c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
-    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
-    if (jd) {
-        c.moment = ParseJulianDay(*jd);
-        return req;
-    }
-    if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
-
-    // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
-    const std::string_view d = *date;
+// A local date ([-]YYYY-MM-DD, years before the era negative, no year 0) and time (HH:MM or
+// HH:MM:SS) in a zone, as a Julian day in Universal Time.
+double ParseLocalMoment(std::string_view d, std::string_view t, int8_t zone, double longitude) {
     const bool bc = !d.empty() && d[0] == '-';
     const std::string_view body = d.substr(bc ? 1 : 0);
     const size_t p1 = body.find('-');
@@ -266,8 +249,6 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         throw BadInput{"Datum muss JJJJ-MM-TT sein: \"" + std::string(d) + "\""};
     }
     const int year = bc ? -*y : *y;
-    // Time: HH:MM or HH:MM:SS.
-    const std::string_view t = *time;
     std::optional<int> hh, mm, ss = 0;
     const size_t c1 = t.find(':');
     if (c1 != std::string_view::npos) {
@@ -279,10 +260,6 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
         throw BadInput{"Zeit muss HH:MM sein: \"" + std::string(t) + "\""};
     }
-    const auto code = util::FindZoneCode(util::UpcaseGerman(*zone));
-    if (!code) throw BadInput{"unbekannte Zeitzone: \"" + std::string(*zone) + "\""};
-    req.zone = *code;
-
     const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
     const double local = engine::DateToJulianDay(static_cast<int16_t>(year), static_cast<uint8_t>(*mo),
                                                  static_cast<uint8_t>(*dy), hours);
@@ -290,7 +267,106 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     if (back.year != year || back.month != *mo || back.day != *dy) {
         throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
     }
-    c.moment = local - util::ZoneOffsetDays(req.zone, c.longitude);  // local moment to Universal Time
+    return local - util::ZoneOffsetDays(zone, longitude);  // local moment to Universal Time
+}
+
+int8_t ParseZone(std::string_view z) {
+    const auto code = util::FindZoneCode(util::UpcaseGerman(z));
+    if (!code) throw BadInput{"unbekannte Zeitzone: \"" + std::string(z) + "\""};
+    return *code;
+}
+
+// The person's Birth record by name from a names file.
+data::Birth FindPerson(std::string_view name, std::string_view file) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--name braucht einen Namen von 1 bis 23 Zeichen"};
+    const std::string path(file);
+    if (!platform::FileExists(path)) throw BadInput{"Namensdatei nicht gefunden: " + path};
+    data::Birth b{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
+    if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    const double jd = util::ToDouble(b.JulianDay), lat = util::ToDouble(b.Place.Latitude);
+    const double lon = util::ToDouble(b.Place.Longitude);
+    if (!(jd >= 0 && jd <= 4000000) || !(lat >= -90 && lat <= 90) || !(std::fabs(lon) <= kLongitudeLimit) ||
+        util::ZoneName(b.Zone).empty()) {
+        throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
+    }
+    return b;
+}
+
+Request ParseArguments(const std::vector<std::string_view>& args) {
+    std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
+        name, names;
+    Request req;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--json") {
+            req.json = true;
+            continue;
+        }
+        std::optional<std::string_view>* slot = a == "--jd"        ? &jd
+                                                : a == "--lat"     ? &lat
+                                                : a == "--lon"     ? &lon
+                                                : a == "--houses"  ? &houses
+                                                : a == "--date"    ? &date
+                                                : a == "--time"    ? &time
+                                                : a == "--zone"    ? &zone
+                                                : a == "--png"     ? &png
+                                                : a == "--scale"   ? &scale
+                                                : a == "--at-jd"   ? &atJd
+                                                : a == "--at-date" ? &atDate
+                                                : a == "--at-time" ? &atTime
+                                                : a == "--name"    ? &name
+                                                : a == "--names"   ? &names
+                                                                   : nullptr;
+        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
+        if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
+        if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
+        *slot = args[++i];
+    }
+    engine::Chart& c = req.chart;
+    c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
+    if (name || names) {
+        if (!name || !names) throw BadInput{"--name und --names gehören zusammen"};
+        if (jd || date || time || zone || lat || lon)
+            throw BadInput{"--name schließt --jd, --date, --time, --zone, --lat und --lon aus"};
+        req.person = FindPerson(*name, *names);
+        c.latitude = util::ToDouble(req.person->Place.Latitude);
+        c.longitude = util::ToDouble(req.person->Place.Longitude);
+        c.moment = util::ToDouble(req.person->JulianDay);
+        req.zone = req.person->Zone;
+    } else {
+        if (!lat || !lon) throw BadInput{"--lat und --lon fehlen"};
+        c.latitude = ParseLatitude(*lat);
+        c.longitude = ParseLongitude(*lon);
+        if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
+        if (jd) {
+            c.moment = ParseJulianDay(*jd);
+        } else {
+            if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
+            req.zone = ParseZone(*zone);
+            c.moment = ParseLocalMoment(*date, *time, req.zone, c.longitude);
+        }
+    }
+
+    if (!png && (scale || atJd || atDate || atTime))
+        throw BadInput{"--scale, --at-jd, --at-date und --at-time nur mit --png"};
+    if (png && req.json) throw BadInput{"--png und --json schließen sich aus"};
+    req.png = png;
+    req.transit = c.moment;
+    if (scale) {
+        const auto n = ParseInt(*scale);
+        if (!n || *n < 1 || *n > 8)
+            throw BadInput{"--scale muss 1 bis 8 sein: \"" + std::string(*scale) + "\""};
+        req.scale = *n;
+    }
+    if (atJd && (atDate || atTime)) throw BadInput{"--at-jd und --at-date/--at-time schließen sich aus"};
+    if (atJd) req.transit = ParseJulianDay(*atJd);
+    if (atDate || atTime) {
+        if (!atDate || !atTime) throw BadInput{"--at-date und --at-time gehören zusammen"};
+        req.transit = ParseLocalMoment(*atDate, *atTime, req.zone, c.longitude);
+    }
     return req;
 }
 
@@ -308,6 +384,26 @@ std::vector<std::string_view> SplitBlanks(std::string_view line) {
 
 // One record for all lines, as the work screen recomputes its chart: a houses-only line leaves the
 // bodies of the line before it in place.
+// The work screen of the request as a picture file.
+int WritePicture(const Request& req) {
+    data::Birth subject{};
+    if (req.person) {
+        subject = *req.person;
+    } else {
+        subject.JulianDay = util::ToReal48(req.chart.moment);
+        subject.Zone = req.zone;
+        subject.Place.Latitude = util::ToReal48(req.chart.latitude);
+        subject.Place.Longitude = util::ToReal48(req.chart.longitude);
+    }
+    std::string error;
+    if (!tools::WriteChartPicture(subject, req.transit, req.chart.houseSystem, req.scale,
+                                  std::string(*req.png), error)) {
+        std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunBatch() {
     engine::Chart c;
     std::string line;
@@ -377,6 +473,7 @@ int main(int argc, char** argv) {
             if (a == "--batch") throw BadInput{"--batch steht allein"};
         }
         Request req = ParseArguments(args);
+        if (req.png) return WritePicture(req);
         engine::ComputeChart(req.chart);
         if (req.json) {
             PrintJson(req);
