@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "chart/tests/chart_fixture.h"
+#include "tui/windows.h"
 #include "util/real48.h"
 
 namespace {
@@ -53,6 +56,55 @@ TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
         shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
         EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
+class StopAtFirstWait : public platform::Frontend {
+  public:
+    void Poll(platform::PollKind kind, uint32_t ms) override {
+        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+        if (kind != platform::PollKind::kKeyWait) return;
+        graphicsWhenStopped = platform::GraphicsActive();
+        throw platform::StopRun{0, true};
+    }
+    bool graphicsWhenStopped = false;
+};
+
+void NoDump() {}
+
+TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::InitMachine({});
+    StopAtFirstWait stopper;
+    platform::SetFrontend(&stopper);
+    platform::SetTextAttr(0x1F);
+    tui::InitWindows();
+    tui::OpenWindowCentered(10, 40, tui::kFramed, "Fenster");
+    const int windows = tui::WindowCount();
+    std::vector<uint8_t> screen(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes);
+    platform::SetPrintScreenVector(NoDump);
+
+    char key = 'T';
+    EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
+    EXPECT_TRUE(stopper.graphicsWhenStopped);
+    EXPECT_FALSE(platform::GraphicsActive());
+    EXPECT_FALSE(chart::GraphicsTextMode());
+    EXPECT_EQ(platform::CurrentTextDevice(), nullptr);
+    EXPECT_EQ(platform::GetPrintScreenVector(), NoDump) << "the aspect disc's hook is gone";
+    EXPECT_EQ(platform::TypematicSetting().rate, 0);
+    EXPECT_EQ(platform::TypematicSetting().delay, 0);
+    EXPECT_EQ(platform::TextAttr(), 0x1F);
+    EXPECT_EQ(tui::WindowCount(), windows);
+    EXPECT_EQ(
+        std::vector<uint8_t>(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes),
+        screen);
+    platform::SetFrontend(nullptr);
+    platform::SetPrintScreenVector(nullptr);
     *shell::ConfigPointer() = saved;
 }
 
