@@ -7,6 +7,7 @@
 
 #include "format/delay.h"
 #include "platform/pc.h"
+#include "print/screen_dump.h"
 #include "tui/windows.h"
 #include "util/text.h"
 
@@ -56,10 +57,11 @@ void EnterGraphics(int16_t driver, int16_t mode, std::string_view /*driverPath: 
     if (!state.mode) {
         state.mode = true;
         state.scanCodeNext = false;
+        print::DumpActive = false;
         platform::SetTextDevice(&kGridDevice);
-        // The screen dump of the graphics screen installs itself on this vector when it joins;
-        // until then the handler found here stays in place and is put back on leaving.
+        // The print key dumps the graphics screen while it is shown.
         state.savedPrintVector = platform::GetPrintScreenVector();
+        platform::SetPrintScreenVector(print::PrintScreenHandler);
     }
     platform::InitGraph(driver, mode);
 }

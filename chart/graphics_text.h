@@ -16,8 +16,8 @@ namespace chart {
 bool GraphicsTextMode();
 
 // Switches to graphics mode and makes the grid the current text device. Only the first
-// call of a pair installs the device and remembers the print-screen vector; every call
-// initialises the graphics system.
+// call of a pair installs the device and the screen dump on the print-screen vector,
+// remembering the one found; every call initialises the graphics system.
 void EnterGraphics(int16_t driver, int16_t mode, std::string_view driverPath);
 // Back to the text mode and the text screen as current device, the print-screen vector as
 // found at entry. Safe to call on every way out, also when graphics mode is not on.

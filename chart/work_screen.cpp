@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "format/bios.h"
 #include "platform/pc.h"
+#include "print/screen_dump.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -235,6 +236,8 @@ void WorkScreen(char& key) {
     platform::DetectGraph(driver, mode);
     EnterGraphics(driver, mode, "");
     SetUpWorkScreenGraphics();
+    print::DumpPort = config.PrinterPort;
+    print::DumpPrinterType = config.PrinterType;
 
     KeyPass pass{static_cast<uint8_t>(key), false};
     bool leave = false;

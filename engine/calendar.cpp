@@ -28,11 +28,24 @@ double DateToJulianDay(int16_t year, uint8_t month, uint8_t day, double hours) {
     return std::floor(365.25 * y) + Int(30.6001 * (m + 1)) + b + 1720996.5 + day + hours / 24;
 }
 
+namespace {
+
+// A damaged record can hold any Real48 (up to 1.7e38); keep the integer steps defined. The date of
+// such a value means nothing, but it must not fault.
+double ClampJulianDay(double jd) {
+    if (!(jd > -kJulianDayLimit)) return -kJulianDayLimit;
+    if (!(jd < kJulianDayLimit)) return kJulianDayLimit;
+    return jd;
+}
+
+}  // namespace
+
+double HoursOfDay(double jd) {
+    return Frac(ClampJulianDay(jd) - 0.5) * 24;
+}
+
 CalendarDate JulianDayToDate(double jd) {
-    // A damaged record can hold any Real48 (up to 1.7e38); keep the integer steps defined. The date of
-    // such a value means nothing, but it must not fault.
-    if (!(jd > -kJulianDayLimit)) jd = -kJulianDayLimit;
-    if (!(jd < kJulianDayLimit)) jd = kJulianDayLimit;
+    jd = ClampJulianDay(jd);
     const double z = Int(jd + 0.5);
     double bq = 0;
     if (z < 2299161) {
@@ -52,7 +65,7 @@ CalendarDate JulianDayToDate(double jd) {
     int32_t year = static_cast<int32_t>(c) - 4715 - (month + 7) / 10;
     if (year <= 0) year -= 1;
     date.year = static_cast<int16_t>(year);
-    date.hours = Frac(jd - 0.5) * 24;
+    date.hours = HoursOfDay(jd);
     return date;
 }
 

@@ -35,6 +35,7 @@ struct ClockReading {
 // Julian calendar before 1582 October 5, Gregorian from then on (October 5 to 14 are taken as Gregorian).
 double DateToJulianDay(int16_t year, uint8_t month, uint8_t day, double hours);
 CalendarDate JulianDayToDate(double jd);
+double HoursOfDay(double jd);  // the hours of JulianDayToDate, without the date
 double ClockJulianDay(const ClockReading& clock);
 
 double Norm360(double x);  // [0, 360) for every x >= -360

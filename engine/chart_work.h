@@ -46,6 +46,21 @@ struct Polar {
     double beta;
 };
 
+// The longitude of RectToPolar in two halves, so that the arctangent between them can be taken for
+// many points at once: the quotient, then the quadrant applied to its arctangent. rho is the distance
+// from the pole axis; on the axis the longitude is 0.
+inline double PolarLongitudeQuotient(double x, double y, double rho) {
+    // On the axis y is 0 and the quotient 0; the division stays unconditional so loops can vectorize.
+    return y / (rho == 0 ? 1 : std::fabs(x) + rho);
+}
+inline double PolarLongitude(double x, double y, double rho, double atanOfQuotient) {
+    if (rho == 0) return 0;
+    const double lambda = 2 * atanOfQuotient;
+    if (x < 0) return kPi - lambda;
+    if (y < 0) return lambda + kTwoPi;
+    return lambda;
+}
+
 // Inline so that callers which use no latitude do not pay for its arctangent.
 inline Polar RectToPolar(double x, double y, double z) {
     Polar p{};
@@ -56,12 +71,7 @@ inline Polar RectToPolar(double x, double y, double z) {
         return p;
     }
     p.beta = std::atan(z / rho);
-    p.lambda = 2 * std::atan(y / (std::fabs(x) + rho));
-    if (x < 0) {
-        p.lambda = kPi - p.lambda;
-    } else if (y < 0) {
-        p.lambda = p.lambda + kTwoPi;
-    }
+    p.lambda = PolarLongitude(x, y, rho, std::atan(PolarLongitudeQuotient(x, y, rho)));
     return p;
 }
 
@@ -107,8 +117,8 @@ void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, doub
 void KochCusps(const ChartWork& w, CuspWork& cw);
 void AscendantOf(const ChartWork& w, CuspWork& cw, double oa, int h);
 
-void ComputeMoon(ChartWork& w);
-void ComputeSun(ChartWork& w);
+// The Moon's and the Sun's longitudes and the Earth's place and motion for the planets.
+void ComputeSunAndMoon(ChartWork& w);
 void ComputePlanets(ChartWork& w, std::array<char, kBodyCount>& flags);
 void ApplyYearCorrections(ChartWork& w);
 

@@ -64,26 +64,97 @@ void ComputeAngles(ChartWork& w, CuspWork& cw) {
     cw[7] = w.Reduce(x + kPi) * kRadToDeg;
 }
 
-void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, double f, int h) {
-    double x = w.Reduce((start + 30) * kDegToRad);
-    double y = x;
-    for (int pass = 0; pass < kMaxPlacidusPasses; ++pass) {
-        const double ad = ArcSin(std::sin(x) * k);
+namespace {
+
+// One Placidus cusp found by iteration. A pass is cut into its steps (sine, the quotient of ArcSin,
+// the arctangent, the new right ascension) so that two independent cusps can go through each step
+// side by side and the processor can overlap their maths-library calls; the arithmetic of each cusp
+// stays that of one plain pass.
+struct PlacidusIteration {
+    double k, f;
+    int h;
+    double x, y;
+    int pass;
+    double q, arg, ad;  // within a pass
+
+    void Start(const ChartWork& w, double kk, double start, double ff, int house) {
+        k = kk;
+        f = ff;
+        h = house;
+        x = w.Reduce((start + 30) * kDegToRad);
+        y = x;
+        pass = 0;
+    }
+    void Sine() { q = std::sin(x) * k; }
+    // ArcSin(q) as the arctangent of q / sqrt(1 - q^2); beyond |q| = 1 its limit.
+    bool Bounded() const { return !(q >= 1 || q <= -1); }
+    void Quotient() { arg = Bounded() ? q / std::sqrt(1 - q * q) : 0; }
+    void ArcTangent() { ad = Bounded() ? std::atan(arg) : std::copysign(1.5707963267948966, q); }
+    // The rest of the pass; true when the cusp has settled (or the passes are used up).
+    bool Settle(const ChartWork& w) {
         y = w.Reduce((kHalfPi + ad) * 0.33333333333 * f + w.rho);
         double d = std::fabs(x - y);
         if (d > kPi) d = kTwoPi - d;
-        if (!(d > 0.0002)) break;
+        if (!(d > 0.0002)) return true;
         x = y;
+        return ++pass >= kMaxPlacidusPasses;
     }
-    WriteCuspPair(w, cw, LongitudeOfRightAscension(y, w.cosEps), h);
+    bool Step(const ChartWork& w) {
+        Sine();
+        Quotient();
+        ArcTangent();
+        return Settle(w);
+    }
+    void Finish(const ChartWork& w, CuspWork& cw) const {
+        WriteCuspPair(w, cw, LongitudeOfRightAscension(y, w.cosEps), h);
+    }
+};
+
+}  // namespace
+
+void PlacidusCusp(const ChartWork& w, CuspWork& cw, double k, double start, double f, int h) {
+    PlacidusIteration it;
+    it.Start(w, k, start, f, h);
+    while (!it.Step(w)) {
+    }
+    it.Finish(w, cw);
 }
 
+// The chains 11 -> 12 and 8 -> 9 (each cusp starts from the one before it) do not depend on each
+// other: while both run, their passes go step by step side by side.
 void PlacidusCusps(ChartWork& w, CuspWork& cw) {
     const double k = w.tanEps * w.tanPhi;
-    PlacidusCusp(w, cw, k, cw[10], 1, 11);
-    PlacidusCusp(w, cw, k, cw[11], 2, 12);
-    PlacidusCusp(w, cw, k, cw[7], -2, 8);
-    PlacidusCusp(w, cw, k, cw[8], -1, 9);
+    PlacidusIteration upper, lower;
+    upper.Start(w, k, cw[10], 1, 11);
+    lower.Start(w, k, cw[7], -2, 8);
+    bool upperDone = false, lowerDone = false;
+    // A chain whose cusp has settled goes on to its second cusp, or ends.
+    auto next = [&](PlacidusIteration& it, int first, int second, double f2, bool& done) {
+        it.Finish(w, cw);
+        if (it.h == first) {
+            it.Start(w, k, cw[first], f2, second);
+        } else {
+            done = true;
+        }
+    };
+    while (!upperDone && !lowerDone) {
+        upper.Sine();
+        lower.Sine();
+        upper.Quotient();
+        lower.Quotient();
+        upper.ArcTangent();
+        lower.ArcTangent();
+        const bool upperSettled = upper.Settle(w);
+        const bool lowerSettled = lower.Settle(w);
+        if (upperSettled) next(upper, 11, 12, 2, upperDone);
+        if (lowerSettled) next(lower, 8, 9, -1, lowerDone);
+    }
+    while (!upperDone) {
+        if (upper.Step(w)) next(upper, 11, 12, 2, upperDone);
+    }
+    while (!lowerDone) {
+        if (lower.Step(w)) next(lower, 8, 9, -1, lowerDone);
+    }
     w.modulus = 360;
 }
 

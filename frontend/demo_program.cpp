@@ -96,7 +96,8 @@ void ShowGraphicsScreen() {
 
 int RunProgram() {
     ShowTextScreen();
-    WaitForKey();
+    // "L" on the first screen shows how a run-time error ends a program.
+    if (WaitForKey() == 'L') platform::RunError(203);
     ShowGraphicsScreen();
     platform::SetTextMode(platform::LastTextMode());
     platform::WriteLine("ORX-Vorf\x81hrung beendet.");

@@ -15,7 +15,7 @@ void HeadlessFrontend::Snap(const std::string& name) {
     if (!snap_dir_) return;
     std::string error;
     if (!WriteSnapshot(*snap_dir_, name, error)) {
-        std::cerr << "orx: snapshot \"" << name << "\": " << error << "\n";
+        std::cerr << "orx: Schnappschuss \"" << name << "\": " << error << "\n";
         throw platform::StopRun{kSnapshotFailed};
     }
     ++snapshots_;

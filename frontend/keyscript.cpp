@@ -87,20 +87,20 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
 
     const std::vector<std::string_view> words = SplitBlanks(body);
     if (body.empty() || words.empty()) {
-        message = "empty token " + shown;
+        message = "leere Angabe " + shown;
         return std::nullopt;
     }
     if (EqualsIgnoringCase(words[0], "snap")) {
         if (words.size() != 2 || body.front() == ' ') {
-            message = "expected <snap NAME>, found " + shown;
+            message = "<snap NAME> erwartet, nicht " + shown;
             return std::nullopt;
         }
         const std::string_view name = words[1];
         bool good = name.size() <= kMaxSnapName;
         for (char c : name) good = good && IsSnapNameChar(c);
         if (!good) {
-            message = "snapshot name \"" + std::string(name) + "\" must be 1 to " +
-                      std::to_string(kMaxSnapName) + " letters, digits, '-' or '_'";
+            message = "Name des Schnappschusses \"" + std::string(name) + "\": 1 bis " +
+                      std::to_string(kMaxSnapName) + " Buchstaben, Ziffern, '-' oder '_' erwartet";
             return std::nullopt;
         }
         e.kind = ScriptEvent::Kind::kSnap;
@@ -109,7 +109,7 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
     }
     if (EqualsIgnoringCase(words[0], "wait")) {
         if (words.size() != 2 || body.front() == ' ') {
-            message = "expected <wait MS>, found " + shown;
+            message = "<wait MS> erwartet, nicht " + shown;
             return std::nullopt;
         }
         uint64_t ms = 0;
@@ -119,15 +119,15 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
             if (good) ms = ms * 10 + static_cast<uint64_t>(c - '0');
         }
         if (!good || ms > kMaxWaitMs) {
-            message = "milliseconds in " + shown + " must be a whole number from 0 to " +
-                      std::to_string(kMaxWaitMs);
+            message = "Millisekunden in " + shown + ": ganze Zahl von 0 bis " + std::to_string(kMaxWaitMs) +
+                      " erwartet";
             return std::nullopt;
         }
         e.kind = ScriptEvent::Kind::kWait;
         e.ms = static_cast<uint32_t>(ms);
         return e;
     }
-    message = "unknown token " + shown;
+    message = "unbekannte Angabe " + shown;
     return std::nullopt;
 }
 
@@ -168,7 +168,7 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
             continue;
         }
         const int at = column++;
-        if (cp == 0xFFFD && s.substr(start, 3) != "\xEF\xBF\xBD") return fail(line, at, "malformed UTF-8");
+        if (cp == 0xFFFD && s.substr(start, 3) != "\xEF\xBF\xBD") return fail(line, at, "fehlerhaftes UTF-8");
 
         if (cp == '<') {
             if (pos < s.size() && s[pos] == '<') {
@@ -178,18 +178,20 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
             }
             const std::size_t end = s.find_first_of("<>\r\n", pos);
             if (end == std::string_view::npos || s[end] != '>')
-                return fail(line, at, "'<' without '>' on the same line (type \"<<\" for a '<')");
+                return fail(line, at, "'<' ohne '>' in derselben Zeile (\"<<\" tippt ein '<')");
             const std::string_view body = s.substr(pos, end - pos);
             std::string message;
             std::optional<ScriptEvent> event = ParseToken(body, message);
             if (!event) return fail(line, at, message);
             switch (event->kind) {
                 case ScriptEvent::Kind::kBurstBegin:
-                    if (in_burst) return fail(line, at, "<burst> inside a burst (bursts do not nest)");
+                    if (in_burst)
+                        return fail(line, at,
+                                    "<burst> nach <burst> ohne </burst> dazwischen (nicht schachtelbar)");
                     in_burst = true, burst_line = line, burst_column = at;
                     break;
                 case ScriptEvent::Kind::kBurstEnd:
-                    if (!in_burst) return fail(line, at, "</burst> without <burst>");
+                    if (!in_burst) return fail(line, at, "</burst> ohne <burst>");
                     in_burst = false;
                     break;
                 case ScriptEvent::Kind::kKey:
@@ -198,7 +200,7 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
                     if (in_burst)
                         return fail(
                             line, at,
-                            "only keys can be typed ahead in a burst, not <" + std::string(body) + ">");
+                            "zwischen <burst> und </burst> nur Tasten, nicht <" + std::string(body) + ">");
             }
             events.push_back(std::move(*event));
             for (std::size_t p = pos; p < end;) {
@@ -211,17 +213,17 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
         }
 
         if ((cp < 0x20 && cp != '\t') || cp == 0x7F)
-            return fail(line, at, "control character " + CodePointName(cp) + " (use a token such as <Esc>)");
+            return fail(line, at, "Steuerzeichen " + CodePointName(cp) + " (dafür Angaben wie <Esc>)");
         const std::optional<uint8_t> code = util::UnicodeToCp437(cp);
         if (!code) {
             std::string shown;
             util::AppendUtf8(shown, cp);
             return fail(line, at,
-                        "character " + CodePointName(cp) + " \"" + shown + "\" has no code page 437 code");
+                        "Zeichen " + CodePointName(cp) + " \"" + shown + "\" fehlt in Codepage 437");
         }
         events.push_back(Key(*code, ScanCodeFor(*code)));
     }
-    if (in_burst) return fail(burst_line, burst_column, "<burst> is not closed by </burst>");
+    if (in_burst) return fail(burst_line, burst_column, "<burst> ohne abschließendes </burst>");
     return events;
 }
 

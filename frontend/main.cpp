@@ -13,7 +13,9 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/term/term_frontend.h"
 #include "platform/host.h"
+#include "util/cp437.h"
 #ifdef ORX_WITH_SDL
 #include "frontend/sdl/sdl_frontend.h"
 #endif
@@ -22,28 +24,37 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// A message as the program shows it (code page 437, "#" a blank inside a line, a blank
+// a line break) on one terminal line.
+std::string TerminalText(const std::string& cp437) {
+    std::string text = util::Cp437ToUtf8(cp437, false);
+    for (char& c : text)
+        if (c == '#') c = ' ';
+    return text;
+}
+
 bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) {
-            error = "cannot read the key script from standard input";
+            error = "Tastenskript von der Standardeingabe nicht lesbar";
             return false;
         }
         return true;
     }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = "key script " + path + " is a directory";
+        error = "Tastenskript " + path + " ist ein Verzeichnis";
         return false;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot open key script " + path;
+        error = "Tastenskript " + path + " lässt sich nicht öffnen";
         return false;
     }
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad()) {
-        error = "cannot read key script " + path;
+        error = "Tastenskript " + path + " nicht lesbar";
         return false;
     }
     return true;
@@ -58,7 +69,7 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
         frontend::ScriptError where;
         auto parsed = frontend::ParseKeyScript(text, where);
         if (!parsed) {
-            const std::string name = *options.keys_path == "-" ? "<stdin>" : *options.keys_path;
+            const std::string name = *options.keys_path == "-" ? "<Standardeingabe>" : *options.keys_path;
             error = name + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ": " +
                     where.message;
             return nullptr;
@@ -73,7 +84,7 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
         std::error_code ec;
         std::filesystem::create_directories(*snap_dir, ec);
         if (!std::filesystem::is_directory(*snap_dir, ec)) {
-            error = "snapshot directory " + *snap_dir + " cannot be created";
+            error = "Verzeichnis für Schnappschüsse " + *snap_dir + " lässt sich nicht anlegen";
             return nullptr;
         }
     }
@@ -88,7 +99,7 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
-    error = "the sdl frontend is not built in";
+    error = "das Fenster (--frontend sdl) ist nicht eingebaut";
     return nullptr;
 #endif
 }
@@ -112,13 +123,29 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         } else if (DisplayAvailable()) {
             kind = frontend::FrontendKind::kSdl;
         } else {
+            // Only what this build has: the window needs a display; the terminal and the run
+            // without a screen are always there.
+#ifdef ORX_WITH_SDL
             error =
-                "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset or cannot be "
-                "opened);\n"
-                "     run it on a desktop, or use --frontend term in a terminal or --frontend headless "
-                "--keys FILE";
+                "kein Bildschirm für das Fenster (DISPLAY und WAYLAND_DISPLAY fehlen oder lassen sich "
+                "nicht öffnen);\n"
+                "     ORX auf einem Desktop starten, im Terminal mit --frontend term oder ohne Bildschirm "
+                "mit --frontend headless --keys DATEI";
+#else
+            error =
+                "das Fenster ist nicht eingebaut;\n"
+                "     im Terminal mit --frontend term oder ohne Bildschirm mit --frontend headless --keys "
+                "DATEI";
+#endif
             return nullptr;
         }
+    }
+    // The window and the terminal show the PC to a person at the keyboard: they type no key
+    // script and take no snapshots, so these options would be silently lost there.
+    if (kind != frontend::FrontendKind::kHeadless && (options.keys_path || options.snap_dir)) {
+        error = std::string(options.keys_path ? "--keys" : "--snap-dir") +
+                " gilt nur mit --frontend headless (im Fenster und im Terminal tippt die Person selbst)";
+        return nullptr;
     }
     switch (kind) {
         case frontend::FrontendKind::kHeadless:
@@ -126,10 +153,9 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         case frontend::FrontendKind::kSdl:
             return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm:
-            error = "the term frontend is not built in";
-            return nullptr;
+            return frontend::TermFrontend::Create(error);
     }
-    error = "unknown frontend";
+    error = "unbekannte Anzeige";
     return nullptr;
 }
 
@@ -140,7 +166,7 @@ int main(int argc, char** argv) {
     frontend::LaunchOptions options;
     std::string error;
     if (!frontend::ParseOptions(args, options, error)) {
-        std::cerr << "orx: " << error << "\nTry 'orx --help' for the list of options.\n";
+        std::cerr << "orx: " << error << "\n(orx --help zeigt die Optionen)\n";
         return kUsageError;
     }
     if (options.help) {
@@ -166,11 +192,15 @@ int main(int argc, char** argv) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&
             options.frontend == frontend::FrontendKind::kHeadless)
-            std::cerr
-                << "orx: the headless frontend types only a key script (--keys FILE), and none was given;\n"
-                   "     the run stopped at the program's first key wait.\n";
+            std::cerr << "orx: ohne Bildschirm tippt ORX nur ein Tastenskript (--keys DATEI), und keines "
+                         "ist angegeben;\n"
+                         "     der Lauf endete, als das Programm zum ersten Mal auf eine Taste wartete.\n";
     }
     platform::SetFrontend(nullptr);
+    // A run that ended because of a message (a start-up failure shown in a box, a run-time
+    // error) says why on standard error too: a run without a screen shows it nowhere else.
+    if (const std::string& message = platform::EndMessage(); !message.empty())
+        std::cerr << "orx: " << TerminalText(message) << "\n";
     // A run cut short (script used up, window closed) may leave a printer port open: close it so
     // a print command gets the end of its input and has finished when orx returns.
     platform::ClosePrinter(1);

@@ -1,5 +1,6 @@
 #include "frontend/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -20,20 +21,23 @@ struct OptionInfo {
 };
 constexpr OptionInfo kOptions[] = {
     {"--frontend", "headless|sdl|term",
-     "how the PC is shown (sdl: a window, the default on a desktop; headless: runs a key script)"},
-    {"--keys", "FILE", "key script to type (\"-\" reads it from standard input)"},
-    {"--snap-dir", "DIR", "directory for <snap NAME> and end snapshots (default: current directory)"},
-    {"--clock", "YYYY-MM-DDTHH:MM:SS", "local date and time at start (default: the host's clock)"},
-    {"--lpt1", "TARGET", "LPT1: a file appended to, \"|command args\" (no shell) or \"offline\""},
-    {"--lpt2", "TARGET", "LPT2: as --lpt1 (default for both: LPTn.PRN in the program directory)"},
-    {"--adapter", "vga|ega|cga", "graphics adapter (default vga; cga has no usable graphics)"},
-    {"--heap", "BYTES", "free heap of the emulated PC, 4096 to 16777216 (default 460800)"},
-    {"--disk-free", "BYTES", "pretend this many free bytes on every disk"},
-    {"--mono", "", "monochrome text adapter (video mode 7)"},
-    {"--scale", "N", "window size N x (640 x 480), 1 to 8 (default 2 where the desktop has room)"},
-    {"--fullscreen", "", "start the window full screen (F11 switches)"},
-    {"--help", "", "show this list and exit"},
-    {"--version", "", "show the version and exit"},
+     "wie der PC erscheint (sdl: im Fenster, auf einem Desktop die Vorgabe; term: in dem Terminal, in "
+     "dem orx läuft; headless: ohne Bildschirm, tippt ein Tastenskript)"},
+    {"--keys", "DATEI",
+     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur mit --frontend headless"},
+    {"--snap-dir", "VERZ", "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle)"},
+    {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
+    {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
+    {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
+    {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
+    {"--heap", "BYTES", "freier Heap des PCs, 4096 bis 16777216 (Vorgabe 460800)"},
+    {"--disk-free", "BYTES", "so viele freie Bytes auf jedem Laufwerk vortäuschen"},
+    {"--mono", "", "einfarbige Textkarte (Videomodus 7)"},
+    {"--scale", "N",
+     "Fenstergröße N × (640 × 480), 1 bis 8, höchstens so groß wie der Bildschirm (Vorgabe 2, wo Platz ist)"},
+    {"--fullscreen", "", "das Fenster bildschirmfüllend öffnen (F11 schaltet um)"},
+    {"--help", "", "diese Liste zeigen und beenden"},
+    {"--version", "", "die Version zeigen und beenden"},
 };
 
 bool IsLeapYear(int y) {
@@ -62,6 +66,31 @@ std::optional<int64_t> ParseCount(std::string_view text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
     return value;
+}
+
+// Breaks text at blanks into lines of at most kHelpColumns characters, the first one
+// starting at column `indent` and the others indented by as much.
+std::string Wrap(std::string_view text, std::size_t indent) {
+    constexpr std::size_t kHelpColumns = 79;
+    std::string out;
+    std::size_t column = indent;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        std::size_t length = 0;  // in characters: UTF-8 continuation bytes take no column
+        for (char c : word) length += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (column > indent && column + 1 + length > kHelpColumns) {
+            out.append("\n").append(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out.append(word);
+        column += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -98,20 +127,20 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
         }
         if (!word.empty()) target.argv.push_back(std::move(word));
         if (target.argv.empty()) {
-            error = "no command after '|'";
+            error = "kein Befehl nach '|'";
             return std::nullopt;
         }
         return target;
     }
     if (text.empty()) {
-        error = "empty printer target";
+        error = "leeres Druckerziel";
         return std::nullopt;
     }
     // A path on the command line means what it means in the user's shell.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(text), ec);
     if (ec) {
-        error = "cannot resolve path \"" + std::string(text) + "\": " + ec.message();
+        error = "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + ec.message();
         return std::nullopt;
     }
     target.kind = platform::PrinterTarget::Kind::kFile;
@@ -132,14 +161,14 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             if (opt.name == name) info = &opt;
         if (!info) {
             error = args[i].rfind("-", 0) == 0
-                        ? "unknown option " + args[i]
-                        : "unexpected argument \"" + args[i] + "\" (the program takes none)";
+                        ? "unbekannte Option " + args[i]
+                        : "unerwartetes Argument \"" + args[i] + "\" (das Programm nimmt keine)";
             return false;
         }
         std::string value;
         if (info->value.empty()) {
             if (inline_value) {
-                error = name + " takes no value";
+                error = name + " nimmt keinen Wert";
                 return false;
             }
         } else if (inline_value) {
@@ -147,11 +176,11 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            error = name + " needs a value: " + name + " " + std::string(info->value);
+            error = name + " braucht einen Wert: " + name + " " + std::string(info->value);
             return false;
         }
         const auto bad = [&](const std::string& why) {
-            error = "bad " + name + " \"" + value + "\": " + why;
+            error = name + " \"" + value + "\" ist ungültig: " + why;
             return false;
         };
 
@@ -163,17 +192,19 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             else if (value == "term")
                 o.frontend = FrontendKind::kTerm;
             else
-                return bad("expected headless, sdl or term");
+                return bad("erwartet headless, sdl oder term");
             o.frontend_given = true;
         } else if (name == "--keys") {
-            if (value.empty()) return bad("expected a file name or \"-\"");
+            if (value.empty()) return bad("erwartet einen Dateinamen oder \"-\"");
             o.keys_path = value;
         } else if (name == "--snap-dir") {
-            if (value.empty()) return bad("expected a directory");
+            if (value.empty()) return bad("erwartet ein Verzeichnis");
             o.snap_dir = value;
         } else if (name == "--clock") {
             const auto clock = ParseClock(value);
-            if (!clock) return bad("expected a real date and time YYYY-MM-DDTHH:MM:SS, years 1980 to 2099");
+            if (!clock)
+                return bad(
+                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
             o.machine.clock = clock;
         } else if (name == "--lpt1" || name == "--lpt2") {
             std::string why;
@@ -188,24 +219,24 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             else if (value == "cga")
                 o.machine.adapter = platform::Adapter::kCga;
             else
-                return bad("expected vga, ega or cga");
+                return bad("erwartet vga, ega oder cga");
         } else if (name == "--heap") {
             const auto bytes = ParseCount(value);
             if (!bytes || *bytes < static_cast<int64_t>(kMinHeapBytes) ||
                 *bytes > static_cast<int64_t>(kMaxHeapBytes))
-                return bad("expected a number of bytes from " + std::to_string(kMinHeapBytes) + " to " +
+                return bad("erwartet eine Zahl von Bytes von " + std::to_string(kMinHeapBytes) + " bis " +
                            std::to_string(kMaxHeapBytes));
             o.machine.heap_bytes = static_cast<std::size_t>(*bytes);
         } else if (name == "--disk-free") {
             const auto bytes = ParseCount(value);
-            if (!bytes) return bad("expected a number of bytes, 0 or more");
+            if (!bytes) return bad("erwartet eine Zahl von Bytes, 0 oder mehr");
             o.machine.disk_free = *bytes;
         } else if (name == "--mono") {
             o.machine.mono = true;
         } else if (name == "--scale") {
             const auto scale = ParseCount(value);
             if (!scale || *scale < 1 || *scale > kMaxWindowScale)
-                return bad("expected a whole number from 1 to " + std::to_string(kMaxWindowScale));
+                return bad("erwartet eine ganze Zahl von 1 bis " + std::to_string(kMaxWindowScale));
             o.window_scale = static_cast<int>(*scale);
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
@@ -219,21 +250,30 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
 }
 
 std::string HelpText() {
-    std::string text =
-        "Usage: orx [OPTION]...\n"
-        "Runs ORX on an emulated PC. The options set up that PC; the program itself takes none.\n\n";
+    std::string text = "Aufruf: orx [OPTION]...\n";
+    text.append(
+        Wrap("Startet ORX auf einem nachgebildeten PC. Die Optionen richten diesen PC ein; das Programm "
+             "selbst nimmt keine.",
+             0));
+    text.append("\n\n");
     std::size_t width = 0;
     for (const OptionInfo& opt : kOptions) width = std::max(width, opt.name.size() + 1 + opt.value.size());
+    const std::size_t indent = width + 4;
     for (const OptionInfo& opt : kOptions) {
         std::string left = "  ";
         left.append(opt.name);
         if (!opt.value.empty()) left.append(" ").append(opt.value);
-        left.resize(width + 4, ' ');
-        text.append(left).append(opt.help).append("\n");
+        left.resize(indent, ' ');
+        text.append(left).append(Wrap(opt.help, indent)).append("\n");
     }
-    text +=
-        "\nExit codes: the program's own (0 normal end, 1 start-up failure), 2 bad option or key script,\n"
-        "3 key script used up while the program waits for a key, 4 a snapshot could not be written.\n";
+    text.append("\n").append(Wrap(
+        "Rückgabewerte: die des Programms (0 normales Ende, 1 Startfehler, 100 bis 255 ein "
+        "Laufzeitfehler), 2 ungültige Option, ungültiges Tastenskript oder keine Anzeige, 3 Tastenskript "
+        "aufgebraucht, während das Programm auf eine Taste wartet, 4 ein Schnappschuss ließ sich nicht "
+        "schreiben. Endet ORX wegen einer Meldung (Startfehler, Laufzeitfehler), steht ihr Text auch "
+        "auf der Standardfehlerausgabe.",
+        0));
+    text.append("\n");
     return text;
 }
 

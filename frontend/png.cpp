@@ -32,7 +32,7 @@ bool ValidSize(const Image& image) {
 
 std::optional<std::vector<uint8_t>> EncodePng(const Image& image, std::string& error) {
     if (!ValidSize(image)) {
-        error = "picture has no pixels or the wrong number of them";
+        error = "Bild ohne Pixel oder mit falscher Zahl von Pixeln";
         return std::nullopt;
     }
     // Screens have 16 colours: one index byte per pixel and a palette keep the file small
@@ -91,7 +91,7 @@ std::optional<std::vector<uint8_t>> EncodePng(const Image& image, std::string& e
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, source, 0,
                                    indexed ? colour_map.data() : nullptr)) {
-        error = std::string("PNG encoding failed: ") + png.image.message;
+        error = std::string("PNG-Kodierung gescheitert: ") + png.image.message;
         return std::nullopt;
     }
     out.resize(size);
@@ -105,7 +105,7 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
     file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     file.close();
     if (!file) {
-        error = "cannot write " + path;
+        error = path + " lässt sich nicht schreiben";
         return false;
     }
     return true;
@@ -114,13 +114,13 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
 std::optional<Image> ReadPng(const std::string& path, std::string& error) {
     PngImage png;
     if (!png_image_begin_read_from_file(&png.image, path.c_str())) {
-        error = std::string("cannot read PNG ") + path + ": " + png.image.message;
+        error = std::string("PNG ") + path + " nicht lesbar: " + png.image.message;
         return std::nullopt;
     }
     png.image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png.image));
     if (!png_image_finish_read(&png.image, nullptr, rgb.data(), 0, nullptr)) {
-        error = std::string("cannot decode PNG ") + path + ": " + png.image.message;
+        error = std::string("PNG ") + path + " nicht dekodierbar: " + png.image.message;
         return std::nullopt;
     }
     Image image;

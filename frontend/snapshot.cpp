@@ -19,7 +19,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
     file << text;
     file.close();
     if (!file) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        error = path.string() + " lässt sich nicht schreiben: " + std::strerror(errno);
         return false;
     }
     return true;

@@ -40,6 +40,10 @@ struct MachineOptions {
 void InitMachine(const MachineOptions& options);
 const MachineOptions& Options();
 
+// The end message the program noted (NoteEndMessage, RunError), as it noted it; empty when
+// none. InitMachine clears it.
+const std::string& EndMessage();
+
 // ---------------------------------------------------------------------------------
 // For frontends
 // ---------------------------------------------------------------------------------

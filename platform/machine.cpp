@@ -1,8 +1,10 @@
 // The machine as a whole: its options, the frontend that drives it, the poll points with
 // the print-screen interrupt, the speaker, the clock and the inter-application area.
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -28,6 +30,7 @@ struct Machine {
     bool print_screen_pending = false;
     int handler_depth = 0;
     uint8_t inter_application[16] = {};
+    std::string end_message;
 };
 
 Machine m;
@@ -75,10 +78,46 @@ void InitMachine(const MachineOptions& options) {
     m.print_screen_pending = false;
     m.handler_depth = 0;
     std::memset(m.inter_application, 0, sizeof m.inter_application);
+    m.end_message.clear();
 }
 
 const MachineOptions& Options() {
     return m.options;
+}
+
+void NoteEndMessage(std::string_view cp437) {
+    m.end_message = cp437;
+}
+
+const std::string& EndMessage() {
+    return m.end_message;
+}
+
+void RunError(int code) {
+    assert(code >= 100 && code <= 255);
+    // The run-time library's numbers for the errors the program can meet; 154 is "\x9A" (Ü).
+    std::string_view what;
+    switch (code) {
+        case 100:
+            what = "Lesefehler";
+            break;
+        case 101:
+            what = "Schreibfehler";
+            break;
+        case 103:
+            what = "Datei nicht offen";
+            break;
+        case 203:
+            what =
+                "Heap-\x9A"
+                "berlauf";
+            break;
+        default:
+            break;
+    }
+    m.end_message = "Laufzeitfehler#" + std::to_string(code);
+    if (!what.empty()) m.end_message.append(":#").append(what);
+    throw StopRun{code};
 }
 
 void SetFrontend(Frontend* frontend) {

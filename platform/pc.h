@@ -34,6 +34,16 @@ struct StopRun {
     bool orderly = false;
 };
 
+// The message a run ends with. A start-up failure shows its message in a box and then ends
+// the program; NoteEndMessage keeps that text (code page 437, "#" for a blank inside a line,
+// as the box takes it) so that a frontend without a screen can pass it on.
+void NoteEndMessage(std::string_view cp437);
+
+// A run-time error (an input/output error on a file that opened, heap exhaustion where
+// nothing checked first) ends the program at once, as the run-time library did: its message
+// "Laufzeitfehler N" becomes the end message and N (100 to 255) the exit code.
+[[noreturn]] void RunError(int code);
+
 // ---------------------------------------------------------------------------------
 // Text screen memory and the text library
 // ---------------------------------------------------------------------------------
@@ -239,8 +249,14 @@ class File {
 // BIOS printer status: bit 0 time-out, 3 I/O error, 4 selected, 5 out of paper, 6 acknowledge, 7 not busy.
 uint8_t PrinterStatus(int port);
 bool OpenPrinter(int port);
+// A port opens cooked: each write ends at its first byte 1Ah (Ctrl-Z). Every write is a
+// poll point, so a print-screen press is served while a long output runs.
 bool WritePrinter(int port, const void* bytes, std::size_t count);
 bool ClosePrinter(int port);
+// The device information word of an open port (bit 7: a character device, bit 5: raw);
+// setting it switches raw mode. False when the port is not open.
+bool GetPrinterDeviceInfo(int port, uint16_t& info);
+bool SetPrinterDeviceInfo(int port, uint16_t info);
 
 // ---------------------------------------------------------------------------------
 // Print-screen interrupt (vector 5) and the inter-application area at 0000:04F0

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -36,7 +37,12 @@ struct Port {
     int fd = -1;
     pid_t pid = -1;       // the command reading the bytes, when the target is one
     bool failed = false;  // a write failed since the port was opened
+    bool raw = false;     // cooked, as DOS opens a device: a write ends at Ctrl-Z
 };
+
+constexpr uint16_t kCharacterDevice = 0x0080;
+constexpr uint16_t kRawBit = 0x0020;
+constexpr uint8_t kCtrlZ = 0x1A;
 
 Port ports[2];
 
@@ -195,8 +201,28 @@ bool WritePrinter(int port, const void* bytes, std::size_t count) {
     if (!ValidPort(port)) return false;
     Port& p = ports[port - 1];
     if (p.fd < 0 || p.failed) return false;
-    if (!WriteAll(p.fd, static_cast<const uint8_t*>(bytes), count)) p.failed = true;
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    if (!p.raw) {
+        // A cooked device takes the bytes before the first Ctrl-Z and drops the rest.
+        const auto* end = std::find(data, data + count, kCtrlZ);
+        count = static_cast<std::size_t>(end - data);
+    }
+    if (!WriteAll(p.fd, data, count)) p.failed = true;
+    // Sending to the printer takes time in which the keyboard's interrupts are served.
+    internal::ServicePoll(PollKind::kDelay, 0);
     return !p.failed;
+}
+
+bool GetPrinterDeviceInfo(int port, uint16_t& info) {
+    if (!ValidPort(port) || ports[port - 1].fd < 0) return false;
+    info = kCharacterDevice | (ports[port - 1].raw ? kRawBit : 0);
+    return true;
+}
+
+bool SetPrinterDeviceInfo(int port, uint16_t info) {
+    if (!ValidPort(port) || ports[port - 1].fd < 0) return false;
+    ports[port - 1].raw = (info & kRawBit) != 0;
+    return true;
 }
 
 bool ClosePrinter(int port) {

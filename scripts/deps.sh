@@ -9,6 +9,7 @@ pkg-config
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
+libswe-dev
 libpng-dev
 zlib1g-dev
 console-data

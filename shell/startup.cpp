@@ -8,6 +8,7 @@
 #include "data/places.h"
 #include "format/delay.h"
 #include "platform/pc.h"
+#include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/windows.h"
@@ -39,6 +40,8 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #else
 #define ORX_COMPILER "C++20"
 #endif
+constexpr std::string_view kOnlyEgaVga = "nur#EGA#und#VGA";
+
 constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
 
 void SetWindowColoursFromAttr(uint8_t attr) {
@@ -98,11 +101,14 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        tui::ShowMessage(1, "nur#EGA#und#VGA");
+        platform::NoteEndMessage(kOnlyEgaVga);
+        tui::ShowMessage(1, kOnlyEgaVga);
         return false;
     }
-    // The graphics driver is part of the emulated adapter; the screen dump takes the printer
-    // port and type from the configuration record when the work screen installs it.
+    // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
+    // of the configured printer.
+    print::DumpPort = ConfigPointer()->PrinterPort;
+    print::DumpPrinterType = ConfigPointer()->PrinterType;
     return true;
 }
 
@@ -125,8 +131,10 @@ int ProgramEntry() {
     DrawStartScreen();
 
     if (!platform::FileExists(ProgramFileName("ORX", ".DOC"))) {
+        const std::string message = AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden";
+        platform::NoteEndMessage(message);
         tui::SoundAlarm(1);
-        tui::ShowMessage(1, AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
+        tui::ShowMessage(1, message);
         tui::CloseAllWindows();
         RestoreInterApplicationPointer();
         return 1;

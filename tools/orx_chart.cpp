@@ -1,14 +1,18 @@
 // orx-chart: the chart computation from the command line, for one chart or a batch of them.
-#include <cctype>
-#include <cerrno>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "config/records.h"
@@ -25,7 +29,22 @@
 
 namespace {
 
+#ifndef ORX_VERSION
+#define ORX_VERSION "unknown"
+#endif
+
+constexpr int kExitReadWriteFailed = 1;
 constexpr int kExitBadInput = 2;
+
+// The moments the program works with: its work screen keeps them between these Julian days (the
+// years 1100 to 3300 of its forms).
+constexpr double kFirstMoment = 2122832.5;
+constexpr double kLastMoment = 2926762.5;
+constexpr int kFirstYear = 1100;
+constexpr int kLastYear = 3300;
+// The house systems have no solution beyond the polar circles (about 66.5 degrees); the program's
+// place form stops at 65:59.
+constexpr double kLatitudeLimit = 65 + 59.0 / 60;
 
 // Code page 437, like every text of the program: 148 is "ö", 129 "ü", 132 "ä".
 constexpr std::string_view kSignNames[12] = {
@@ -37,23 +56,31 @@ constexpr std::string_view kSignNames[12] = {
 constexpr const char* kUsage =
     "Aufruf:\n"
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
-    "  orx-chart --date JJJJ-MM-TT --time HH:MM --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
+    "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
+    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
-    "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM]\n"
-    "  orx-chart --batch          < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
+    "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
+    "  orx-chart --version\n"
     "\n"
     "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
-    "(640 x 480, mit --scale N N-fach vergrößert): das Radix und rings darum die Transite des\n"
-    "Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
+    "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
+    "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
     "Zeitpunkt die des Radix selbst.\n"
     "\n"
-    "JD ist ein Julianischer Tag in Weltzeit. BREITE (Nord positiv, -90 bis 90) und LÄNGE\n"
-    "(Ost positiv, -180:59 bis 180:59) in Dezimalgrad (50.5) oder Grad:Minuten (50:30).\n"
+    "JD ist ein Julianischer Tag in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
+    "das Datum ein Tag der Jahre 1100 bis 3300. BREITE (Nord positiv, -65:59 bis 65:59: jenseits\n"
+    "der Polarkreise gibt es keine Häuser) und LÄNGE (Ost positiv, -180:59 bis 180:59) in Dezimalgrad\n"
+    "(50.5) oder Grad:Minuten (50:30).\n"
     "ZONE: GMT, UTC, MEZ, MES, OEZ, EST, CST, MST, PST, JST, LT (Ortszeit nach der Länge)\n"
-    "oder eine Stundenzone wie +03 oder -04. --json gibt ein JSON-Objekt mit Dezimalgrad aus.\n"
+    "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30. --json gibt ein JSON-Objekt mit\n"
+    "Dezimalgrad aus.\n"
     "--batch gibt je Zeile aus: JD BREITE LÄNGE H, die 11 Längen, die 11 Rückläufig-Zeichen\n"
-    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Dezimalen.\n";
+    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Dezimalen; eine Zeile\n"
+    "mit p oder k (nur Häuser) hat \"-\" in allen 22 Feldern der Körper. Leere Zeilen und Zeilen,\n"
+    "die mit # beginnen, werden übergangen. Die Zeilen werden auf N Kernen zugleich gerechnet\n"
+    "(ohne --threads auf allen) und in ihrer Reihenfolge ausgegeben; die erste fehlerhafte Zeile\n"
+    "beendet den Lauf.\n";
 
 struct BadInput {
     std::string message;
@@ -63,15 +90,13 @@ std::string Utf8(std::string_view cp437) {
     return util::Cp437ToUtf8(cp437, false);
 }
 
-// A finite decimal number taking the whole text.
+// A finite decimal number taking the whole text (a leading "+" allowed), read without the locale.
 std::optional<double> ParseNumber(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     if (text.empty() || text.size() > 64) return std::nullopt;
-    const std::string s(text);
-    if (std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -109,17 +134,26 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
 constexpr double kLongitudeLimit = 180 + 59.0 / 60;  // the place form reaches 180:59
 
 double ParseLatitude(std::string_view t) {
-    return ParseAngle(t, "Breite", -90, 90);
+    const double lat = ParseAngle(t, "Breite", -90, 90);
+    if (std::fabs(lat) > kLatitudeLimit) {
+        throw BadInput{
+            "Breite jenseits der Polarkreise, dort gibt es keine Häuser (erlaubt -65:59 bis 65:59): " +
+            std::string(t)};
+    }
+    return lat;
 }
 double ParseLongitude(std::string_view t) {
     return ParseAngle(t, "Länge", -kLongitudeLimit, kLongitudeLimit);
 }
 
-// Julian days from 4713 BC to about AD 6200: the calendar years fit the program's 16-bit year.
+std::string MomentRangeMessage(std::string_view what) {
+    return "Zeitpunkt außerhalb der Jahre 1100 bis 3300 (JD 2122832.5 bis 2926762.5): " + std::string(what);
+}
+
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"Julianischer Tag ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < 0 || *v > 4000000) throw BadInput{"Julianischer Tag außerhalb 0 bis 4000000: " + std::string(t)};
+    if (*v < kFirstMoment || *v > kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -148,9 +182,12 @@ std::string PadRight(std::string s, size_t width) {
     return s;
 }
 
+constexpr int8_t kUniversalTime = 24;
+
 struct Request {
     engine::Chart chart;
-    int8_t zone = 24;  // the zone the date line is shown in; Universal Time unless a zone was given
+    int8_t zone = kUniversalTime;  // the zone the date line is shown in; Universal Time unless one was given
+    std::optional<int> zoneMinutes;  // instead of a zone code: an offset such as +05:30, in minutes
     bool json = false;
     std::optional<data::Birth> person;    // read from the names file
     std::optional<std::string_view> png;  // draw the work screen into this file
@@ -158,10 +195,30 @@ struct Request {
     double transit = 0;  // the second chart's moment, Universal Time
 };
 
+// "+05:30" for an offset in minutes.
+std::string OffsetName(int minutes) {
+    const int m = std::abs(minutes);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", minutes < 0 ? '-' : '+', m / 60, m % 60);
+    return buf;
+}
+
+// The date line as the program writes it, in the zone of the request.
+std::string DateLine(const Request& req) {
+    const engine::Chart& c = req.chart;
+    if (!req.zoneMinutes)
+        return format::FormatDateTime(c.moment, format::DateStyleGerman, req.zone, c.longitude);
+    // Shown as Universal Time shifted by the offset, with the offset in place of the zone's name.
+    std::string line = format::FormatDateTime(c.moment + *req.zoneMinutes / 1440.0, format::DateStyleGerman,
+                                              kUniversalTime, 0);
+    line.resize(line.size() - util::ZoneName(kUniversalTime).size());
+    return line + OffsetName(*req.zoneMinutes);
+}
+
 void PrintText(const Request& req) {
     const engine::Chart& c = req.chart;
     std::string out;
-    out += "Radix " + Utf8(format::FormatDateTime(c.moment, format::DateStyleGerman, req.zone, c.longitude));
+    out += "Radix " + Utf8(DateLine(req));
     char jd[48];
     std::snprintf(jd, sizeof jd, "   (JD %.5f)\n", c.moment);
     out += jd;
@@ -225,15 +282,44 @@ void PrintJson(const Request& req) {
     o << ",\n \"mediumCoeli\": ";
     point(engine::kMediumCoeliName, c.mediumCoeli, "");
     o << ",\n \"cusps\": [";
-    for (int h = 0; h < engine::kCuspCount; ++h) o << (h ? ", " : "") << num(c.cusps[h]);
+    for (int h = 0; h < engine::kCuspCount; ++h) {
+        const SignPosition p = InSign(c.cusps[h]);
+        o << (h ? ",\n  " : "\n  ") << "{\"house\": " << h + 1 << ", \"longitude\": " << num(c.cusps[h])
+          << ", \"sign\": " << JsonString(kSignNames[p.sign]) << ", \"degreesInSign\": " << num(p.inSign)
+          << "}";
+    }
     o << "]}\n";
     const std::string s = o.str();
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-// A local date ([-]YYYY-MM-DD, years before the era negative, no year 0) and time (HH:MM or
-// HH:MM:SS) in a zone, as a Julian day in Universal Time.
-double ParseLocalMoment(std::string_view d, std::string_view t, int8_t zone, double longitude) {
+// A zone name of the program ("MEZ", "+03", "LT") or an offset from Universal Time: +HH or +HH:MM
+// (-12:00 to +14:00).
+void ParseZone(std::string_view text, Request& req) {
+    if (const auto code = util::FindZoneCode(util::UpcaseGerman(text))) {
+        req.zone = *code;
+        return;
+    }
+    const bool offsetShape =
+        (text.size() == 3 || (text.size() == 6 && text[3] == ':')) && (text[0] == '+' || text[0] == '-');
+    if (offsetShape) {
+        const auto hh = ParseInt(text.substr(1, 2));
+        const auto mm = text.size() == 6 ? ParseInt(text.substr(4, 2)) : std::optional<int>(0);
+        if (hh && mm && *mm < 60) {
+            const int minutes = (*hh * 60 + *mm) * (text[0] == '-' ? -1 : 1);
+            if (minutes >= -12 * 60 && minutes <= 14 * 60) {
+                req.zoneMinutes = minutes;
+                return;
+            }
+        }
+    }
+    throw BadInput{"unbekannte Zeitzone: \"" + std::string(text) + "\""};
+}
+
+// A local date and time in the zone of the request (already parsed into req) at the request's
+// longitude, as a Julian day in Universal Time within the program's years.
+double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+    // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
     const bool bc = !d.empty() && d[0] == '-';
     const std::string_view body = d.substr(bc ? 1 : 0);
     const size_t p1 = body.find('-');
@@ -249,6 +335,8 @@ double ParseLocalMoment(std::string_view d, std::string_view t, int8_t zone, dou
         throw BadInput{"Datum muss JJJJ-MM-TT sein: \"" + std::string(d) + "\""};
     }
     const int year = bc ? -*y : *y;
+    if (year < kFirstYear || year > kLastYear) throw BadInput{MomentRangeMessage(d)};
+    // Time: HH:MM or HH:MM:SS, the seconds counted.
     std::optional<int> hh, mm, ss = 0;
     const size_t c1 = t.find(':');
     if (c1 != std::string_view::npos) {
@@ -258,7 +346,7 @@ double ParseLocalMoment(std::string_view d, std::string_view t, int8_t zone, dou
         if (c2 != std::string_view::npos) ss = ParseInt(t.substr(c2 + 1));
     }
     if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
-        throw BadInput{"Zeit muss HH:MM sein: \"" + std::string(t) + "\""};
+        throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein: \"" + std::string(t) + "\""};
     }
     const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
     const double local = engine::DateToJulianDay(static_cast<int16_t>(year), static_cast<uint8_t>(*mo),
@@ -267,13 +355,13 @@ double ParseLocalMoment(std::string_view d, std::string_view t, int8_t zone, dou
     if (back.year != year || back.month != *mo || back.day != *dy) {
         throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
     }
-    return local - util::ZoneOffsetDays(zone, longitude);  // local moment to Universal Time
-}
-
-int8_t ParseZone(std::string_view z) {
-    const auto code = util::FindZoneCode(util::UpcaseGerman(z));
-    if (!code) throw BadInput{"unbekannte Zeitzone: \"" + std::string(z) + "\""};
-    return *code;
+    // The local moment to Universal Time.
+    const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
+                                                   : util::ZoneOffsetDays(req.zone, req.chart.longitude));
+    if (moment < kFirstMoment || moment > kLastMoment) {
+        throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
+    }
+    return moment;
 }
 
 // The person's Birth record by name from a names file.
@@ -288,11 +376,35 @@ data::Birth FindPerson(std::string_view name, std::string_view file) {
     if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
     const double jd = util::ToDouble(b.JulianDay), lat = util::ToDouble(b.Place.Latitude);
     const double lon = util::ToDouble(b.Place.Longitude);
-    if (!(jd >= 0 && jd <= 4000000) || !(lat >= -90 && lat <= 90) || !(std::fabs(lon) <= kLongitudeLimit) ||
-        util::ZoneName(b.Zone).empty()) {
+    if (!(jd >= kFirstMoment && jd <= kLastMoment) || !(std::fabs(lat) <= kLatitudeLimit) ||
+        !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
         throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
     }
     return b;
+}
+
+// The picture's options, after the person's: they need the person's zone and place.
+void ParsePictureOptions(Request& req, std::optional<std::string_view> png,
+                         std::optional<std::string_view> scale, std::optional<std::string_view> atJd,
+                         std::optional<std::string_view> atDate, std::optional<std::string_view> atTime,
+                         std::optional<std::string_view> zone) {
+    if (!png && (scale || atJd || atDate || atTime))
+        throw BadInput{"--scale, --at-jd, --at-date und --at-time nur mit --png"};
+    if (png && req.json) throw BadInput{"--png und --json schließen sich aus"};
+    req.png = png;
+    req.transit = req.chart.moment;
+    if (scale) {
+        const auto n = ParseInt(*scale);
+        if (!n || *n < 1 || *n > 8)
+            throw BadInput{"--scale muss 1 bis 8 sein: \"" + std::string(*scale) + "\""};
+        req.scale = *n;
+    }
+    if (atJd && (atDate || atTime)) throw BadInput{"--at-jd und --at-date/--at-time schließen sich aus"};
+    if (atJd) req.transit = ParseJulianDay(*atJd);
+    if (atDate || atTime) {
+        if (!atDate || !atTime) throw BadInput{"--at-date und --at-time gehören zusammen"};
+        req.transit = ParseLocalMoment(*atDate, *atTime, zone ? *zone : util::ZoneName(req.zone), req);
+    }
 }
 
 Request ParseArguments(const std::vector<std::string_view>& args) {
@@ -336,54 +448,25 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         c.longitude = util::ToDouble(req.person->Place.Longitude);
         c.moment = util::ToDouble(req.person->JulianDay);
         req.zone = req.person->Zone;
+        ParsePictureOptions(req, png, scale, atJd, atDate, atTime, std::nullopt);
+        return req;
+    }
+    if (!lat || !lon)
+        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
+    c.latitude = ParseLatitude(*lat);
+    c.longitude = ParseLongitude(*lon);
+    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
+    if (jd) {
+        c.moment = ParseJulianDay(*jd);
     } else {
-        if (!lat || !lon) throw BadInput{"--lat und --lon fehlen"};
-        c.latitude = ParseLatitude(*lat);
-        c.longitude = ParseLongitude(*lon);
-        if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
-        if (jd) {
-            c.moment = ParseJulianDay(*jd);
-        } else {
-            if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
-            req.zone = ParseZone(*zone);
-            c.moment = ParseLocalMoment(*date, *time, req.zone, c.longitude);
-        }
+        if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
+        ParseZone(*zone, req);
+        c.moment = ParseLocalMoment(*date, *time, *zone, req);
     }
-
-    if (!png && (scale || atJd || atDate || atTime))
-        throw BadInput{"--scale, --at-jd, --at-date und --at-time nur mit --png"};
-    if (png && req.json) throw BadInput{"--png und --json schließen sich aus"};
-    req.png = png;
-    req.transit = c.moment;
-    if (scale) {
-        const auto n = ParseInt(*scale);
-        if (!n || *n < 1 || *n > 8)
-            throw BadInput{"--scale muss 1 bis 8 sein: \"" + std::string(*scale) + "\""};
-        req.scale = *n;
-    }
-    if (atJd && (atDate || atTime)) throw BadInput{"--at-jd und --at-date/--at-time schließen sich aus"};
-    if (atJd) req.transit = ParseJulianDay(*atJd);
-    if (atDate || atTime) {
-        if (!atDate || !atTime) throw BadInput{"--at-date und --at-time gehören zusammen"};
-        req.transit = ParseLocalMoment(*atDate, *atTime, req.zone, c.longitude);
-    }
+    ParsePictureOptions(req, png, scale, atJd, atDate, atTime, zone);
     return req;
 }
 
-std::vector<std::string_view> SplitBlanks(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        const size_t start = i;
-        while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
-// One record for all lines, as the work screen recomputes its chart: a houses-only line leaves the
-// bodies of the line before it in place.
 // The work screen of the request as a picture file.
 int WritePicture(const Request& req) {
     data::Birth subject{};
@@ -391,7 +474,8 @@ int WritePicture(const Request& req) {
         subject = *req.person;
     } else {
         subject.JulianDay = util::ToReal48(req.chart.moment);
-        subject.Zone = req.zone;
+        // The panel names zones by their codes: a zone given as an offset is shown as Universal Time.
+        subject.Zone = req.zoneMinutes ? kUniversalTime : req.zone;
         subject.Place.Latitude = util::ToReal48(req.chart.latitude);
         subject.Place.Longitude = util::ToReal48(req.chart.longitude);
     }
@@ -399,62 +483,282 @@ int WritePicture(const Request& req) {
     if (!tools::WriteChartPicture(subject, req.transit, req.chart.houseSystem, req.scale,
                                   std::string(*req.png), error)) {
         std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
-        return 1;
+        return kExitReadWriteFailed;
     }
     return 0;
 }
 
-int RunBatch() {
-    engine::Chart c;
-    std::string line;
-    long lineNo = 0;
-    std::string out;
+// --- The batch: lines in, one line of numbers per chart out ---
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Up to max blank-separated fields of a line; returns how many there are (possibly more than max).
+size_t SplitBlanks(std::string_view line, std::string_view* fields, size_t max) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) {
+            if (count < max) fields[count] = line.substr(start, i - start);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// %.7f without the locale and without printf, followed by a blank.
+void AppendFixed(std::string& out, double v) {
     char buf[64];
-    while (std::getline(std::cin, line)) {
-        ++lineNo;
-        const auto f = SplitBlanks(line);
-        if (f.empty()) continue;
-        try {
-            if (f.size() != 4) throw BadInput{"erwartet \"JD BREITE LÄNGE H\""};
-            const double jd = ParseJulianDay(f[0]);
-            const double lat = ParseLatitude(f[1]);
-            const double lon = ParseLongitude(f[2]);
-            const char hs = ParseHouseSystem(f[3], true);
-            c.moment = jd;
-            c.latitude = lat;
-            c.longitude = lon;
-            c.houseSystem = hs;
-        } catch (const BadInput& e) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            std::fflush(stdout);
-            std::fprintf(stderr, "orx-chart: Zeile %ld: %s\n", lineNo, e.message.c_str());
-            return kExitBadInput;
-        }
-        engine::ComputeChart(c);
-        for (int i = 0; i < 4; ++i) {
-            out.append(f[i]);
-            out += ' ';
-        }
-        auto put = [&](double v) {
-            const int n = std::snprintf(buf, sizeof buf, "%.7f ", v);
-            out.append(buf, static_cast<size_t>(n));
-        };
-        for (double v : c.bodies) put(v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 7);
+    out.append(buf, r.ptr);
+    out += ' ';
+}
+
+// One input line: nothing for a blank line or a comment, else its chart appended to out. Every line
+// stands alone: a houses-only line shows "-" for the bodies and their flags, which it does not compute.
+void BatchLine(std::string_view line, engine::EngineState& state, std::string& out) {
+    std::string_view f[4];
+    const size_t count = SplitBlanks(line, f, 4);
+    if (count == 0 || f[0][0] == '#') return;
+    if (count != 4) throw BadInput{"erwartet \"JD BREITE LÄNGE H\""};
+    engine::Chart c;
+    c.moment = ParseJulianDay(f[0]);
+    c.latitude = ParseLatitude(f[1]);
+    c.longitude = ParseLongitude(f[2]);
+    c.houseSystem = ParseHouseSystem(f[3], true);
+    engine::ComputeChart(c, state);
+    for (std::string_view field : f) {
+        out.append(field);
+        out += ' ';
+    }
+    if (c.houseSystem == 'p' || c.houseSystem == 'k') {
+        for (int i = 0; i < 2 * engine::kBodyCount; ++i) out += "- ";
+    } else {
+        for (double v : c.bodies) AppendFixed(out, v);
         for (char r : c.retrograde) {
             out += r == 'R' ? 'R' : '-';
             out += ' ';
         }
-        put(c.ascendant);
-        put(c.mediumCoeli);
-        for (double v : c.cusps) put(v);
-        out.back() = '\n';
-        if (out.size() > 1 << 16) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
+    }
+    AppendFixed(out, c.ascendant);
+    AppendFixed(out, c.mediumCoeli);
+    for (double v : c.cusps) AppendFixed(out, v);
+    out.back() = '\n';
+}
+
+// A run of whole input lines and what they give.
+struct Chunk {
+    std::string text;    // lines, each ending in '\n' except perhaps the last line of the input
+    long firstLine = 1;  // the number of its first line
+    std::string out;     // the output of its lines up to the first bad one
+    std::string error;   // "Zeile N: reason" of its first bad line, if any
+    bool done = false;
+};
+
+void ProcessChunk(Chunk& chunk, engine::EngineState& state) {
+    chunk.out.reserve(chunk.text.size() * 8);  // an output line is about eight times its input line
+    std::string_view rest = chunk.text;
+    long lineNo = chunk.firstLine;
+    while (!rest.empty()) {
+        const size_t nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+        try {
+            BatchLine(line, state, chunk.out);
+        } catch (const BadInput& e) {
+            chunk.error = "Zeile " + std::to_string(lineNo) + ": " + e.message;
+            return;
+        }
+        ++lineNo;
+    }
+}
+
+// Threads that work on chunks in the order they are handed in; each has its own engine state.
+class ChunkWorkers {
+  public:
+    explicit ChunkWorkers(int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    ~ChunkWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.clear();  // what no thread has begun is dropped
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ChunkWorkers(const ChunkWorkers&) = delete;
+    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+    void Submit(Chunk* chunk) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(chunk);
+        }
+        wake_.notify_one();
+    }
+    void WaitFor(const Chunk& chunk) {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return chunk.done; });
+    }
+
+  private:
+    void Run() {
+        engine::EngineState state;
+        for (;;) {
+            Chunk* chunk = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                chunk = queue_.front();
+                queue_.pop_front();
+            }
+            ProcessChunk(*chunk, state);
+            {
+                std::lock_guard lock(mutex_);
+                chunk->done = true;
+            }
+            finished_.notify_all();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<Chunk*> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+constexpr size_t kChunkBytes = 1 << 16;  // about 1 500 lines: small enough to share out evenly
+constexpr size_t kMaxLineBytes = 1 << 20;
+
+// Reads the next run of whole lines from the input; false at its end. When more than kMaxLineBytes
+// (checked a block at a time) pass without a line break, the chunk reports that line instead.
+bool ReadChunk(std::FILE* in, std::string& carry, long& nextLine, Chunk& chunk) {
+    chunk.firstLine = nextLine;
+    chunk.text.swap(carry);
+    carry.clear();
+    for (;;) {
+        const size_t old = chunk.text.size();
+        chunk.text.resize(old + kChunkBytes);
+        const size_t got = std::fread(chunk.text.data() + old, 1, kChunkBytes, in);
+        chunk.text.resize(old + got);
+        const size_t lastNewline = chunk.text.rfind('\n');
+        if (got == 0) break;  // the end of the input: the last line may lack its line break
+        if (lastNewline != std::string::npos && lastNewline >= old) {
+            carry.assign(chunk.text, lastNewline + 1);
+            chunk.text.resize(lastNewline + 1);
+            break;
+        }
+        if (chunk.text.size() - (lastNewline == std::string::npos ? 0 : lastNewline + 1) > kMaxLineBytes) {
+            const long lines = std::count(chunk.text.begin(), chunk.text.end(), '\n');
+            chunk.text.clear();
+            chunk.error = "Zeile " + std::to_string(nextLine + lines) + ": zu lang";
+            chunk.done = true;
+            return true;
+        }
+    }
+    nextLine += std::count(chunk.text.begin(), chunk.text.end(), '\n');
+    return !chunk.text.empty();
+}
+
+// Writes what the lines gave in input order; stops at the first bad line, after the lines before it.
+int RunBatch(int threads) {
+    std::string carry;
+    long nextLine = 1;
+    bool failed = false;
+    std::string error;
+    auto emit = [&](const Chunk& chunk) {
+        if (std::fwrite(chunk.out.data(), 1, chunk.out.size(), stdout) != chunk.out.size()) failed = true;
+        error = chunk.error;
+    };
+    if (threads <= 1) {
+        engine::EngineState state;
+        for (;;) {
+            Chunk chunk;
+            if (!ReadChunk(stdin, carry, nextLine, chunk)) break;
+            if (!chunk.done) ProcessChunk(chunk, state);
+            emit(chunk);
+            if (!error.empty() || failed) break;
+        }
+    } else {
+        // Declared before the workers, so that the workers are gone before the chunks are. Written
+        // chunks are used again, buffers and all: fresh memory for every chunk would cost page faults,
+        // which the threads of one process take one at a time.
+        std::deque<std::unique_ptr<Chunk>> inFlight;
+        std::vector<std::unique_ptr<Chunk>> spare;
+        ChunkWorkers workers(threads);
+        bool endOfInput = false;
+        while (error.empty() && !failed) {
+            while (!endOfInput && inFlight.size() < static_cast<size_t>(2 * threads)) {
+                std::unique_ptr<Chunk> chunk;
+                if (spare.empty()) {
+                    chunk = std::make_unique<Chunk>();
+                } else {
+                    chunk = std::move(spare.back());
+                    spare.pop_back();
+                }
+                if (!ReadChunk(stdin, carry, nextLine, *chunk)) {
+                    endOfInput = true;
+                    break;
+                }
+                if (!chunk->done) workers.Submit(chunk.get());
+                inFlight.push_back(std::move(chunk));
+            }
+            if (inFlight.empty()) break;
+            Chunk& oldest = *inFlight.front();
+            workers.WaitFor(oldest);
+            emit(oldest);
+            oldest.out.clear();
+            oldest.error.clear();
+            oldest.done = false;
+            spare.push_back(std::move(inFlight.front()));
+            inFlight.pop_front();
+        }
+    }
+    if (error.empty() && std::ferror(stdin)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "orx-chart: die Eingabe ließ sich nicht lesen\n");
+        return kExitReadWriteFailed;
+    }
+    if (std::fflush(stdout) != 0 || failed) {
+        std::fprintf(stderr, "orx-chart: die Ausgabe ließ sich nicht schreiben\n");
+        return kExitReadWriteFailed;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
+        return kExitBadInput;
+    }
     return 0;
+}
+
+int DefaultThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 256u));
+}
+
+// --batch [--threads N]
+int BatchFromArguments(const std::vector<std::string_view>& args) {
+    int threads = DefaultThreads();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--batch") continue;
+        if (args[i] == "--threads" && i + 1 < args.size()) {
+            const auto n = ParseInt(args[++i]);
+            if (!n || *n < 1 || *n > 256) {
+                throw BadInput{"--threads braucht eine Zahl von 1 bis 256: \"" + std::string(args[i]) + "\""};
+            }
+            threads = *n;
+            continue;
+        }
+        throw BadInput{"zu --batch gehört nur --threads N: " + std::string(args[i])};
+    }
+    return RunBatch(threads);
 }
 
 }  // namespace
@@ -466,12 +770,13 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    }
-    if (args.size() == 1 && args[0] == "--batch") return RunBatch();
-    try {
-        for (auto a : args) {
-            if (a == "--batch") throw BadInput{"--batch steht allein"};
+        if (a == "--version") {
+            std::fputs("orx-chart " ORX_VERSION "\n", stdout);
+            return 0;
         }
+    }
+    try {
+        if (std::find(args.begin(), args.end(), "--batch") != args.end()) return BatchFromArguments(args);
         Request req = ParseArguments(args);
         if (req.png) return WritePicture(req);
         engine::ComputeChart(req.chart);
@@ -479,6 +784,10 @@ int main(int argc, char** argv) {
             PrintJson(req);
         } else {
             PrintText(req);
+        }
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "orx-chart: die Ausgabe ließ sich nicht schreiben\n");
+            return kExitReadWriteFailed;
         }
     } catch (const BadInput& e) {
         std::fprintf(stderr, "orx-chart: %s\n(orx-chart --help zeigt den Aufruf)\n", e.message.c_str());

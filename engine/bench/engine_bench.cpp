@@ -1,5 +1,9 @@
-// Charts per second of the chart computation, full and houses only, and the same positions from the
-// Swiss Ephemeris' analytical series (no data files) as a yardstick.
+// Charts per second of the chart computation, full and houses only, against the plain scalar
+// computation it replaced and against the same positions from the Swiss Ephemeris' analytical series
+// (no data files), all on the same moments and places in one run. Each benchmark runs several times
+// and the median counts; every Swiss Ephemeris call is checked and one failed call fails the run,
+// since a failing call returns early and would flatter it. --math=scalar|sse2|avx2 chooses the
+// engine's maths path.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,10 +12,14 @@
 #include <vector>
 
 #include "engine/chart.h"
+#include "engine/lanes.h"
+#include "engine/tests/reference/chart_work.h"
 
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
 extern "C" {
 #include <swephexp.h>
 }
+#endif
 
 namespace {
 
@@ -19,7 +27,12 @@ struct Moment {
     double jd, lat, lon;
 };
 
-// A spread of moments and places from 1100 to 3300, the range the name form accepts.
+// 1100 January 1 to 2999 December 31: inside the range the name form accepts (to 3300) and inside the
+// range of the Swiss Ephemeris' analytical series (to 3000).
+constexpr double kFirstJd = 2122832.5;
+constexpr double kLastJd = 2816787.5;
+
+// A spread of moments and places in that range, latitudes where both house systems exist.
 const std::vector<Moment>& Moments() {
     static const std::vector<Moment> moments = [] {
         std::vector<Moment> m;
@@ -29,16 +42,18 @@ const std::vector<Moment>& Moments() {
             return (seed >> 8) / 16777216.0;
         };
         for (int i = 0; i < 1024; ++i) {
-            m.push_back({2122832.5 + next() * 803892, -65 + next() * 130, -180 + next() * 360});
+            m.push_back({kFirstJd + next() * (kLastJd - kFirstJd), -65 + next() * 130, -180 + next() * 360});
         }
         return m;
     }();
     return moments;
 }
 
+template <void (*Compute)(engine::Chart&, engine::EngineState&)>
 void RunEngine(benchmark::State& state, char hs) {
     const auto& moments = Moments();
     engine::Chart c;
+    engine::EngineState engineState;
     c.houseSystem = hs;
     size_t i = 0;
     for (auto _ : state) {
@@ -46,20 +61,31 @@ void RunEngine(benchmark::State& state, char hs) {
         c.moment = m.jd;
         c.latitude = m.lat;
         c.longitude = m.lon;
-        engine::ComputeChart(c);
+        Compute(c, engineState);
         benchmark::DoNotOptimize(c);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ComputeChartFull(benchmark::State& state) {
-    RunEngine(state, 'P');
+    RunEngine<engine::ComputeChart>(state, 'P');
 }
 void BM_ComputeChartHousesOnly(benchmark::State& state) {
-    RunEngine(state, 'p');
+    RunEngine<engine::ComputeChart>(state, 'p');
+}
+void BM_ScalarChartFull(benchmark::State& state) {
+    RunEngine<engine::reference::ComputeChart>(state, 'P');
+}
+void BM_ScalarChartHousesOnly(benchmark::State& state) {
+    RunEngine<engine::reference::ComputeChart>(state, 'p');
 }
 
-// Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli.
+long g_failedCalls = 0;
+
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
+
+// Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli:
+// what ComputeChart gives. Speeds only for the planets, which need them for their retrograde flags.
 void BM_SwissEphemerisMoshier(benchmark::State& state) {
     const auto& moments = Moments();
     double xx[6];
@@ -67,23 +93,43 @@ void BM_SwissEphemerisMoshier(benchmark::State& state) {
     double ascmc[10];
     char err[256];
     size_t i = 0;
+    long failed = 0;
+    auto check = [&](int32 ret) {
+        // An error, or a silent change to another ephemeris than the one asked for.
+        if (ret < 0 || !(ret & SEFLG_MOSEPH)) ++failed;
+    };
     for (auto _ : state) {
         const Moment& m = moments[i++ & 1023];
-        for (int body = SE_SUN; body <= SE_PLUTO; ++body) {
-            swe_calc_ut(m.jd, body, SEFLG_MOSEPH | SEFLG_SPEED, xx, err);
+        check(swe_calc_ut(m.jd, SE_SUN, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        check(swe_calc_ut(m.jd, SE_MOON, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        for (int body = SE_MERCURY; body <= SE_PLUTO; ++body) {
+            check(swe_calc_ut(m.jd, body, SEFLG_MOSEPH | SEFLG_SPEED, xx, err));
             benchmark::DoNotOptimize(xx);
         }
-        swe_calc_ut(m.jd, SE_MEAN_NODE, SEFLG_MOSEPH, xx, err);
-        swe_houses_ex(m.jd, SEFLG_MOSEPH, m.lat, m.lon, 'P', cusps, ascmc);
+        check(swe_calc_ut(m.jd, SE_MEAN_NODE, SEFLG_MOSEPH, xx, err));
+        benchmark::DoNotOptimize(xx);
+        if (swe_houses_ex(m.jd, SEFLG_MOSEPH, m.lat, m.lon, 'P', cusps, ascmc) < 0) ++failed;
         benchmark::DoNotOptimize(cusps);
         benchmark::DoNotOptimize(ascmc);
     }
+    g_failedCalls += failed;
+    if (failed > 0) state.SkipWithError("Swiss Ephemeris calls failed");
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ComputeChartFull);
-BENCHMARK(BM_ComputeChartHousesOnly);
-BENCHMARK(BM_SwissEphemerisMoshier);
+#endif
+
+constexpr int kRepetitions = 5;
+
+BENCHMARK(BM_ComputeChartFull)->Repetitions(kRepetitions);
+BENCHMARK(BM_ComputeChartHousesOnly)->Repetitions(kRepetitions);
+BENCHMARK(BM_ScalarChartFull)->Repetitions(kRepetitions);
+BENCHMARK(BM_ScalarChartHousesOnly)->Repetitions(kRepetitions);
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
+BENCHMARK(BM_SwissEphemerisMoshier)->Repetitions(kRepetitions);
+#endif
 
 // Prints as usual and remembers the time per chart of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -92,18 +138,47 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            // Single runs, or the mean of repetitions.
-            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")) continue;
+            // The median of the repetitions (or a single run where repetitions were turned off).
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
             nsPerChart[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
 };
 
+// --math=scalar|sse2|avx2 runs the engine on that maths path (or the widest one below it on offer).
+bool SelectPathFromArguments(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--math=", 0) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string name = a.substr(7);
+        if (name == "scalar") {
+            engine::SelectMathPath(engine::MathPath::kScalar);
+        } else if (name == "sse2") {
+            engine::SelectMathPath(engine::MathPath::kSse2);
+        } else if (name == "avx2") {
+            engine::SelectMathPath(engine::MathPath::kAvx2);
+        } else {
+            std::fprintf(stderr, "--math takes scalar, sse2 or avx2, not %s\n", name.c_str());
+            return false;
+        }
+    }
+    argc = kept;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!SelectPathFromArguments(argc, argv)) return 2;
     benchmark::Initialize(&argc, argv);
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
     swe_set_ephe_path(nullptr);
+#endif
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.nsPerChart;
@@ -113,15 +188,39 @@ int main(int argc, char** argv) {
     };
     const double full = get("BM_ComputeChartFull");
     const double houses = get("BM_ComputeChartHousesOnly");
+    const double scalarFull = get("BM_ScalarChartFull");
+    const double scalarHouses = get("BM_ScalarChartHousesOnly");
     const double swe = get("BM_SwissEphemerisMoshier");
+    std::printf("\nmaths path of the planets: %s\n",
+                std::string(engine::MathPathName(engine::CurrentMathPath())).c_str());
+    if (full > 0) std::printf("full chart:   %.2f us, %.0f charts/s (median)\n", full / 1000, 1e9 / full);
+    if (houses > 0)
+        std::printf("houses only:  %.2f us, %.0f charts/s (median)\n", houses / 1000, 1e9 / houses);
+    if (full > 0 && scalarFull > 0) {
+        std::printf("scalar computation / ComputeChart: full chart %.2f (%.2f us)", scalarFull / full,
+                    scalarFull / 1000);
+        if (houses > 0 && scalarHouses > 0) {
+            std::printf(", houses only %.2f (%.2f us)", scalarHouses / houses, scalarHouses / 1000);
+        }
+        std::printf("\n");
+    }
+#if defined(ORX_BENCH_SWISS_EPHEMERIS)
+    if (swe > 0)
+        std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart (median)\n", swe / 1000);
     if (full > 0 && swe > 0) {
-        std::printf("\nfull chart:   %.2f us, %.0f charts/s\n", full / 1000, 1e9 / full);
-        if (houses > 0) std::printf("houses only:  %.2f us, %.0f charts/s\n", houses / 1000, 1e9 / houses);
-        std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart\n", swe / 1000);
-        std::printf("ratio Swiss Ephemeris / ComputeChart: %.2f (above 1: ComputeChart is faster)\n",
+        std::printf("ratio Swiss Ephemeris / ComputeChart: %.1f (above 1: ComputeChart is faster)\n",
                     swe / full);
     }
     swe_close();
+#else
+    (void)swe;
+    std::printf("Swiss Ephemeris not built in (libswe-dev missing): no comparison\n");
+#endif
     benchmark::Shutdown();
+    if (g_failedCalls > 0) {
+        std::fprintf(stderr, "%ld Swiss Ephemeris calls failed: the comparison does not count\n",
+                     g_failedCalls);
+        return 1;
+    }
     return 0;
 }

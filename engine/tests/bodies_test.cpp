@@ -104,7 +104,7 @@ TEST(Bodies, EarlyElementSetBelowMinusThreeCenturies) {
         w.t2 = t * t;
         w.node = ReduceAngle(259.183275 - 1934.142 * t, 360);
         w.modulus = 360;
-        ComputeSun(w);
+        ComputeSunAndMoon(w);
         std::array<char, kBodyCount> flags{};
         ComputePlanets(w, flags);
         return w.bodies;

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string_view>
 #include <thread>
 
+#include "frontend/sdl/window_manager.h"
 #include "util/cp437.h"
 
 namespace frontend {
@@ -99,6 +101,19 @@ bool BlinkingCells() {
 
 }  // namespace
 
+WindowSize FitWindow(int scale, const SDL_Rect* usable) {
+    constexpr int kTitleBar = 40;  // what a window manager's frame may take above the window
+    const auto fits = [&](int s) {
+        return !usable || (kWidth * s <= usable->w && kHeight * s + kTitleBar <= usable->h);
+    };
+    if (scale <= 0) scale = fits(2) ? 2 : 1;
+    while (scale > 1 && !fits(scale)) --scale;
+    if (fits(scale)) return {scale, kWidth * scale, kHeight * scale};
+    // A screen smaller than one picture: the largest 4:3 window it holds.
+    const int height = std::max(kHeight / 2, std::min(usable->h - kTitleBar, usable->w * 3 / 4));
+    return {0, height * 4 / 3, height};
+}
+
 bool DisplayAvailable() {
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return false;
     SetCommonHints();
@@ -116,20 +131,21 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(const SdlOptions& options, std:
 bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SetCommonHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
         return false;
     }
-    int scale = options.scale;
-    if (scale <= 0) {
-        SDL_Rect desktop{};
-        const bool room = SDL_GetDisplayUsableBounds(0, &desktop) == 0 && desktop.w >= 2 * kWidth &&
-                          desktop.h >= 2 * kHeight + 40;  // 40: the title bar
-        scale = room ? 2 : 1;
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const WindowSize size = FitWindow(options.scale, known ? &usable : nullptr);
+    if (options.scale > 0 && size.scale != options.scale) {
+        std::cerr << "orx: --scale " << options.scale << " passt nicht auf den Bildschirm (nutzbar "
+                  << usable.w << " × " << usable.h << "); das Fenster ist " << size.width << " × "
+                  << size.height << " groß";
+        if (size.scale > 0) std::cerr << " (--scale " << size.scale << ")";
+        std::cerr << ".\n";
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                               kHeight * scale, flags);
+    window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && !Set("SDL_RENDER_DRIVER") && RasterisesOnCpu(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -137,13 +153,14 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+    if (options.fullscreen) SetFullscreen(true);
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
-    if (!speaker_.Open()) SDL_Log("no sound device (%s): running without sound", SDL_GetError());
+    if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
     InstallSignalHandlers();
     epoch_ns_ = clock_synced_ns_ = MonotonicNs();
     return true;
@@ -306,10 +323,8 @@ void SdlFrontend::HandleKeyDown(const SDL_KeyboardEvent& key) {
     text_scan_ = 0;
     drop_text_ = true;
     if (code == SDL_SCANCODE_F11 && (mods & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SetFullscreen(!IsFullscreen());
         held_.Clear();
-        need_draw_ = true;
         return;
     }
     switch (down.kind) {
@@ -437,6 +452,35 @@ void SdlFrontend::Draw(const Picture& picture) {
         SDL_RenderCopy(renderer_, picture.texture, nullptr, &dest);
     }
     SDL_RenderPresent(renderer_);
+}
+
+bool SdlFrontend::IsFullscreen() const {
+    return own_fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlFrontend::SetFullscreen(bool on) {
+    if (on == IsFullscreen()) return;
+    need_draw_ = true;
+    if (on && WindowManagerDoesFullscreen(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (on) {
+        // Nobody would resize the window: it covers its display itself, without a frame.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        own_fullscreen_ = true;
+    } else if (own_fullscreen_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        own_fullscreen_ = false;
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
 }
 
 void SdlFrontend::SyncClock(int64_t now_ns) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/idle.h"
 #include "frontend/key_repeat.h"
 #include "frontend/render.h"
-#include "frontend/sdl/idle.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
 #include "platform/host.h"
@@ -26,6 +26,15 @@ struct SdlOptions {
     int scale = 0;  // window size as a multiple of 640 x 480; 0: 2 where the desktop has room, else 1
     bool fullscreen = false;
 };
+
+// The window's size for --scale (0: 2 where the desktop has room, else 1) on a display with
+// this usable area (nullptr: unknown): the scale shrinks until the window fits; scale 0 when
+// not even 640 x 480 fits and the window is the largest 4:3 size that does.
+struct WindowSize {
+    int scale = 0;
+    int width = 0, height = 0;
+};
+WindowSize FitWindow(int scale, const SDL_Rect* usable);
 
 // True when a desktop display can be opened (DISPLAY or WAYLAND_DISPLAY set and SDL's
 // video starts).
@@ -67,6 +76,8 @@ class SdlFrontend final : public platform::Frontend {
     RenderState Phases(int64_t now_ns) const;
     void PresentIfChanged(int64_t now_ns);
     void SyncClock(int64_t now_ns);
+    bool IsFullscreen() const;
+    void SetFullscreen(bool on);
     void StopIfAsked();
     // A key test that found no key: waits briefly for the window once the program is idle.
     void EmptyKeyTest(int64_t now_ns);
@@ -107,6 +118,11 @@ class SdlFrontend final : public platform::Frontend {
     bool idle_graphics_ = false;
     uint64_t idle_generation_ = 0;
     platform::CursorState idle_cursor_;
+
+    // Full screen made by the window itself where nobody else does it, and the place and
+    // size to go back to.
+    bool own_fullscreen_ = false;
+    SDL_Rect windowed_{};
 
     bool quit_requested_ = false;
     int64_t epoch_ns_ = 0;         // blink phases count from here

@@ -44,12 +44,13 @@ class LauncherTest : public ::testing::Test {
 
     // Runs the executable with args in the test's directory, stdin from stdin_text.
     RunResult Run(const std::string& executable, const std::vector<std::string>& args,
-                  const std::string& stdin_text = "") const {
+                  const std::string& stdin_text = "", const std::vector<std::string>& unset_env = {}) const {
         const fs::path in = dir_ / ".stdin", out = dir_ / ".stdout", err = dir_ / ".stderr";
         std::ofstream(in, std::ios::binary) << stdin_text;
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0) _exit(126);
+            for (const std::string& name : unset_env) unsetenv(name.c_str());
             const int fd_in = open(in.c_str(), O_RDONLY);
             const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -125,7 +126,7 @@ TEST_F(LauncherTest, UsedUpScriptEndsWithCodeThreeAndAnEndSnapshot) {
 TEST_F(LauncherTest, HeadlessWithoutAScriptStopsAtTheFirstKeyWaitLeavingNoFiles) {
     const RunResult r = RunDemo({"--frontend", "headless"});
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find("--keys FILE"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--keys DATEI"), std::string::npos) << r.err;
     EXPECT_EQ(FileCount(), 0u);
 }
 
@@ -134,7 +135,7 @@ TEST_F(LauncherTest, BadScriptIsRefusedBeforeAnythingRuns) {
     for (const std::string& executable : {std::string(ORX_DEMO_EXECUTABLE), std::string(ORX_EXECUTABLE)}) {
         const RunResult r = Run(executable, {"--keys", "bad.keys"});
         EXPECT_EQ(r.exit_code, 2);
-        EXPECT_NE(r.err.find("bad.keys:2:3: unknown token <Entr>"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("bad.keys:2:3: unbekannte Angabe <Entr>"), std::string::npos) << r.err;
         EXPECT_FALSE(Exists("before.txt"));
     }
     const RunResult missing = RunDemo({"--keys", "nowhere.keys"});
@@ -150,8 +151,13 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
     const Case cases[] = {
         {{"--heap", "12"}, "--heap"},
         {{"--clock", "2023-02-29T10:00:00"}, "--clock"},
-        {{"--frontend", "term"}, "the term frontend is not built in"},
-        {{"--bogus"}, "unknown option --bogus"},
+        {{"--frontend", "term"}, "braucht ein Terminal"},  // run without a terminal
+        {{"--bogus"}, "unbekannte Option --bogus"},
+        // The window and the terminal type no key script and take no snapshots: refused, not ignored.
+        {{"--frontend", "sdl", "--keys", "demo.keys"}, "--keys gilt nur mit --frontend headless"},
+        {{"--keys", "demo.keys", "--frontend", "sdl"}, "--keys gilt nur mit --frontend headless"},
+        {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur mit --frontend headless"},
+        {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(ORX_EXECUTABLE, c.args);
@@ -161,12 +167,37 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
     }
 }
 
+TEST_F(LauncherTest, WithoutADisplayOnlyWhatExistsIsSuggested) {
+    const RunResult r = Run(ORX_EXECUTABLE, {}, "", {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.exit_code, 2);
+    for (const char* frontend : {"--frontend term", "--frontend headless --keys DATEI"})
+        EXPECT_NE(r.err.find(frontend), std::string::npos) << r.err;
+    EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST_F(LauncherTest, RunTimeErrorEndsTheRunWithItsNumberAndMessage) {
+    WriteScript("error.keys", "L");
+    const RunResult r = RunDemo({"--keys", "error.keys"});
+    EXPECT_EQ(r.exit_code, 203);
+    EXPECT_EQ(r.err, "orx: Laufzeitfehler 203: Heap-\u00dcberlauf\n");
+}
+
 TEST_F(LauncherTest, HelpAndVersion) {
     const RunResult help = Run(ORX_EXECUTABLE, {"--help"});
     EXPECT_EQ(help.exit_code, 0);
-    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--clock", "--lpt1", "--lpt2", "--adapter",
-                             "--heap", "--disk-free", "--mono", "--help", "--version"})
+    for (const char* name :
+         {"--frontend", "--keys", "--snap-dir", "--clock", "--lpt1", "--lpt2", "--adapter", "--heap",
+          "--disk-free", "--mono", "--scale", "--fullscreen", "--help", "--version"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    // German, like everything the program says, and in lines a terminal shows whole.
+    EXPECT_EQ(help.out.rfind("Aufruf: orx [OPTION]...\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Rückgabewerte"), std::string::npos);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_LE(columns, 79u) << line;
+    }
     const RunResult version = Run(ORX_EXECUTABLE, {"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("orx ", 0), 0u) << version.out;

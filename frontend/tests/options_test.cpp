@@ -114,14 +114,14 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {{"--frontend", "x11"}, "--frontend"},
-        {{"--frontend"}, "needs a value"},
-        {{"--keys"}, "needs a value"},
+        {{"--frontend"}, "braucht einen Wert"},
+        {{"--keys"}, "braucht einen Wert"},
         {{"--keys="}, "--keys"},
         {{"--snap-dir", ""}, "--snap-dir"},
         {{"--clock", "2023-02-29T00:00:00"}, "--clock"},
-        {{"--lpt1", ""}, "empty printer target"},
-        {{"--lpt2", "|"}, "no command"},
-        {{"--lpt2", "|   "}, "no command"},
+        {{"--lpt1", ""}, "leeres Druckerziel"},
+        {{"--lpt2", "|"}, "kein Befehl"},
+        {{"--lpt2", "|   "}, "kein Befehl"},
         {{"--adapter", "hercules"}, "--adapter"},
         {{"--heap", "4095"}, "--heap"},
         {{"--heap", "16777217"}, "--heap"},
@@ -130,10 +130,10 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--heap", "99999999999999999999999"}, "--heap"},
         {{"--disk-free", "-1"}, "--disk-free"},
         {{"--disk-free", "many"}, "--disk-free"},
-        {{"--mono=yes"}, "takes no value"},
-        {{"--colour"}, "unknown option --colour"},
-        {{"-h"}, "unknown option -h"},
-        {{"ORX.DOC"}, "unexpected argument"},
+        {{"--mono=yes"}, "nimmt keinen Wert"},
+        {{"--colour"}, "unbekannte Option --colour"},
+        {{"-h"}, "unbekannte Option -h"},
+        {{"ORX.DOC"}, "unerwartetes Argument"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;

@@ -181,4 +181,32 @@ TEST_F(Machine, OptionsAreKept) {
     EXPECT_EQ(Options().adapter, Adapter::kEga);
 }
 
+TEST_F(Machine, RunErrorEndsTheRunWithItsNumberAndMessage) {
+    struct Case {
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {203,
+         "Laufzeitfehler#203:#Heap-\x9A"
+         "berlauf"},
+        {100, "Laufzeitfehler#100:#Lesefehler"},
+        {101, "Laufzeitfehler#101:#Schreibfehler"},
+        {150, "Laufzeitfehler#150"},  // a number without a text of its own
+    };
+    for (const Case& c : cases) {
+        NoteEndMessage("eine#Meldung#davor");
+        try {
+            RunError(c.code);
+            ADD_FAILURE() << "RunError returned";
+        } catch (const StopRun& stop) {
+            EXPECT_EQ(stop.exit_code, c.code);
+            EXPECT_FALSE(stop.orderly);  // the program ends without its exit sequence
+        }
+        EXPECT_EQ(EndMessage(), c.message);
+    }
+    InitMachine(MachineOptions{});
+    EXPECT_EQ(EndMessage(), "");
+}
+
 }  // namespace

@@ -33,8 +33,9 @@ class Printer : public ::testing::Test {
         o.lpt[1] = std::move(lpt2);
         InitMachine(o);
     }
-    static bool Print(int port, const std::string& bytes) {
-        return OpenPrinter(port) && WritePrinter(port, bytes.data(), bytes.size()) && ClosePrinter(port);
+    static bool Print(int port, const std::string& bytes, bool raw = false) {
+        return OpenPrinter(port) && (!raw || SetPrinterDeviceInfo(port, 0xA0)) &&
+               WritePrinter(port, bytes.data(), bytes.size()) && ClosePrinter(port);
     }
     TempDir dir;
 };
@@ -47,6 +48,29 @@ TEST_F(Printer, DefaultTargetsAreFilesInTheProgramDirectoryAppendedTo) {
     ASSERT_TRUE(Print(2, std::string("\x1b@\0\xff", 4)));
     EXPECT_EQ(ReadWholeFile(dir / "LPT1.PRN"), "first\r\nsecond\f");
     EXPECT_EQ(ReadWholeFile(dir / "LPT2.PRN"), std::string("\x1b@\0\xff", 4));
+}
+
+TEST_F(Printer, CookedPortEndsAWriteAtCtrlZRawPortPassesEveryByte) {
+    const std::string bytes(
+        "a\x1a"
+        "b",
+        3);
+    uint16_t info = 0;
+    EXPECT_FALSE(GetPrinterDeviceInfo(1, info));  // not open
+    EXPECT_FALSE(SetPrinterDeviceInfo(1, 0x20));
+    ASSERT_TRUE(OpenPrinter(1));
+    ASSERT_TRUE(GetPrinterDeviceInfo(1, info));
+    EXPECT_EQ(info, 0x80);
+    ASSERT_TRUE(WritePrinter(1, bytes.data(), bytes.size()));
+    ASSERT_TRUE(SetPrinterDeviceInfo(1, (info & 0xDF) | 0x20));
+    ASSERT_TRUE(GetPrinterDeviceInfo(1, info));
+    EXPECT_EQ(info, 0xA0);
+    ASSERT_TRUE(WritePrinter(1, bytes.data(), bytes.size()));
+    ASSERT_TRUE(ClosePrinter(1));
+    EXPECT_EQ(ReadWholeFile(dir / "LPT1.PRN"), "a" + bytes);
+    ASSERT_TRUE(OpenPrinter(1));  // every opening starts cooked again
+    ASSERT_TRUE(GetPrinterDeviceInfo(1, info));
+    EXPECT_EQ(info, 0x80);
 }
 
 TEST_F(Printer, RelativeFilePathsAreTakenFromTheProgramDirectory) {
@@ -84,7 +108,7 @@ TEST_F(Printer, CommandReceivesTheBytesOnItsStandardInput) {
     EXPECT_EQ(PrinterStatus(1), 0x90);
     std::string big;
     for (int i = 0; i < 200000; ++i) big += static_cast<char>(i * 7);  // more than a pipe holds
-    ASSERT_TRUE(Print(1, big));
+    ASSERT_TRUE(Print(1, big, true));
     EXPECT_EQ(ReadWholeFile(dir / "dd.out"), big);
     // No shell: ";" is part of the file name, not a command separator.
     ASSERT_TRUE(Print(2, ""));

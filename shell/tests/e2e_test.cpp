@@ -261,7 +261,14 @@ TEST_F(Orx, StartUpFailuresEndWithExitCodeOneAndSaveNothing) {
         if (c.without_manual) fs::remove(dir_ / "ORX.DOC");
         const Bytes program = ReadBytes(Program());
         const auto program_time = fs::last_write_time(Program());
+        // A run without a screen gets the message on standard error too, on one line; also
+        // when the script ends while the message waits for its key.
+        const std::string told =
+            "orx: " + (c.without_manual ? dir_.string() + "/ORX.DOC nicht gefunden" : c.message) + "\n";
+        ASSERT_EQ(Run("<snap " + c.name + ">", c.options), 3) << Output();
+        EXPECT_EQ(Output(), told);
         ASSERT_EQ(Run("<snap " + c.name + "><Enter>", c.options), 1) << Output();
+        EXPECT_EQ(Output(), told);
         const Screen s = Snap(c.name);
         EXPECT_TRUE(s.Contains(c.message));
         EXPECT_EQ(ReadBytes(Program()), program);

@@ -477,11 +477,17 @@ def main():
         if len(f) != 4 + 11 + 11 + 2 + 12:
             print('malformed line: ' + row)
             return 1
-        got_bodies = [float(v) for v in f[4:15]]
-        got_flags = [' ' if v == '-' else v for v in f[15:26]]
         got_angles = [float(v) for v in f[26:]]
         want_angles = [prog.asc, prog.mc] + list(prog.cusps)
         problems = []
+        if hs in 'pk':
+            # A houses-only line computes no bodies: all their fields and flags are "-".
+            if f[4:26] != ['-'] * 22:
+                problems.append('houses only, but body fields %s' % ' '.join(f[4:26]))
+            got_bodies, got_flags = [], prog.rec_flags
+        else:
+            got_bodies = [float(v) for v in f[4:15]]
+            got_flags = [' ' if v == '-' else v for v in f[15:26]]
         for i, (g, w) in enumerate(zip(got_bodies, prog.bodies)):
             d = angle_diff(g, w)
             worst = max(worst, d)

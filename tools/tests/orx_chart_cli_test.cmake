@@ -38,7 +38,8 @@ expect_run(EXIT 0 ARGS --help STDOUT "--batch")
 
 expect_run(EXIT 2 ARGS --jd 2451545 --lat 95 --lon 10 STDERR "Breite")
 expect_run(EXIT 2 ARGS --jd abc --lat 50 --lon 10 STDERR "keine Zahl")
-expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 STDERR "--lon")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 STDERR "--lon fehlt")
+expect_run(EXIT 2 ARGS --jd 2451545 --lon 10 STDERR "--lat fehlt")
 expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --houses X STDERR "P oder K")
 expect_run(EXIT 2 ARGS --date 2001-02-29 --time 12:00 --zone GMT --lat 50 --lon 10 STDERR "gibt es nicht")
 expect_run(EXIT 2 ARGS --date 2001-02-28 --time 12:00 --zone XYZ --lat 50 --lon 10 STDERR "Zeitzone")
@@ -46,9 +47,117 @@ expect_run(EXIT 2 ARGS --frobnicate STDERR "unbekannt")
 
 # A batch keeps its good lines and stops at the first bad one.
 expect_run(EXIT 0 INPUT "2451545 50 10 P\n2451545 50 10 k\n"
-    ARGS --batch STDOUT "^2451545 50 10 P 280\\.36[0-9]+ .* R .*\n2451545 50 10 k 280\\.36")
+    ARGS --batch STDOUT "^2451545 50 10 P 280\\.36[0-9]+ .* R .*\n2451545 50 10 k - ")
 expect_run(EXIT 2 INPUT "2451545 50 10 P\n2451545 50 10 Q\n2451545 50 10 P\n"
     ARGS --batch STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2")
+
+# Houses-only lines compute no bodies and show "-" for all 22 body fields; blank lines and comments
+# are skipped but counted, so an error names the line of the input.
+expect_run(EXIT 0 INPUT "# Kopf\n\n2451545 50 10 P\n  \t\n2451545 50 10 k\n"
+    ARGS --batch STDOUT "^2451545 50 10 P [^\n]*\n2451545 50 10 k( -)(( -)+) 42\\.1877286 288\\.8934010 42\\.1877286 [^\n]*\n$")
+string(REGEX MATCH "k( -)+ " dashes "${last_out}")
+string(REGEX MATCHALL "-" dashes "${dashes}")
+list(LENGTH dashes dash_count)
+if(NOT dash_count EQUAL 22)
+    message(FATAL_ERROR "a houses-only line shows ${dash_count} dashes, expected 22:\n${last_out}")
+endif()
+expect_run(EXIT 2 INPUT "# Kopf\n\n2451545 50 10 P\n2451545 50 10\n" ARGS --batch
+    STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 4: erwartet")
+
+# Many lines go through the threads in pieces: the output is the same byte for byte on one thread and
+# on several, and a bad line after thousands of good ones is named by its number after them.
+string(REPEAT "2451545 50 10 P\n2451545.5 -33.5 151.25 K\n2299160.5 12:30 -70 k\n" 1500 many)
+expect_run(EXIT 0 INPUT "${many}" ARGS --batch --threads 1)
+set(one_thread "${last_out}")
+expect_run(EXIT 0 INPUT "${many}" ARGS --batch --threads 4)
+if(NOT last_out STREQUAL one_thread)
+    message(FATAL_ERROR "orx-chart --batch gives other output on 4 threads than on 1")
+endif()
+string(LENGTH "${one_thread}" out_length)
+if(out_length LESS 1000000)
+    message(FATAL_ERROR "the batch of 4500 lines gave only ${out_length} bytes")
+endif()
+expect_run(EXIT 2 INPUT "${many}2451545 50 10 X\n2451545 50 10 P\n" ARGS --batch --threads 4
+    STDERR "Zeile 4501: H")
+if(NOT last_out STREQUAL one_thread)
+    message(FATAL_ERROR "a batch that stops at line 4501 must print exactly the 4500 lines before it")
+endif()
+
+# A line without end (here 2.5 megabytes) is refused by its number, not read into memory forever.
+string(REPEAT "1" 2500000 endless)
+foreach(threads 1 3)
+    expect_run(EXIT 2 INPUT "2451545 50 10 P\n${endless}\n" ARGS --batch --threads ${threads}
+        STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2: zu lang")
+endforeach()
+
+# Input that cannot be read (a directory) is an error, not an empty batch.
+execute_process(COMMAND "${ORX_CHART}" --batch INPUT_FILE "${CMAKE_CURRENT_LIST_DIR}"
+    RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT rc STREQUAL "1" OR NOT err MATCHES "Eingabe")
+    message(FATAL_ERROR "orx-chart --batch reading a directory: exit ${rc}, ${err}")
+endif()
+
+# Output that cannot be written (a full disk) is reported, for one chart and for a batch.
+if(EXISTS /dev/full)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/orx_chart_input.txt" "2451545 50 10 P\n")
+    foreach(args "--jd;2451545;--lat;50;--lon;10" "--batch")
+        execute_process(COMMAND "${ORX_CHART}" ${args} INPUT_FILE "${CMAKE_CURRENT_BINARY_DIR}/orx_chart_input.txt"
+            OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+        if(NOT rc STREQUAL "1" OR NOT err MATCHES "Ausgabe")
+            message(FATAL_ERROR "orx-chart ${args} into a full disk: exit ${rc}, ${err}")
+        endif()
+    endforeach()
+endif()
+
+# Arguments of the batch.
+foreach(bad "0" "257" "x" "")
+    expect_run(EXIT 2 ARGS --batch --threads "${bad}" STDERR "--threads")
+endforeach()
+expect_run(EXIT 2 ARGS --batch --json STDERR "--batch")
+
+# Latitudes: house charts only within the polar circles, as the program's place form takes them.
+foreach(lat 65:59 -65:59 65.98 0)
+    expect_run(EXIT 0 ARGS --jd 2451545 --lat ${lat} --lon 10 STDOUT "Placidus")
+endforeach()
+foreach(lat 66 -66:00 80 -89.5 90)
+    expect_run(EXIT 2 ARGS --jd 2451545 --lat ${lat} --lon 10 STDERR "Polarkreise")
+endforeach()
+expect_run(EXIT 2 INPUT "2451545 50 10 P\n2451545 80 10 p\n" ARGS --batch STDERR "Zeile 2: Breite jenseits")
+
+# Moments: those of the program, the years 1100 to 3300.
+foreach(when "--jd;2122832.5" "--jd;2926762.5" "--date;1100-01-01;--time;0:00;--zone;UTC"
+        "--date;3300-12-31;--time;23:59;--zone;GMT")
+    expect_run(EXIT 0 ARGS ${when} --lat 50 --lon 10 STDOUT "Sonne")
+endforeach()
+foreach(when "--jd;0" "--jd;2122832.4" "--jd;2926762.6" "--jd;-1e300" "--date;1099-12-31;--time;12:00;--zone;UTC"
+        "--date;3301-01-01;--time;0:00;--zone;UTC" "--date;1100-01-01;--time;0:30;--zone;MEZ")
+    expect_run(EXIT 2 ARGS ${when} --lat 50 --lon 10 STDERR "1100 bis 3300")
+endforeach()
+expect_run(EXIT 2 INPUT "0 50 10 P\n" ARGS --batch STDERR "Zeile 1: Zeitpunkt")
+
+# Seconds count; zones as names or offsets with minutes. 12:00 UT is JD 2451545.
+foreach(case "12:00:30;UTC;2451545\\.00035;12:01 UTC" "17:30;+05:30;2451545\\.00000;17:30 \\+05:30"
+        "08:30:00;-03:30;2451545\\.00000;8:30 -03:30" "13:00;+01;2451545\\.00000;13:00 \\+01:00"
+        "15:00;+03;2451545\\.00000;15:00 \\+03" "12:00;+00:00;2451545\\.00000;12:00 \\+00:00")
+    list(GET case 0 time)
+    list(GET case 1 zone)
+    list(GET case 2 jd)
+    list(GET case 3 shown)
+    expect_run(EXIT 0 ARGS --date 2000-01-01 --time ${time} --zone ${zone} --lat 50 --lon 10
+        STDOUT "^Radix  1\\. 1\\.2000 - +${shown}   \\(JD ${jd}\\)")
+endforeach()
+foreach(time "12:00:60" "12:60" "24:00" "12" "12:00:")
+    expect_run(EXIT 2 ARGS --date 2000-01-01 --time ${time} --zone UTC --lat 50 --lon 10 STDERR "HH:MM:SS")
+endforeach()
+foreach(zone "+5:30" "+05:3" "+05:60" "+14:01" "-12:30" "05:30" "+0530")
+    expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --zone ${zone} --lat 50 --lon 10 STDERR "Zeitzone")
+endforeach()
+
+# Every cusp in JSON with its sign and its degrees within the sign, like the bodies.
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json
+    STDOUT "\"cusps\": \\[\n  {\"house\": 1, \"longitude\": 42\\.1877286, \"sign\": \"Stier\", \"degreesInSign\": 12\\.1877286},\n.*{\"house\": 12, \"longitude\": 344\\.2585539, \"sign\": \"Fische\", \"degreesInSign\": 14\\.2585539}\\]}")
+
+expect_run(EXIT 0 ARGS --version STDOUT "^orx-chart [0-9]+\\.[0-9]+\n$")
 
 # The work screen as a picture: 640 x 480, or enlarged by an integer scale.
 function(expect_png file width height)
@@ -89,7 +198,7 @@ expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/x.png" -
     STDERR "gehören zusammen")
 expect_run(EXIT 2 ARGS --name Max STDERR "gehören zusammen")
 expect_run(EXIT 2 ARGS --name Max --names "${png_dir}/none.kxn" STDERR "nicht gefunden")
-expect_run(EXIT 1 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/no/such/dir.png" STDERR "cannot write")
+expect_run(EXIT 1 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/no/such/dir.png" STDERR "schreiben")
 if(EXISTS "${png_dir}/x.png")
     message(FATAL_ERROR "a refused request wrote a picture")
 endif()

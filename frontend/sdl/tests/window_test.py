@@ -3,7 +3,11 @@
 checks that the window shows what the headless frontend's snapshots of the same script
 show: the same picture, scaled and centred, with black bars around it.
 
-Usage: window_test.py --exe ORX [--data-dir DIR] [--scale N] SCRIPT [-- orx options]
+After the script, each --then KEY is pressed in the window (F11 switches full screen), and
+the window must then have the size it should have and still show the script's last snapshot.
+
+Usage: window_test.py --exe ORX [--data-dir DIR] [--scale N] [--screen WxH] [--fullscreen]
+                      [--expect-size WxH] [--then KEY]... [--expect-log TEXT] SCRIPT [-- orx options]
 Exit codes: 0 pass, 1 fail, 77 skipped (no virtual X server installed)."""
 import argparse
 import os
@@ -113,13 +117,12 @@ def write_ppm(path, width, height, rows):
             f.write(row)
 
 
-def expected_window(png, scale):
-    """The window's picture for a headless snapshot: scaled by the fit of the 4:3 window,
-    centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480). Rows
-    are lists of the rows the window may show there: where the picture is stretched by a
-    fraction, the scaler may round a row boundary either way."""
+def expected_window(png, out_w, out_h):
+    """The window's picture for a headless snapshot in a window of out_w x out_h: scaled by
+    the fit, centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480).
+    Rows are lists of the rows the window may show there: where the picture is stretched by
+    a fraction, the scaler may round a row boundary either way."""
     width, height, rows = png
-    out_w, out_h = WIDTH * scale, HEIGHT * scale
     shown_h = width * 3 / 4 if height == 350 else height
     fit = min(out_w / width, out_h / shown_h)
     dest_w, dest_h = round(width * fit), round(shown_h * fit)
@@ -223,6 +226,12 @@ def main():
     parser.add_argument("--data-dir", help="data files to put beside it (the program directory)")
     parser.add_argument("script")
     parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--screen", default=f"{WIDTH * 3}x{HEIGHT * 3}", help="the virtual display's size")
+    parser.add_argument("--fullscreen", action="store_true", help="start orx with --fullscreen")
+    parser.add_argument("--expect-size", help="the window's size when not full screen (default: the scale's)")
+    parser.add_argument("--then", action="append", default=[], help="a key pressed after the script")
+    parser.add_argument("--expect-log", action="append", default=[],
+                        help="text orx must write on standard output or error")
     parser.add_argument("--work", default=None, help="keep the files here")
     parser.add_argument("--expect-saved", action="store_true",
                         help="the orderly quit must save the settings into the program file")
@@ -263,7 +272,16 @@ def main():
         print(f"FAIL: headless run exited {headless.returncode}: {headless.stderr}")
         return 1
 
-    display = Display(WIDTH * 3, HEIGHT * 3)
+    screen_w, screen_h = (int(n) for n in args.screen.split("x"))
+    windowed = tuple(int(n) for n in args.expect_size.split("x")) if args.expect_size else (
+        WIDTH * args.scale, HEIGHT * args.scale)
+    try:
+        display = Display(screen_w, screen_h)
+    except (OSError, RuntimeError) as e:
+        print(f"SKIP: no virtual X server can run here ({e})")
+        if not args.work:
+            shutil.rmtree(work, ignore_errors=True)
+        return SKIP
     # The dummy sound device plays the speaker without a sound card. Leak checks stay with
     # the other tests: the X and sound libraries that SDL loads and unloads keep allocations
     # the sanitizer cannot follow.
@@ -275,7 +293,8 @@ def main():
         window_program = program_copy("program-window")
         os.utime(window_program, (1_000_000_000, 1_000_000_000))
         orx = subprocess.Popen([window_program, "--frontend", "sdl", "--scale", str(args.scale)]
-                               + args.orx_options, env=env, stdout=log, stderr=log)
+                               + (["--fullscreen"] if args.fullscreen else []) + args.orx_options,
+                               env=env, stdout=log, stderr=log)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORX$"], env=env,
                                capture_output=True, text=True, timeout=30)
         window = found.stdout.split()[0]
@@ -285,7 +304,55 @@ def main():
             dump = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=10)
             return read_xwd(dump.stdout)
 
-        failures = 0
+        def geometry():
+            """The window's place and size on the display, as the X server has it."""
+            info = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
+                                  capture_output=True, text=True, timeout=10).stdout
+            field = lambda name: int(re.search("^" + name + r"=(-?\d+)$", info, re.M).group(1))
+            return field("X"), field("Y"), field("WIDTH"), field("HEIGHT")
+
+        def check_geometry(full, what):
+            """The window covers the display in full screen; otherwise it has its size, and it
+            lies on the display."""
+            deadline = time.time() + 10
+            while True:
+                x, y, w, h = geometry()
+                good = (x, y, w, h) == (0, 0, screen_w, screen_h) if full else (
+                    (w, h) == windowed and x >= 0 and y >= 0 and x + w <= screen_w and y + h <= screen_h)
+                if good or time.time() > deadline:
+                    break
+                time.sleep(0.05)
+            wanted = f"{screen_w}x{screen_h} at 0,0" if full else f"{windowed[0]}x{windowed[1]} on the display"
+            if not good:
+                print(f"FAIL: {what}: the window is {w}x{h} at {x},{y}, not {wanted}")
+                return 1
+            print(f"ok: {what}: the window is {w}x{h} at {x},{y}")
+            return 0
+
+        def check_picture(name, what):
+            _, _, w, h = geometry()
+            expected = expected_window(read_png(os.path.join(snaps, name + ".png")), w, h)
+            # The cursor blinks, so the picture matches the snapshot (cursor shown) part of the time.
+            deadline, best, shot = time.time() + 15, None, None
+            while time.time() < deadline:
+                shot = screenshot()
+                diff = differing_pixels(shot, expected)
+                best = diff if best is None else min(best, diff)
+                if diff == 0:
+                    break
+                time.sleep(0.03)
+            if best:
+                write_ppm(os.path.join(work, name + "-ACTUAL.ppm"), *shot)
+                write_ppm(os.path.join(work, name + "-EXPECTED.ppm"), expected[0], expected[1],
+                          [choices[0] for choices in expected[2]])
+                print(f"FAIL: snapshot {name} {what}: {best} pixels differ (pictures in {work})")
+                return 1
+            print(f"ok: snapshot {name} matches {what} in {w}x{h}")
+            return 0
+
+        full = args.fullscreen
+        failures = check_geometry(full, "at start")
+        last_snap = None
         for kind, value in steps:
             if orx.poll() is not None:
                 print(f"FAIL: orx ended early with exit code {orx.returncode}")
@@ -296,24 +363,21 @@ def main():
             elif kind == "wait":
                 time.sleep(value / 1000)
             else:
-                expected = expected_window(read_png(os.path.join(snaps, value + ".png")), args.scale)
-                # The cursor blinks, so the picture matches the snapshot (cursor shown) part of the time.
-                deadline, best, shot = time.time() + 15, None, None
-                while time.time() < deadline:
-                    shot = screenshot()
-                    diff = differing_pixels(shot, expected)
-                    best = diff if best is None else min(best, diff)
-                    if diff == 0:
-                        break
-                    time.sleep(0.03)
-                if best:
-                    failures += 1
-                    write_ppm(os.path.join(work, value + "-ACTUAL.ppm"), *shot)
-                    write_ppm(os.path.join(work, value + "-EXPECTED.ppm"), expected[0], expected[1],
-                              [choices[0] for choices in expected[2]])
-                    print(f"FAIL: snapshot {value}: {best} pixels differ (pictures in {work})")
-                else:
-                    print(f"ok: snapshot {value} matches at scale {args.scale}")
+                failures += check_picture(value, "in the window")
+                last_snap = value
+
+        # Keys the window itself answers (or that must change nothing), each followed by the
+        # window's size and the last snapshot again.
+        for key in args.then:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=env, check=True, timeout=10)
+            time.sleep(0.3)
+            if orx.poll() is not None:
+                print(f"FAIL: orx ended with exit code {orx.returncode} after {key}")
+                return 1
+            full = full != (key == "F11")
+            failures += check_geometry(full, "after " + key)
+            if last_snap:
+                failures += check_picture(last_snap, "after " + key)
 
         # Closing the window, SIGTERM and SIGINT are an orderly quit: the program ends by
         # itself with exit code 0.
@@ -335,6 +399,14 @@ def main():
             failures += 1
         else:
             print(f"ok: {how} ended the run in order")
+        log.flush()
+        logged = open(os.path.join(work, "window.log"), encoding="utf-8", errors="replace").read()
+        for text in args.expect_log:
+            if text in logged:
+                print(f"ok: orx said \"{text}\"")
+            else:
+                print(f"FAIL: orx did not say \"{text}\"; it said: {logged!r}")
+                failures += 1
         return 1 if failures else 0
     finally:
         if orx and orx.poll() is None:

@@ -1,4 +1,4 @@
-#include "frontend/sdl/idle.h"
+#include "frontend/idle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,108 @@
+// The chart computation in its plain scalar form, one maths-library call per term: the yardstick
+// against which the tests hold the fast engine.
+#include <cmath>
+
+#include "engine/calendar.h"
+#include "engine/tests/reference/chart_work.h"
+
+namespace engine::reference {
+
+namespace {
+
+struct DeltaTEntry {
+    int year;
+    double minutes;
+};
+
+constexpr DeltaTEntry kDeltaT[] = {
+    {1710, -0.2}, {1730, -0.1}, {1750, 0.0},  {1770, 0.1}, {1800, 0.1}, {1840, 0.0},
+    {1870, 0.0},  {1880, -0.1}, {1895, -0.1}, {1903, 0.0}, {1912, 0.2}, {1927, 0.4},
+    {1940, 0.4},  {1950, 0.5},  {1965, 0.6},  {1971, 0.7}, {1977, 0.8}, {1987, 1.0},
+};
+
+}  // namespace
+
+double DeltaTMinutes(int year) {
+    if (year > 1987) return 1.1;
+    for (size_t i = 1; i < std::size(kDeltaT); ++i) {
+        const DeltaTEntry& e = kDeltaT[i];
+        if (e.year >= year) {
+            const DeltaTEntry& p = kDeltaT[i - 1];
+            return static_cast<double>(year - p.year) * (e.minutes - p.minutes) / (e.year - p.year) +
+                   p.minutes;
+        }
+    }
+    return 1.1;
+}
+
+double DeltaTHours(int year, double t, double t2) {
+    if (year < 1711) return (0.41 + 1.2053 * t + 0.4992 * t2) * 0.00833333;
+    return DeltaTMinutes(year) * 0.01666666;
+}
+
+void PrepareChartWork(ChartWork& w, const Chart& chart) {
+    w.phi = chart.latitude * kDegToRad;
+    w.lambdaG = chart.longitude;
+    w.modulus = 360;
+
+    const CalendarDate date = JulianDayToDate(chart.moment);
+    w.year = date.year;
+    w.hours = date.hours;
+    const double jd0 = chart.moment - Frac(chart.moment + 0.5);
+    w.t = (w.hours * 0.0416666666 + (jd0 - 2415020)) / 36525;
+    w.t2 = w.t * w.t;
+    const double t = w.t;
+    const double t2 = w.t2;
+
+    w.node = w.Reduce(259.183275 - 1934.142 * t + 0.002078 * t2 + 0.0000022 * t2 * t);
+    const double l = w.Reduce(36000.7689 * t + 279.696678 + 0.0003025 * t2) * kDegToRad;
+    w.deltaPsi = -(17.2327 + 0.01737 * t) * SinDeg(w.node) - (1.2729 + 0.00013 * t) * std::sin(2 * l) +
+                 0.2088 * SinDeg(2 * w.node);
+    const double deltaEps =
+        ((9.21 + 0.0009099999 * t) * CosDeg(w.node) + (0.5522 - 0.00029 * t) * std::cos(2 * l)) / 3600;
+    w.eps = (23.452294 - 0.0130125 * t - 0.00000164 * t2 + 0.000000503 * t * t2 + deltaEps) * kDegToRad;
+    w.cosEps = std::cos(w.eps);
+    w.sinEps = std::sin(w.eps);
+    w.tanEps = SafeTan(w.eps);
+    w.tanPhi = SafeTan(w.phi);
+}
+
+void ComputeChart(Chart& chart, EngineState& state) {
+    ChartWork w;
+    PrepareChartWork(w, chart);
+    CuspWork& cw = state.cuspWork;
+
+    // Angles and houses, from universal time.
+    w.ramc = SiderealAngle(w);
+    w.rho = w.ramc * kDegToRad;
+    w.modulus = kTwoPi;
+    ComputeAngles(w, cw);
+    const char hs = chart.houseSystem;
+    if (hs == 'P' || hs == 'p') {
+        PlacidusCusps(w, cw);
+    } else if (hs == 'K' || hs == 'k') {
+        KochCusps(w, cw);
+    }
+    chart.ascendant = cw[1];
+    chart.mediumCoeli = cw[10];
+    for (int h = 1; h <= kCuspCount; ++h) chart.cusps[h - 1] = cw[h];
+    if (hs == 'p' || hs == 'k') return;
+
+    // Dynamical time for the bodies; the node and the nutation keep universal time.
+    const double deltaT = DeltaTHours(w.year, w.t, w.t2);
+    const double jd0 = chart.moment - Frac(chart.moment + 0.5);
+    w.t = ((w.hours + deltaT) * 0.041666666 + (jd0 - 2415020)) / 36525;
+    w.t2 = w.t * w.t;
+
+    w.bodies[kNode] = w.node;
+    w.modulus = 360;
+    ComputeMoon(w);
+    ComputeSun(w);
+    ComputePlanets(w, state.flags);
+    if (w.t >= 0 && w.t <= 1) ApplyYearCorrections(w);
+
+    chart.retrograde = state.flags;
+    chart.bodies = w.bodies;
+}
+
+}  // namespace engine::reference

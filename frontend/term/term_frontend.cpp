@@ -1,0 +1,275 @@
+#include "frontend/term/term_frontend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/speaker_wave.h"
+
+namespace frontend {
+
+namespace {
+
+// Sequences a lone ESC may start arrive within this time; after it, ESC is the Esc key.
+constexpr int64_t kEscTimeoutNs = 40'000'000;
+// A changing screen is sent at most this often (a poll in between only reads keys).
+constexpr int64_t kPresentNs = 33'000'000;
+// Waits wake this often, so that signals and a resized terminal are seen.
+constexpr int kLongestWaitMs = 250;
+constexpr int64_t kBellGapNs = 150'000'000;
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+struct sigaction g_old_int, g_old_term, g_old_hup, g_old_winch;
+
+void OnStopSignal(int signal) {
+    // A second signal while the first is still unanswered ends the process the hard way.
+    if (g_stop_signal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    g_stop_signal = 1;
+}
+
+void OnResize(int) {
+    g_resized = 1;
+}
+
+void Install(int signal, void (*handler)(int), struct sigaction* old) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a waiting poll returns at once
+    sigaction(signal, &action, old);
+}
+
+TermSize CurrentSize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+    return {ws.ws_col, ws.ws_row};
+}
+
+bool TrueColourTerminal() {
+    const char* colorterm = std::getenv("COLORTERM");
+    return colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<TermFrontend> TermFrontend::Create(std::string& error) {
+    std::unique_ptr<TermFrontend> frontend(new TermFrontend);
+    if (!frontend->Open(error)) return nullptr;
+    return frontend;
+}
+
+bool TermFrontend::Open(std::string& error) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "die Terminal-Darstellung braucht ein Terminal an Standardeingabe und -ausgabe";
+        return false;
+    }
+    const char* term = std::getenv("TERM");
+    if (!term || !*term || std::strcmp(term, "dumb") == 0) {
+        error = "das Terminal (TERM=" + std::string(term ? term : "") + ") kann keine Farben und Positionen";
+        return false;
+    }
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        return false;
+    }
+    termios raw = saved_;
+    // Bytes as they come, no echo, no line editing; Ctrl-C stays the interrupt signal, the
+    // other signal keys (Ctrl-\, Ctrl-Z) and flow control reach the program as keys.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        return false;
+    }
+    raw_ = true;
+    Install(SIGINT, &OnStopSignal, &g_old_int);
+    Install(SIGTERM, &OnStopSignal, &g_old_term);
+    Install(SIGHUP, &OnStopSignal, &g_old_hup);
+    Install(SIGWINCH, &OnResize, &g_old_winch);
+    true_colour_ = TrueColourTerminal();
+    Write("\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J");  // alternate screen, no automatic wrap
+    clock_synced_ns_ = MonotonicNs();
+    return true;
+}
+
+TermFrontend::~TermFrontend() {
+    if (!raw_) return;
+    Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    sigaction(SIGINT, &g_old_int, nullptr);
+    sigaction(SIGTERM, &g_old_term, nullptr);
+    sigaction(SIGHUP, &g_old_hup, nullptr);
+    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    g_stop_signal = 0;
+}
+
+void TermFrontend::Write(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&out, 1, kLongestWaitMs);
+            continue;
+        }
+        if (n <= 0) {
+            stop_ = true;  // the terminal is gone
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void TermFrontend::Deliver(const TermKey& key) {
+    idle_.Reset();
+    if (key.kind == TermKey::Kind::kPrintScreen) {
+        platform::RaisePrintScreen();
+        key_arrived_ = true;
+        return;
+    }
+    if (platform::PushKey(key.key.character, key.key.scan)) {
+        key_arrived_ = true;
+    } else {
+        Write("\a");  // the PC beeps when its key buffer is full
+    }
+}
+
+void TermFrontend::ReadInput(int timeout_ms) {
+    const int64_t now = MonotonicNs();
+    if (decoder_.Pending()) {
+        // Wait no longer than what is left of the time-out of a held ESC.
+        const int left = static_cast<int>((esc_since_ns_ + kEscTimeoutNs - now + 999'999) / 1'000'000);
+        if (left <= 0) {
+            for (const TermKey& key : decoder_.Flush()) Deliver(key);
+        } else if (timeout_ms < 0 || timeout_ms > left) {
+            timeout_ms = left;
+        }
+    }
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, timeout_ms);
+    if (ready <= 0) return;
+    if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        stop_ = true;
+        return;
+    }
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0) {
+        stop_ = true;
+        return;
+    }
+    if (n < 0) return;
+    const bool was_pending = decoder_.Pending();
+    for (const TermKey& key : decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))))
+        Deliver(key);
+    if (decoder_.Pending() && !was_pending) esc_since_ns_ = MonotonicNs();
+}
+
+void TermFrontend::Present(bool force) {
+    const int64_t now = MonotonicNs();
+    const bool resized = g_resized != 0;
+    g_resized = 0;
+    const bool graphics = platform::GraphicsActive();
+    const uint64_t generation = platform::GraphicsGeneration();
+    if (!force && !resized && now - last_present_ns_ < kPresentNs) return;
+    const TermSize size = CurrentSize();
+    TermPicture next;
+    if (size.columns < platform::kColumns || size.rows < platform::kRows) {
+        next = MessagePicture("Das Terminal ist zu klein: ORX braucht 80 × 25 Zeichen.", size);
+    } else if (graphics) {
+        if (!resized && shown_graphics_ && generation == shown_generation_ && shown_.size == size) return;
+        int palette[16];
+        for (int i = 0; i < 16; ++i) palette[i] = platform::PaletteEntry(i);
+        next = GraphicsPicture(platform::GraphicsPixels(), platform::GraphicsWidth(),
+                               platform::GraphicsHeight(), palette, size);
+    } else {
+        next = TextPicture(platform::ScreenMemory(), platform::BlinkEnabled(), platform::Cursor(), size);
+    }
+    if (resized) shown_ = TermPicture{};  // the terminal may have lost what it showed
+    Write(TermUpdate(shown_, next, true_colour_));
+    shown_ = std::move(next);
+    shown_graphics_ = graphics;
+    shown_generation_ = generation;
+    last_present_ns_ = now;
+}
+
+void TermFrontend::SpeakerChanged(uint16_t hz) {
+    // The terminal has only its bell: it rings when a tone begins, not for every click.
+    const int64_t now = MonotonicNs();
+    if (hz != 0 && speaker_hz_ == 0 && now - last_bell_ns_ >= kBellGapNs) {
+        Write("\a");
+        last_bell_ns_ = now;
+    }
+    speaker_hz_ = hz;
+}
+
+void TermFrontend::SyncClock(int64_t now_ns) {
+    const int64_t ms = (now_ns - clock_synced_ns_) / 1'000'000;
+    if (ms <= 0) return;
+    platform::AdvanceClock(static_cast<uint64_t>(ms));
+    clock_synced_ns_ += ms * 1'000'000;
+}
+
+void TermFrontend::StopIfAsked() {
+    if (!g_stop_signal && !stop_) return;
+    g_stop_signal = 0;
+    stop_ = false;
+    throw platform::StopRun{0, true};
+}
+
+void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
+    StopIfAsked();
+    switch (kind) {
+        case platform::PollKind::kKeyTest:
+            ReadInput(0);
+            Present(false);
+            if (platform::KeysBuffered() == 0) {
+                // A program that only tests for keys waits briefly for the terminal instead.
+                if (idle_.EmptyTest(MonotonicNs())) ReadInput(1);
+            } else {
+                idle_.Reset();
+            }
+            break;
+        case platform::PollKind::kDelay: {
+            idle_.Reset();
+            Present(false);
+            const int64_t deadline = MonotonicNs() + static_cast<int64_t>(ms) * 1'000'000;
+            for (;;) {
+                const int64_t left = (deadline - MonotonicNs()) / 1'000'000;
+                ReadInput(left > 0 ? static_cast<int>(std::min<int64_t>(left, kLongestWaitMs)) : 0);
+                if (left <= 0 || g_stop_signal || stop_) break;
+            }
+            break;
+        }
+        case platform::PollKind::kKeyWait:
+            idle_.Reset();
+            Present(true);
+            key_arrived_ = false;
+            while (!key_arrived_ && !g_stop_signal && !stop_) {
+                ReadInput(kLongestWaitMs);
+                if (g_resized) Present(true);
+            }
+            break;
+    }
+    SyncClock(MonotonicNs());
+    StopIfAsked();
+}
+
+}  // namespace frontend

@@ -1,0 +1,63 @@
+#pragma once
+// The emulated PC in the terminal ORX was started from: the text screen cell for cell in an
+// 80 x 25 area, the graphics screen in half blocks scaled to the terminal, the keyboard
+// through the terminal's key sequences, the speaker as the terminal's bell. The terminal is
+// put into raw mode on its alternate screen and given back as it was found.
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frontend/idle.h"
+#include "frontend/term/term_keys.h"
+#include "frontend/term/term_screen.h"
+#include "platform/host.h"
+
+namespace frontend {
+
+class TermFrontend final : public platform::Frontend {
+  public:
+    // Takes over the terminal on standard input and output; nullptr with a message in error
+    // when they are not a terminal.
+    static std::unique_ptr<TermFrontend> Create(std::string& error);
+    ~TermFrontend() override;
+    TermFrontend(const TermFrontend&) = delete;
+    TermFrontend& operator=(const TermFrontend&) = delete;
+
+    // Ctrl-C (SIGINT), SIGTERM and a closed terminal (SIGHUP) end the program in order: the
+    // next poll point throws platform::StopRun{0, true}.
+    void Poll(platform::PollKind kind, uint32_t ms) override;
+    void SpeakerChanged(uint16_t hz) override;
+
+  private:
+    TermFrontend() = default;
+    bool Open(std::string& error);
+
+    // Reads what the terminal sent, waiting up to timeout_ms (0: not at all, -1: until
+    // something comes or a signal); delivers the keys.
+    void ReadInput(int timeout_ms);
+    void Deliver(const TermKey& key);
+    void Present(bool force);
+    void Write(const std::string& bytes);
+    void SyncClock(int64_t now_ns);
+    void StopIfAsked();
+
+    termios saved_{};
+    bool raw_ = false;
+    bool true_colour_ = false;
+    TermKeyDecoder decoder_;
+    int64_t esc_since_ns_ = 0;  // when the decoder began holding an unfinished sequence
+    bool key_arrived_ = false;
+    IdleKeyTests idle_;
+
+    TermPicture shown_;
+    bool shown_graphics_ = false;
+    uint64_t shown_generation_ = 0;
+    int64_t last_present_ns_ = 0, last_bell_ns_ = 0;
+    uint16_t speaker_hz_ = 0;
+    bool stop_ = false;  // the terminal went away
+    int64_t clock_synced_ns_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,178 @@
+#include "frontend/term/term_screen.h"
+
+#include <algorithm>
+
+#include "frontend/render.h"
+#include "util/cp437.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr char32_t kUpperHalf = U'\u2580';
+
+// The PC's colour numbers in ANSI order: ANSI 1 is red, the PC's 4.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int NearestPcColour(uint32_t rgb) {
+    int best = 0;
+    long best_distance = -1;
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t c = StandardColour(i);
+        const long dr = long(c >> 16) - long(rgb >> 16), dg = long((c >> 8) & 0xFF) - long((rgb >> 8) & 0xFF),
+                   db = long(c & 0xFF) - long(rgb & 0xFF);
+        const long d = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || d < best_distance) best = i, best_distance = d;
+    }
+    return best;
+}
+
+void AppendNumber(std::string& out, unsigned n) {
+    out += std::to_string(n);
+}
+
+void AppendColour(std::string& out, bool foreground, uint32_t rgb, bool true_colour) {
+    if (true_colour) {
+        out += foreground ? "38;2;" : "48;2;";
+        AppendNumber(out, rgb >> 16);
+        out += ';';
+        AppendNumber(out, (rgb >> 8) & 0xFF);
+        out += ';';
+        AppendNumber(out, rgb & 0xFF);
+        return;
+    }
+    const int pc = NearestPcColour(rgb);
+    const int base = (foreground ? 30 : 40) + (pc >= 8 ? 60 : 0);
+    AppendNumber(out, static_cast<unsigned>(base + kAnsiOf[pc & 7]));
+}
+
+void AppendAttributes(std::string& out, const TermCell& cell, bool true_colour) {
+    out += "\x1b[0;";
+    if (cell.blink) out += "5;";
+    AppendColour(out, true, cell.fg, true_colour);
+    out += ';';
+    AppendColour(out, false, cell.bg, true_colour);
+    out += 'm';
+}
+
+void MoveTo(std::string& out, int column, int row) {
+    out += "\x1b[";
+    AppendNumber(out, static_cast<unsigned>(row + 1));
+    out += ';';
+    AppendNumber(out, static_cast<unsigned>(column + 1));
+    out += 'H';
+}
+
+TermPicture Blank(TermSize size) {
+    TermPicture p;
+    p.size = size;
+    p.cells.assign(static_cast<std::size_t>(std::max(size.columns, 0) * std::max(size.rows, 0)), TermCell{});
+    return p;
+}
+
+}  // namespace
+
+TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platform::CursorState& cursor,
+                        TermSize size) {
+    TermPicture p = Blank(size);
+    const int columns = std::min<int>(platform::kColumns, size.columns);
+    const int rows = std::min<int>(platform::kRows, size.rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const uint8_t* cell = screen + platform::CellOffset(column + 1, row + 1);
+            const uint8_t attr = cell[1];
+            TermCell& out = p.cells[static_cast<std::size_t>(row * size.columns + column)];
+            out.glyph = cell[0] == 0 ? U' ' : util::Cp437ToUnicode(cell[0]);
+            out.fg = StandardColour(attr & 0x0F);
+            out.bg = StandardColour(blink_enabled ? (attr >> 4) & 0x07 : attr >> 4);
+            out.blink = blink_enabled && (attr & 0x80) != 0;
+        }
+    }
+    p.cursor_visible = cursor.visible() && cursor.column < columns && cursor.row < rows;
+    p.cursor_column = cursor.column;
+    p.cursor_row = cursor.row;
+    return p;
+}
+
+TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const int* palette, TermSize size) {
+    TermPicture p = Blank(size);
+    // Half blocks give square dots; keep the monitor's 4:3.
+    int w = std::min(size.columns, size.rows * 2 * 4 / 3);
+    int h = w * 3 / 4;
+    if (h > size.rows * 2) h = size.rows * 2, w = h * 4 / 3;
+    h &= ~1;
+    if (w <= 0 || h <= 0) return p;
+    const int left = (size.columns - w) / 2, top = (size.rows - h / 2) / 2;
+    std::vector<uint32_t> dots(static_cast<std::size_t>(w * h));
+    for (int j = 0; j < h; ++j) {
+        const int y0 = j * height / h, y1 = std::max(y0 + 1, (j + 1) * height / h);
+        for (int i = 0; i < w; ++i) {
+            const int x0 = i * width / w, x1 = std::max(x0 + 1, (i + 1) * width / w);
+            int counts[16] = {};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) ++counts[pixels[y * width + x] & 0x0F];
+            int colour = 0, most = 0;
+            for (int c = 1; c < 16; ++c)
+                if (counts[c] > most) colour = c, most = counts[c];
+            dots[static_cast<std::size_t>(j * w + i)] = StandardColour(palette[colour]);
+        }
+    }
+    const uint32_t background = StandardColour(palette[0]);
+    for (TermCell& cell : p.cells) cell.bg = cell.fg = background;
+    for (int row = 0; row < h / 2; ++row) {
+        for (int i = 0; i < w; ++i) {
+            TermCell& cell = p.cells[static_cast<std::size_t>((top + row) * size.columns + left + i)];
+            cell.glyph = kUpperHalf;
+            cell.fg = dots[static_cast<std::size_t>(2 * row * w + i)];
+            cell.bg = dots[static_cast<std::size_t>((2 * row + 1) * w + i)];
+        }
+    }
+    return p;
+}
+
+TermPicture MessagePicture(const std::string& utf8, TermSize size) {
+    TermPicture p = Blank(size);
+    std::u32string text;
+    for (std::size_t pos = 0; pos < utf8.size();) text += util::DecodeUtf8(utf8, pos);
+    const int row = size.rows / 2;
+    const int start = std::max(0, (size.columns - static_cast<int>(text.size())) / 2);
+    for (int i = 0; i < static_cast<int>(text.size()) && start + i < size.columns; ++i)
+        p.cells[static_cast<std::size_t>(row * size.columns + start + i)].glyph =
+            text[static_cast<std::size_t>(i)];
+    for (TermCell& cell : p.cells) cell.fg = StandardColour(7);
+    return p;
+}
+
+std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool true_colour) {
+    std::string out = "\x1b[?25l";  // no cursor while cells change
+    const bool full = shown.size != next.size || shown.cells.size() != next.cells.size();
+    if (full) out += "\x1b[0m\x1b[2J";
+    const TermCell* attributes = nullptr;  // what the terminal draws with now
+    int at_column = -1, at_row = -1;       // where the terminal's cursor is, when known
+    for (int row = 0; row < next.size.rows; ++row) {
+        for (int column = 0; column < next.size.columns; ++column) {
+            const std::size_t i = static_cast<std::size_t>(row * next.size.columns + column);
+            const TermCell& cell = next.cells[i];
+            if (!full && shown.cells[i] == cell) continue;
+            // The last cell of the terminal is left alone: writing it scrolls some terminals.
+            if (row == next.size.rows - 1 && column == next.size.columns - 1) continue;
+            if (at_row != row || at_column != column) MoveTo(out, column, row);
+            if (!attributes || attributes->fg != cell.fg || attributes->bg != cell.bg ||
+                attributes->blink != cell.blink) {
+                AppendAttributes(out, cell, true_colour);
+                attributes = &cell;
+            }
+            util::AppendUtf8(out, cell.glyph);
+            at_row = row;
+            at_column = column + 1;
+        }
+    }
+    out += "\x1b[0m";
+    if (next.cursor_visible) {
+        MoveTo(out, next.cursor_column, next.cursor_row);
+        out += "\x1b[?25h";
+    }
+    return out;
+}
+
+}  // namespace frontend

@@ -1,0 +1,136 @@
+#include "frontend/term/term_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/render.h"
+#include "util/cp437.h"
+
+namespace {
+
+using frontend::TermCell;
+using frontend::TermPicture;
+using frontend::TermSize;
+
+std::vector<uint8_t> Screen(uint8_t ch, uint8_t attr) {
+    std::vector<uint8_t> s(platform::kScreenBytes);
+    for (std::size_t i = 0; i < s.size(); i += 2) s[i] = ch, s[i + 1] = attr;
+    return s;
+}
+
+platform::CursorState Hidden() {
+    platform::CursorState c;
+    c.start = 0x20;
+    return c;
+}
+
+// The text the terminal shows once the escape sequences are taken out; fails on any other
+// control byte, so that no stored text can send the terminal commands of its own.
+std::string Printable(const std::string& out) {
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<uint8_t>(out[i]);
+        if (c == 0x1b) {
+            EXPECT_LT(i + 1, out.size());
+            EXPECT_EQ(out[i + 1], '[') << "only CSI sequences at " << i;
+            i += 2;
+            while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7e)) ++i;
+            continue;
+        }
+        EXPECT_GE(c, 0x20) << "control byte at " << i;
+        EXPECT_NE(c, 0x7f) << "DEL at " << i;
+        text += out[i];
+    }
+    return text;
+}
+
+TEST(TermScreen, TextCellsKeepTheirGlyphsColoursAndBlinking) {
+    std::vector<uint8_t> s = Screen(' ', 0x1F);
+    s[platform::CellOffset(1, 1)] = 0x01;  // ☺
+    s[platform::CellOffset(1, 1) + 1] = 0x9E;
+    s[platform::CellOffset(80, 25)] = 0x84;  // ä
+    for (const bool blink : {true, false}) {
+        const TermPicture p = frontend::TextPicture(s.data(), blink, Hidden(), {100, 30});
+        ASSERT_EQ(p.cells.size(), 100u * 30u);
+        const TermCell& first = p.cells[0];
+        EXPECT_EQ(first.glyph, U'\u263A');
+        EXPECT_EQ(first.fg, frontend::StandardColour(0x0E));
+        EXPECT_EQ(first.bg, frontend::StandardColour(blink ? 0x01 : 0x09));
+        EXPECT_EQ(first.blink, blink);
+        EXPECT_EQ(p.cells[24 * 100 + 79].glyph, U'ä');
+        EXPECT_EQ(p.cells[24 * 100 + 80].glyph, U' ');  // beyond the PC's screen: blank
+        EXPECT_FALSE(p.cursor_visible);
+    }
+}
+
+TEST(TermScreen, EveryCodeReachesTheTerminalAsAGlyphNeverAsAControl) {
+    std::vector<uint8_t> s(platform::kScreenBytes);
+    for (std::size_t i = 0; i < s.size(); i += 2) s[i] = static_cast<uint8_t>(i / 2), s[i + 1] = 0x07;
+    const TermPicture p = frontend::TextPicture(s.data(), true, Hidden(), {80, 26});
+    const std::string text = Printable(frontend::TermUpdate({}, p, true));
+    std::u32string glyphs;
+    for (std::size_t pos = 0; pos < text.size();) glyphs += util::DecodeUtf8(text, pos);
+    EXPECT_EQ(glyphs.size(), 80u * 26u - 1u);                 // all but the terminal's last cell
+    EXPECT_NE(glyphs.find(U'\u2665'), std::u32string::npos);  // code 3, ♥
+    EXPECT_NE(glyphs.find(U'\u2302'), std::u32string::npos);  // code 127, ⌂
+}
+
+TEST(TermScreen, AnUpdateSendsOnlyWhatChanged) {
+    const std::vector<uint8_t> before = Screen('x', 0x1F);
+    std::vector<uint8_t> after = before;
+    after[platform::CellOffset(10, 5)] = 'Y';
+    platform::CursorState cursor;
+    cursor.column = 3, cursor.row = 7;
+    const TermSize size{80, 25};
+    const TermPicture a = frontend::TextPicture(before.data(), true, Hidden(), size);
+    const TermPicture b = frontend::TextPicture(after.data(), true, cursor, size);
+    const std::string full = frontend::TermUpdate({}, a, false);
+    EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(full.find("\x1b[?25h"), std::string::npos);  // a hidden cursor stays hidden
+    const std::string update = frontend::TermUpdate(a, b, false);
+    EXPECT_EQ(Printable(update), "Y");
+    EXPECT_NE(update.find("\x1b[5;10H"), std::string::npos);
+    EXPECT_NE(update.find("\x1b[0;97;44m"), std::string::npos);  // white on blue in ANSI colours
+    EXPECT_EQ(update.substr(update.size() - 12), "\x1b[8;4H\x1b[?25h");
+    EXPECT_EQ(Printable(frontend::TermUpdate(b, b, true)), "");
+}
+
+TEST(TermScreen, GraphicsKeepOnePixelLinesAndTheShapeOfTheScreen) {
+    struct Case {
+        int width, height;
+        TermSize size;
+        int dots_wide;  // the picture's width in cells
+    };
+    const Case cases[] = {
+        {640, 480, {160, 60}, 160},
+        {640, 480, {300, 50}, 133},  // a wide terminal: the height decides
+        {640, 350, {80, 25}, 66},
+    };
+    int palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = i;
+    palette[0] = 1;  // a blue background
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.columns);
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(c.width * c.height), 0);
+        for (int x = 0; x < c.width; ++x) pixels[static_cast<std::size_t>((c.height / 2) * c.width + x)] = 14;
+        for (int y = 0; y < c.height; ++y) pixels[static_cast<std::size_t>(y * c.width + 5)] = 12;
+        const TermPicture p = frontend::GraphicsPicture(pixels.data(), c.width, c.height, palette, c.size);
+        const uint32_t yellow = frontend::StandardColour(14), red = frontend::StandardColour(12);
+        const uint32_t blue = frontend::StandardColour(1);
+        int line_cells = 0, column_cells = 0, picture_cells = 0;
+        for (const TermCell& cell : p.cells) {
+            if (cell.glyph == U'\u2580') ++picture_cells;
+            if (cell.fg == yellow || cell.bg == yellow) ++line_cells;
+            if (cell.fg == red || cell.bg == red) ++column_cells;
+            EXPECT_TRUE(cell.glyph == U'\u2580' || (cell.fg == blue && cell.bg == blue));
+        }
+        EXPECT_EQ(picture_cells % c.dots_wide, 0);
+        EXPECT_GE(line_cells, c.dots_wide - 1);  // the line across, all but where it crosses the column
+        EXPECT_GE(column_cells, picture_cells / c.dots_wide - 1);
+    }
+}
+
+}  // namespace
