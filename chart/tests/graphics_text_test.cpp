@@ -8,6 +8,7 @@
 
 #include "chart/glyphs.h"
 #include "chart/tests/chart_fixture.h"
+#include "print/screen_dump.h"
 #include "util/text.h"
 
 namespace {
@@ -150,7 +151,11 @@ TEST_F(GraphicsTest, LeavingPutsBackTheTextScreenAndThePrintVector) {
     platform::SetPrintScreenVector(dump);
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
+    print::DumpActive = true;
     EnterGraphics(driver, mode, "");
+    EXPECT_EQ(platform::GetPrintScreenVector(), print::PrintScreenHandler)
+        << "the print key dumps the screen";
+    EXPECT_FALSE(print::DumpActive);
     EnterGraphics(driver, mode, "");  // a second entry keeps what the first found
     platform::SetPrintScreenVector(nullptr);
     EXPECT_TRUE(GraphicsTextMode());

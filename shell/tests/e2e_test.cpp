@@ -496,4 +496,16 @@ TEST_F(Orx, WorkScreenOnEgaKeepsTheGrid) {
     EXPECT_EQ(DateLine(Snap("up")), "2026/12/23 - 10:00 MEZ");
 }
 
+TEST_F(Orx, WorkScreenPrintKeyClearsTheDiscOnceAndPrints) {
+    ASSERT_EQ(Run("A<snap ws><PrtSc><snap printed><PrtSc><snap again><Esc>Q",
+                  std::string(kClock) + " --lpt1 " + (root_ / "lpt1.prn").string()),
+              0)
+        << Output();
+    const Bytes once = ReadBytes(root_ / "lpt1.prn");
+    EXPECT_GT(once.size(), 10000u) << "a page of bit image";
+    EXPECT_NE(ReadBytes(snaps_ / "printed.png"), ReadBytes(snaps_ / "ws.png"))
+        << "the disc's fill is cleared";
+    EXPECT_EQ(ReadBytes(snaps_ / "again.png"), ReadBytes(snaps_ / "printed.png")) << "only once per drawing";
+}
+
 }  // namespace
