@@ -117,7 +117,7 @@ uint8_t GraphicsReadKey() {
         int n = 0;
         while (!platform::KeyPressed()) {
             const int x = platform::GetX(), y = platform::GetY();
-            platform::OutText(std::string(1, '\x16'));
+            platform::OutText("\x16");
             platform::MoveTo(x, y);
             while (n <= 100 && !platform::KeyPressed()) {
                 format::CalibratedDelay(1);
@@ -176,7 +176,8 @@ void GraphicsWriteChar(uint8_t ch) {
                 EraseTextCell();
             } else {
                 NoteCell(ch);
-                platform::OutText(std::string(1, static_cast<char>(ch)));
+                const char glyph = static_cast<char>(ch);
+                platform::OutText(std::string_view(&glyph, 1));
             }
             if (++column > 80) {
                 column = 1;

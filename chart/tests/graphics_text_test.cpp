@@ -94,6 +94,23 @@ TEST_F(GraphicsTest, ControlCodesMoveWithoutDrawing) {
     }
 }
 
+TEST_F(GraphicsTest, TextOffTheGridIsClippedAndNotedNowhere) {
+    const std::string before = Pixels();
+    // Row 26 lies below a 480-line screen; there is no scrolling.
+    GraphicsGotoXY(5, 26);
+    WriteAt(5, 26, "unten");
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(GraphicsWhereY(), 26);
+    // Backspace from column 1 goes on to column 0, left of the screen.
+    GraphicsGotoXY(1, 3);
+    GraphicsWriteChar('\b');
+    EXPECT_EQ(GraphicsWhereX(), 0);
+    GraphicsWriteChar('Q');
+    EXPECT_EQ(GraphicsWhereX(), 1);
+    EXPECT_EQ(GridText(3, 1, 80), std::string(80, ' '));
+    for (int y = 0; y < 480; ++y) EXPECT_EQ(platform::GetPixel(0, y) == 15, false) << y;
+}
+
 TEST_F(GraphicsTest, BackspaceLeavesTheCharacterStanding) {
     GraphicsGotoXY(10, 5);
     GraphicsWriteChar('W');
