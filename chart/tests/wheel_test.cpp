@@ -89,6 +89,47 @@ TEST_F(GraphicsTest, TheFirstCuspLiesLeftAndLongitudesIncreaseCounterClockwise) 
     EXPECT_EQ(at(10), (Point{219, 239 - 100})) << "a quarter back, the tenth house's side, above";
 }
 
+// Whether the 11 x 11 (n = 11) or 15 x 15 (n = 15, upright) glyph stands exactly at (x, y):
+// its set bits in the colour, its clear bits not.
+template <typename Glyph>
+bool DrawnAt(const Glyph& g, int n, int x, int y, int colour) {
+    const int half = n / 2;
+    for (int i = 0; i < n; ++i)
+        for (int b = 0; b < n; ++b) {
+            const bool set = (g[static_cast<std::size_t>(i)] >> b) & 1;
+            if ((platform::GetPixel(x + half - b, y - half + i) == colour) != set) return false;
+        }
+    return true;
+}
+
+TEST_F(GraphicsTest, NatalGlyphsTicksAndSignsStandWhereTheWheelPutsThem) {
+    engine::Chart natal = ChartWithFirstCusp(0);
+    // Every body halfway between two cusps and alone: 11 pixels inside the natal radius.
+    for (int i = 0; i < engine::kBodyCount; ++i) natal.bodies[static_cast<std::size_t>(i)] = 15 + 30.0 * i;
+    platform::ClearDevice();
+    DrawNatalWheel(natal);
+    const double sunAngle = ScreenAngle(15, natal);
+    EXPECT_EQ(sunAngle, 195);
+    const Point sun = WheelPoint(Wheel.NatalGlyphRadius - 11, sunAngle);
+    EXPECT_TRUE(DrawnAt(PointGlyphs[2], 11, sun.x, sun.y, 15));
+    const Point mercury = WheelPoint(Wheel.NatalGlyphRadius - 11, ScreenAngle(75, natal));
+    EXPECT_TRUE(DrawnAt(PointGlyphs[4], 11, mercury.x, mercury.y, 15));
+    // The tick runs from the inner ring 5 pixels inwards (11 div 2), its ends truncated.
+    const double t = sunAngle * M_PI / 180;
+    for (const int r : {154, 159}) {
+        const int x = 219 + static_cast<int>(std::trunc(r * std::cos(t)));
+        const int y = 239 - static_cast<int>(std::trunc(r * std::sin(t)));
+        EXPECT_EQ(platform::GetPixel(x, y), 15) << r;
+    }
+    // Aries in the middle of its sign, upright.
+    const Point aries = WheelPoint(Wheel.SignGlyphRadius, 195);
+    EXPECT_TRUE(DrawnAt(WheelSignGlyphs[1], 15, aries.x, aries.y, 15));
+    // The Ascendant's line: horizontal from the centre to the left, ending in a small circle
+    // that touches the inner ring.
+    for (int x = 219 - 153; x <= 219; ++x) EXPECT_EQ(platform::GetPixel(x, 239), 15) << x;
+    EXPECT_EQ(platform::GetPixel(219 - 153 - 4 - 3, 239), 15) << "the circle's left edge";
+}
+
 struct CrowdingCase {
     const char* what;
     double first, second;
