@@ -67,6 +67,10 @@ bool HeadlessFrontend::RunScript(bool may_type) {
 }
 
 void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
+    if (StopSignals::Requested()) {
+        StopSignals::Clear();
+        throw platform::StopRun{0, true};
+    }
     if (kind == platform::PollKind::kDelay) {
         platform::AdvanceClock(ms);
         typed_since_pause_ = false;

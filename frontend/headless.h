@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/keyscript.h"
+#include "frontend/stop_signals.h"
 #include "platform/host.h"
 
 namespace frontend {
@@ -39,6 +40,10 @@ class HeadlessFrontend final : public platform::Frontend {
     std::size_t SnapshotsWritten() const { return snapshots_; }
 
   private:
+    // SIGINT and SIGTERM, while the frontend exists, end the run the orderly way at the next
+    // poll point: platform::StopRun{0, orderly}, as after "Quit".
+    StopSignals stop_signals_;
+
     void Snap(const std::string& name);
     bool RunScript(bool may_type);  // true when it raised print-screen
 

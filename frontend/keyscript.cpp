@@ -180,6 +180,17 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
             if (end == std::string_view::npos || s[end] != '>')
                 return fail(line, at, "'<' ohne '>' in derselben Zeile (\"<<\" tippt ein '<')");
             const std::string_view body = s.substr(pos, end - pos);
+            // A token's text is shown in messages: only well-formed, printable characters.
+            int body_column = column;
+            for (std::size_t p = pos; p < end; ++body_column) {
+                const std::size_t from = p;
+                const char32_t c = util::DecodeUtf8(s, p);
+                if (c == 0xFFFD && s.substr(from, 3) != "\xEF\xBF\xBD")
+                    return fail(line, body_column, "fehlerhaftes UTF-8");
+                if ((c < 0x20 && c != '\t') || c == 0x7F)
+                    return fail(line, body_column,
+                                "Steuerzeichen " + CodePointName(c) + " in einer Angabe <...>");
+            }
             std::string message;
             std::optional<ScriptEvent> event = ParseToken(body, message);
             if (!event) return fail(line, at, message);

@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/script_source.h"
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
 #include "util/cp437.h"
@@ -25,39 +24,13 @@ namespace {
 constexpr int kUsageError = 2;
 
 // A message as the program shows it (code page 437, "#" a blank inside a line, a blank
-// a line break) on one terminal line.
+// a line break) on one terminal line. Control codes, which a path or a stored name in it may
+// carry, come out as the glyphs the screen shows, never as controls for the terminal.
 std::string TerminalText(const std::string& cp437) {
-    std::string text = util::Cp437ToUtf8(cp437, false);
+    std::string text = util::Cp437ToUtf8(cp437, true);
     for (char& c : text)
         if (c == '#') c = ' ';
     return text;
-}
-
-bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            error = "Tastenskript von der Standardeingabe nicht lesbar";
-            return false;
-        }
-        return true;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "Tastenskript " + path + " ist ein Verzeichnis";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "Tastenskript " + path + " lässt sich nicht öffnen";
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "Tastenskript " + path + " nicht lesbar";
-        return false;
-    }
-    return true;
 }
 
 std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options,
@@ -65,7 +38,7 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
     std::vector<frontend::ScriptEvent> script;
     if (options.keys_path) {
         std::string text;
-        if (!ReadScriptText(*options.keys_path, text, error)) return nullptr;
+        if (!frontend::ReadKeyScriptText(*options.keys_path, text, error)) return nullptr;
         frontend::ScriptError where;
         auto parsed = frontend::ParseKeyScript(text, where);
         if (!parsed) {
@@ -165,7 +138,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     frontend::LaunchOptions options;
     std::string error;
-    if (!frontend::ParseOptions(args, options, error)) {
+    if (!frontend::ParseOptions(args, options, error) || !frontend::CheckPrinterTargets(options, error)) {
         std::cerr << "orx: " << error << "\n(orx --help zeigt die Optionen)\n";
         return kUsageError;
     }

@@ -249,6 +249,29 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
     return true;
 }
 
+bool CheckPrinterTargets(const LaunchOptions& options, std::string& error) {
+    using Problem = platform::PrinterTargetProblem;
+    for (int port = 1; port <= 2; ++port) {
+        const platform::PrinterTarget& target = options.machine.lpt[port - 1];
+        const std::string option = "--lpt" + std::to_string(port);
+        switch (platform::CheckPrinterTarget(target)) {
+            case Problem::kNone:
+                continue;
+            case Problem::kNoDirectory:
+                error = option + " " + target.path + ": das Verzeichnis dafür gibt es nicht";
+                return false;
+            case Problem::kIsDirectory:
+                error = option + " " + target.path + " ist ein Verzeichnis, keine Datei";
+                return false;
+            case Problem::kCommandNotFound:
+                error = option + ": Befehl " + (target.argv.empty() ? "" : target.argv[0]) +
+                        " nicht gefunden (weder im PATH noch ausführbar)";
+                return false;
+        }
+    }
+    return true;
+}
+
 std::string HelpText() {
     std::string text = "Aufruf: orx [OPTION]...\n";
     text.append(

@@ -41,6 +41,10 @@ std::optional<platform::DateTime> ParseClock(std::string_view text);
 // blanks, run without a shell) or "offline".
 std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text, std::string& error);
 
+// Refuses printer targets that could never take output (see platform::CheckPrinterTarget),
+// with a message naming the option.
+bool CheckPrinterTargets(const LaunchOptions& options, std::string& error);
+
 // The text of --help: every option with one line each.
 std::string HelpText();
 std::string VersionText();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "platform/internal.h"
 
 namespace platform {
 
@@ -51,17 +52,47 @@ bool TransferAll(int fd, int64_t at, std::size_t bytes, Op op) {
 
 }  // namespace
 
+namespace internal {
+
+std::string ProgramPathFromLink(std::string link, bool names_the_image) {
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (!names_the_image && link.ends_with(kDeleted)) link.resize(link.size() - kDeleted.size());
+    return link;
+}
+
+}  // namespace internal
+
+namespace {
+
+// The path of the running program file as the kernel names it. Once another instance has
+// saved (renamed a new file over the program), the running image is no longer at that path
+// and the kernel adds " (deleted)" to it; the path it was started from is still the
+// program's own, so the mark is dropped.
+std::string SelfPath() {
+    char link[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link || link[0] != '/') return {};
+    const std::string path(link, static_cast<std::size_t>(n));
+    struct stat image, named;
+    const bool same = stat("/proc/self/exe", &image) == 0 && stat(path.c_str(), &named) == 0 &&
+                      image.st_dev == named.st_dev && image.st_ino == named.st_ino;
+    return internal::ProgramPathFromLink(path, same);
+}
+
+// Fixed once, as the process starts, before anything can rename over the program.
+const std::string g_self_path = SelfPath();
+
+}  // namespace
+
 std::string ProgramPath() {
     if (!Options().program_path.empty()) return Options().program_path;
-    char path[PATH_MAX];
-    if (!realpath("/proc/self/exe", path)) return {};
-    return path;
+    return g_self_path;
 }
 
 std::string ProgramDirectory() {
     const std::string path = ProgramPath();
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "./";
+    if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1);
 }
 

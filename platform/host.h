@@ -25,6 +25,13 @@ struct PrinterTarget {
     std::vector<std::string> argv;  // kCommand: run without a shell, bytes on its standard input
 };
 
+// What makes a target unable to take any output, found before the machine starts: a file
+// whose directory does not exist or that is a directory, a command not found on PATH (or
+// not executable). Whether a file can be written and a command runs stays the printer's
+// status at the time of printing.
+enum class PrinterTargetProblem { kNone, kNoDirectory, kIsDirectory, kCommandNotFound };
+PrinterTargetProblem CheckPrinterTarget(const PrinterTarget& target);
+
 struct MachineOptions {
     Adapter adapter = Adapter::kVga;
     std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB

@@ -21,3 +21,36 @@ void ResetKeyboard();               // empty buffer, no pending scan code, defau
 void ResetHeap(std::size_t bytes);  // one free block of the whole arena
 
 }  // namespace platform::internal
+
+namespace platform::internal {
+
+// An exclusive lock on a directory, held by every writer of a new file in it for as long as
+// the new file has its temporary name, so writers of several instances take turns and a
+// temporary file found while holding the lock is a dead writer's leftover. The lock ends
+// with its holder (also when the process is killed).
+class DirectoryLock {
+  public:
+    // Waits up to 10 s for another holder; locked() tells whether the lock was had.
+    explicit DirectoryLock(const std::string& dir);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool locked() const { return locked_; }
+
+  private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// The program's path from what /proc/self/exe names: once the program file has been replaced
+// (another instance renamed a new one over it) the kernel adds " (deleted)", which is dropped
+// unless the name as it stands still leads to the running image.
+std::string ProgramPathFromLink(std::string link, bool names_the_image);
+
+// The directory part of a path, ending in "/" ("./" for a bare name).
+std::string DirectoryOf(const std::string& path);
+
+// Flushes the directory, so a rename or a new name in it lasts.
+void SyncDirectory(const std::string& dir);
+
+}  // namespace platform::internal

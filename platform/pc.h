@@ -11,6 +11,7 @@
 // 1..25); graphics coordinates are 0-based pixels. Text is code page 437 throughout.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ int WhereY();
 void WriteChar(uint8_t ch);
 void WriteText(std::string_view cp437);
 void WriteLine(std::string_view cp437);  // the text, then CR LF
+// Every code as its glyph, CR, LF, BS and BEL included; wraps and scrolls like WriteChar.
+// For stored texts (names, places, comments, paths), whose bytes must never move the cursor.
+void WriteGlyphs(std::string_view cp437);
 
 void ClearArea();   // the whole text area with the text attribute; cursor to (1, 1)
 void ClearToEol();  // from the cursor to the area's right edge
@@ -206,11 +210,20 @@ class HeapBlock {
 // Files
 // ---------------------------------------------------------------------------------
 
-std::string ProgramPath();                 // full path of the running program file
-std::string ProgramDirectory();            // its directory, ending in "/"
+// The full path of the running program file, fixed as the process starts (a file another
+// instance renames over it later is still found there); empty when the system does not tell it.
+std::string ProgramPath();
+std::string ProgramDirectory();            // its directory, ending in "/"; empty when unknown
 bool FileExists(const std::string& path);  // a file or directory of that name exists
 // Free bytes of the file system holding dir, capped at 2^31 - 1; -1 when it cannot be read.
 int32_t DiskFree(const std::string& dir);
+
+// Makes the file path whole or not at all: fill writes it under the temporary name it is
+// given (path + ".tmp", not there yet), and only when fill succeeds does that file, flushed,
+// take the name path, provided nothing has that name by then. Writers of new files in one
+// directory take turns. True when path exists afterwards (also when it existed before, and
+// then fill is not called); false leaves no file at path and no temporary file.
+bool CreateWholeFile(const std::string& path, const std::function<bool(const std::string& temp)>& fill);
 
 // A file of bytes or of fixed-size records (record_size 1 for bytes). Every operation
 // reports failure by its result; after the first failure ok() stays false.
@@ -355,9 +368,13 @@ int64_t ProgramFileOffset(const void* address, std::size_t size, const std::stri
 // offset, provided the file's bytes there start with expected_start, then reads them back
 // from the file into address. A running program's file cannot be opened for writing, and an
 // interrupted write must never leave a broken program: a complete new file with the same
-// permission bits is written beside the old one, flushed, and renamed over it. Any failure
-// (read-only file or directory, wrong or moved file, full disk) removes the new file, leaves
-// the old one and the bytes at address as they were, and returns false.
+// permission bits is written beside the old one, flushed, and renamed over it. The new file
+// has one fixed name (the program's path + ".tmp") and is locked while it is written: saves
+// of several instances take turns (the last one wins), and a file left by a writer that was
+// killed is taken over by the next save. Any failure (a file or directory without write
+// permission bits, even for root; a read-only file system; a wrong or moved file; a full
+// disk; another save that holds the file for more than 10 s) removes the new file, leaves the
+// old one and the bytes at address as they were, and returns false.
 bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start);
 
 }  // namespace platform

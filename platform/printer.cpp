@@ -242,4 +242,26 @@ bool ClosePrinter(int port) {
     return ok;
 }
 
+PrinterTargetProblem CheckPrinterTarget(const PrinterTarget& target) {
+    switch (target.kind) {
+        case PrinterTarget::Kind::kOffline:
+            return PrinterTargetProblem::kNone;
+        case PrinterTarget::Kind::kCommand:
+            return !target.argv.empty() && CommandFound(target.argv[0])
+                       ? PrinterTargetProblem::kNone
+                       : PrinterTargetProblem::kCommandNotFound;
+        case PrinterTarget::Kind::kFile:
+            break;
+    }
+    if (target.path.empty()) return PrinterTargetProblem::kNone;  // the default in the program directory
+    struct stat st;
+    if (stat(target.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return PrinterTargetProblem::kIsDirectory;
+    const std::size_t slash = target.path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : target.path.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PrinterTargetProblem::kNoDirectory;
+    return PrinterTargetProblem::kNone;
+}
+
 }  // namespace platform

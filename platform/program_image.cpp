@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -96,6 +97,12 @@ std::string ResolvedProgramPath() {
     return resolved;
 }
 
+// Write permission as the file's mode bits state it, for every user: the kernel lets root
+// write anywhere, but a program file or directory without any write bit is meant to stay.
+bool Writable(const std::string& path, const struct stat& st) {
+    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {
@@ -129,42 +136,47 @@ int64_t ProgramFileOffset(const void* address, std::size_t size, const std::stri
 bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start) {
     const std::string path = ResolvedProgramPath();
     if (path.empty()) return false;
-    const int64_t offset = ProgramFileOffset(address, size, path);
-    if (offset < 0) return false;
+    const std::string dir = internal::DirectoryOf(path);
+    struct stat dir_st, program_st;
+    if (stat(dir.c_str(), &dir_st) != 0 || !Writable(dir, dir_st)) return false;
+    if (stat(path.c_str(), &program_st) != 0 || !S_ISREG(program_st.st_mode) || !Writable(path, program_st))
+        return false;
 
+    // Saves into one program directory take turns, from before the old file is read until the
+    // new one has replaced it: the last save wins and the program file holds one whole record.
+    internal::DirectoryLock lock(dir);
+    if (!lock.locked()) return false;
+    const int64_t offset = ProgramFileOffset(address, size, path);
     Fd old_file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (old_file.get() < 0 || fstat(old_file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // A write-protected program file stays as it is, although its directory would let us replace it.
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::string found(expected_start.size(), '\0');
-    if (!ReadAt(old_file.get(), found.data(), found.size(), offset) || found != expected_start) return false;
+    if (offset < 0 || old_file.get() < 0 || fstat(old_file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !ReadAt(old_file.get(), found.data(), found.size(), offset) || found != expected_start)
+        return false;
 
-    std::string temp_path = path + ".XXXXXX";
-    Fd new_file(mkostemp(temp_path.data(), O_CLOEXEC));
+    // One fixed name: a save that was killed leaves at most this one file, which the next
+    // save (holding the lock, so no writer of it is alive) removes.
+    const std::string temp_path = path + ".tmp";
+    unlink(temp_path.c_str());
+    Fd new_file(open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (new_file.get() < 0) return false;
     if (st.st_uid != geteuid() || st.st_gid != getegid()) {
         // Keep the owner where we may (as root); otherwise the file becomes ours, as any new
         // file. Before fchmod, since a change of owner clears the set-id bits.
         [[maybe_unused]] int ignored = fchown(new_file.get(), st.st_uid, st.st_gid);
     }
+    std::vector<uint8_t> stored(size);
     bool ok = fchmod(new_file.get(), st.st_mode & 07777) == 0;
     ok = ok && WriteNewImage(old_file.get(), new_file.get(), address, size, offset);
+    // What the new file holds is what the record shows afterwards.
+    ok = ok && ReadAt(new_file.get(), stored.data(), size, offset);
     ok = new_file.Close() && ok;
     ok = ok && rename(temp_path.c_str(), path.c_str()) == 0;
     if (!ok) {
         unlink(temp_path.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    const std::string dir = path.substr(0, path.rfind('/') + 1);
-    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir_fd.get() >= 0) fsync(dir_fd.get());
-
-    // Read back what the file now holds, so the record shows exactly the stored bytes.
-    Fd check(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::vector<uint8_t> stored(size);
-    if (check.get() < 0 || !ReadAt(check.get(), stored.data(), size, offset)) return false;
+    internal::SyncDirectory(dir);
     std::memcpy(address, stored.data(), size);
     return true;
 }

@@ -162,6 +162,22 @@ int WhereY() {
     return t.device ? t.device->where_y() : t.y;
 }
 
+namespace {
+
+void PutGlyph(uint8_t ch) {
+    uint8_t* cell = Cell(t.area.x1 + t.x - 1, t.area.y1 + t.y - 1);
+    cell[0] = ch;
+    cell[1] = t.attr;
+    if (t.x < AreaWidth()) {
+        ++t.x;
+    } else {
+        t.x = 1;
+        NewLine();
+    }
+}
+
+}  // namespace
+
 void WriteChar(uint8_t ch) {
     if (t.device) return t.device->write(ch);
     switch (ch) {
@@ -180,15 +196,11 @@ void WriteChar(uint8_t ch) {
         default:
             break;
     }
-    uint8_t* cell = Cell(t.area.x1 + t.x - 1, t.area.y1 + t.y - 1);
-    cell[0] = ch;
-    cell[1] = t.attr;
-    if (t.x < AreaWidth()) {
-        ++t.x;
-    } else {
-        t.x = 1;
-        NewLine();
-    }
+    PutGlyph(ch);
+}
+
+void WriteGlyphs(std::string_view cp437) {
+    for (char c : cp437) PutGlyph(static_cast<uint8_t>(c));
 }
 
 void WriteText(std::string_view cp437) {

@@ -84,8 +84,15 @@ void ShowLocationBlock() {
     CheckDiskSpace();
     platform::SetTextArea(3, 17, 79, 23);
     platform::ClearArea();
-    platform::WriteLine("      Radix: " + config.Subject.Name.str());
-    platform::WriteLine("   Standort: " + config.Location.Place.Name.str());
+    // The stored names as they are: a control code in a damaged record is a glyph, never a
+    // line break that would scroll the block.
+    const auto write_row = [](std::string_view label, std::string_view stored) {
+        platform::WriteText(label);
+        platform::WriteGlyphs(stored);
+        platform::WriteLine("");
+    };
+    write_row("      Radix: ", config.Subject.Name.view());
+    write_row("   Standort: ", config.Location.Place.Name.view());
     static const std::string houses = util::Utf8ToCp437("     Häuser: ");
     platform::WriteLine(houses + (config.HouseSystem == kHouseSystemKoch ? "GOH." : "Placidus"));
     CheckDiskSpace();

@@ -71,16 +71,50 @@ void WriteTitleLines() {
 }
 
 // A fresh program directory gets its data files from the chart slots; equal names end as
-// one record, since a later save overwrites an earlier one.
+// one record, since a later save overwrites an earlier one. Each file is written whole under
+// a temporary name and only then named, so an interrupted or failed seeding (a full disk)
+// leaves no empty file behind, and the next start seeds again. A failure is told once.
 void SeedDataFiles() {
     const ConfigRecord& config = *ConfigPointer();
     const data::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
-    const std::string places = ProgramFileName("ORX", ".KXO");
-    if (!platform::FileExists(places))
-        for (const data::Birth* slot : slots) data::SavePlace(places, slot->Place);
-    const std::string names = ProgramFileName("ORX", ".KXN");
-    if (!platform::FileExists(names))
-        for (const data::Birth* slot : slots) data::SaveName(names, *slot, false);
+    std::string failed;
+    const auto seed = [&](std::string_view base_ext, auto save) {
+        const std::string path = ProgramFileName("ORX", base_ext);
+        if (platform::FileExists(path)) return;
+        const bool ok = platform::CreateWholeFile(path, [&](const std::string& fresh) {
+            for (const data::Birth* slot : slots)
+                if (!save(fresh, *slot)) return false;
+            return true;
+        });
+        if (!ok) failed += (failed.empty() ? "ORX" : "#und#ORX") + std::string(base_ext);
+    };
+    seed(".KXO",
+         [](const std::string& file, const data::Birth& b) { return data::SavePlace(file, b.Place); });
+    seed(".KXN",
+         [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b, false); });
+    if (failed.empty()) return;
+    tui::SoundWarning(1);
+    tui::ShowMessage(1, failed + " nicht#angelegt");
+}
+
+// A start-up failure's message, noted for the launcher too. A quit request (window closed,
+// SIGTERM) while it waits changes nothing: the start has failed all the same.
+void ShowStartFailure(std::string_view message, bool alarm) {
+    platform::NoteEndMessage(message);
+    try {
+        if (alarm) tui::SoundAlarm(1);
+        tui::ShowMessage(1, message);
+    } catch (const platform::StopRun& stop) {
+        if (!stop.orderly) throw;
+    }
+}
+
+// A start-up failure after the outer window is open: nothing is saved.
+int StartFailure(const std::string& message) {
+    ShowStartFailure(message, true);
+    tui::CloseAllWindows();
+    RestoreInterApplicationPointer();
+    return 1;
 }
 
 void ExitSequence(uint8_t start_attr) {
@@ -101,8 +135,7 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        platform::NoteEndMessage(kOnlyEgaVga);
-        tui::ShowMessage(1, kOnlyEgaVga);
+        ShowStartFailure(kOnlyEgaVga, false);
         return false;
     }
     // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
@@ -126,23 +159,19 @@ int ProgramEntry() {
     platform::SetTextAttr(config.TextAttr);
     SetWindowColoursFromAttr(config.TextAttr);
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX V.940307");
-    SetDataDirectory(platform::ProgramDirectory());
+    // The data files live beside the program file, never in whatever directory is current.
+    const std::string program_dir = platform::ProgramDirectory();
+    SetDataDirectory(program_dir);
     PrepareMomentSlot();
     DrawStartScreen();
 
-    if (!platform::FileExists(ProgramFileName("ORX", ".DOC"))) {
-        const std::string message = AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden";
-        platform::NoteEndMessage(message);
-        tui::SoundAlarm(1);
-        tui::ShowMessage(1, message);
-        tui::CloseAllWindows();
-        RestoreInterApplicationPointer();
-        return 1;
-    }
-    SeedDataFiles();
-    WriteTitleLines();
-
+    if (program_dir.empty()) return StartFailure("Programmverzeichnis nicht#gefunden");
+    if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
+        return StartFailure(AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
     try {
+        // The seeding's warning waits for a key too: a quit request there ends the run in order.
+        SeedDataFiles();
+        WriteTitleLines();
         MainMenu();
     } catch (const platform::StopRun& stop) {
         // A frontend's orderly quit (window closed, SIGTERM) ends the run like "Quit"; a used-up

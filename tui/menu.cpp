@@ -17,6 +17,7 @@ using Item = util::PString<kMenuItemWidth>;
 static_assert(sizeof(Item) == 31);
 
 constexpr char kShownBlank = static_cast<char>(255);
+constexpr int kHeapOverflow = 203;  // the run-time library's error number
 
 // Splits the items at blanks into the table: '#' becomes character 255, every item is padded
 // with 255 to the longest item's width. Items beyond the table and characters beyond the
@@ -51,20 +52,17 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
     HideCursor();
     title = title.substr(0, kMenuItemWidth);
 
+    // The item table is taken without a check first: a heap too small for it ends the program
+    // with the run-time library's heap overflow error, never as if Esc had been pressed.
     platform::HeapBlock block(kMenuMaxItems * sizeof(Item));
-    int n = 0;
+    if (!block) platform::RunError(kHeapOverflow);
     std::size_t width = 0;
-    Item* table = nullptr;
-    if (block) {
-        table = new (block.data()) Item[kMenuMaxItems];
-        n = ParseItems(items, table, width);
-    }
-    // A selection outside the items (or no table at all) highlights nothing.
+    Item* table = new (block.data()) Item[kMenuMaxItems];
+    const int n = ParseItems(items, table, width);
+    // A selection outside the items highlights nothing.
     int sel = selection >= 0 && selection <= n ? selection : 0;
 
-    if ((flags & kMenuOpen) != 0 && table == nullptr) {
-        platform::WriteText(" Out of Memory");
-    } else if ((flags & kMenuOpen) != 0) {
+    if ((flags & kMenuOpen) != 0) {
         const int cols = static_cast<int>(width) + 2;
         if (x == 0 && y == 0) {
             OpenWindowCentered(n, cols, kFramed, title);
@@ -78,7 +76,7 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
         for (int k = 1; k <= n; ++k) {
             platform::GotoXY(2, k);
             if (k == sel) ToggleInverse();
-            platform::WriteText(table[k - 1].view());
+            platform::WriteGlyphs(table[k - 1].view());  // items may be stored names (places)
             if (k == sel) ToggleInverse();
         }
         if ((flags & kMenuWait) == 0 || n == 0) {

@@ -54,6 +54,23 @@ void Clear(int y1, int y2) {
     }
 }
 
+// A refused window says why at the cursor and clears the rest of the line; a tall one clears
+// the whole current text area, as an opened one would clear its own, and so shows the report
+// on the area's last row, where the caller's drawing from the top does not cover it at once,
+// with the cursor back at the top.
+void Refuse(std::string_view report, int y1, int y2) {
+    if (y2 - y1 <= 2) {
+        platform::WriteText(report);
+        platform::ClearToEol();
+        return;
+    }
+    platform::ClearArea();
+    const platform::TextRect area = platform::TextArea();
+    platform::GotoXY(1, area.y2 - area.y1 + 1);
+    platform::WriteText(report.substr(0, static_cast<std::size_t>(area.x2 - area.x1)));
+    platform::GotoXY(1, 1);
+}
+
 }  // namespace
 
 void InitWindows() {
@@ -75,16 +92,14 @@ void OpenWindow(int x1, int y1, int x2, int y2, uint8_t style, std::string_view 
 
     const bool framed = (style & kFramed) != 0;
     if (x1 < 1 || x2 > platform::kColumns || y1 < 1 || y2 > platform::kRows || x2 - x1 < 2 || y2 - y1 < 2) {
-        platform::WriteText(" Wrong Coordinates");
-        Clear(y1, y2);
+        Refuse(" Wrong Coordinates", y1, y2);
         return;
     }
     const std::size_t cells = static_cast<std::size_t>(x2 - x1 + 1) * static_cast<std::size_t>(y2 - y1 + 1);
     const std::size_t size = sizeof(TextWindow) + 2 * cells;
     void* block = platform::MaxAvail() >= size ? platform::GetMem(size) : nullptr;
     if (block == nullptr) {
-        platform::WriteText(" Out of Memory");
-        Clear(y1, y2);
+        Refuse(" Out of Memory", y1, y2);
         return;
     }
 
@@ -279,7 +294,9 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
             line = 0;
         }
         if (c != ' ') {
-            platform::WriteChar(c == '#' ? ' ' : static_cast<uint8_t>(c));
+            // A message may carry a stored name or a path: its codes are glyphs, never controls.
+            const char shown = c == '#' ? ' ' : c;
+            platform::WriteGlyphs(std::string_view(&shown, 1));
             ++line;
         }
     }

@@ -112,6 +112,10 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
         if (pos >= s.size() || (byte(pos) & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (byte(pos++) & 0x3F);
     }
+    // Only the shortest form of a code point counts (an overlong C0 BC is no "<"), and no
+    // surrogate or number beyond U+10FFFF is a character.
+    static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFD;
     return cp;
 }
 

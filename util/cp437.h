@@ -22,7 +22,8 @@ std::string Cp437ToUtf8(std::string_view cp437, bool glyphs = true);
 // UTF-8 text as CP437; characters with no CP437 code become '?'. Malformed bytes also become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
 
-// Decodes one UTF-8 character at pos, advancing pos; U+FFFD for a malformed sequence.
+// Decodes one UTF-8 character at pos, advancing pos; U+FFFD for a malformed sequence (a
+// stray or missing continuation byte, an overlong form, a surrogate, beyond U+10FFFF).
 char32_t DecodeUtf8(std::string_view s, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -27,33 +26,6 @@ constexpr int64_t kKeyTestPumpNs = 1'000'000;
 constexpr int64_t kKeyTestPresentNs = 16'000'000;
 // How long an idle program's key test waits for the window's next event.
 constexpr int64_t kIdleKeyTestWaitNs = 1'000'000;
-
-volatile std::sig_atomic_t g_stop_signal = 0;
-struct sigaction g_old_int, g_old_term;
-
-void OnStopSignal(int signal) {
-    // A second signal while the first is still unanswered ends the process the hard way.
-    if (g_stop_signal) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-    g_stop_signal = 1;
-}
-
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = &OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a blocking wait returns at once
-    sigaction(SIGINT, &action, &g_old_int);
-    sigaction(SIGTERM, &action, &g_old_term);
-}
-
-void RestoreSignalHandlers() {
-    sigaction(SIGINT, &g_old_int, nullptr);
-    sigaction(SIGTERM, &g_old_term, nullptr);
-    g_stop_signal = 0;
-}
 
 void SetCommonHints() {
     // The frontend turns SIGINT and SIGTERM into an orderly stop itself.
@@ -161,13 +133,12 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
     if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
-    InstallSignalHandlers();
+    stop_signals_.emplace();
     epoch_ns_ = clock_synced_ns_ = MonotonicNs();
     return true;
 }
 
 SdlFrontend::~SdlFrontend() {
-    RestoreSignalHandlers();
     for (Picture& picture : pictures_)
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -238,7 +209,7 @@ void SdlFrontend::Serve(int64_t deadline_ns, bool until_key) {
         const int64_t now = MonotonicNs();
         RepeatHeldKey(now);
         PresentIfChanged(now);
-        if (quit_requested_ || g_stop_signal) return;
+        if (quit_requested_ || StopSignals::Requested()) return;
         if (until_key && (key_arrived_ || platform::KeysBuffered() > 0)) return;
         if (now >= deadline_ns) return;
         const int64_t wake = std::min(deadline_ns, NextTimerNs(now));
@@ -491,9 +462,9 @@ void SdlFrontend::SyncClock(int64_t now_ns) {
 }
 
 void SdlFrontend::StopIfAsked() {
-    if (!quit_requested_ && !g_stop_signal) return;
+    if (!quit_requested_ && !StopSignals::Requested()) return;
     quit_requested_ = false;
-    g_stop_signal = 0;
+    StopSignals::Clear();
     throw platform::StopRun{0, true};
 }
 

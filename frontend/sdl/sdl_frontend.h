@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "frontend/render.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
+#include "frontend/stop_signals.h"
 #include "platform/host.h"
 
 namespace frontend {
@@ -125,8 +127,9 @@ class SdlFrontend final : public platform::Frontend {
     SDL_Rect windowed_{};
 
     bool quit_requested_ = false;
-    int64_t epoch_ns_ = 0;         // blink phases count from here
-    int64_t clock_synced_ns_ = 0;  // real time up to which the machine clock has advanced
+    std::optional<StopSignals> stop_signals_;  // while the window is open
+    int64_t epoch_ns_ = 0;                     // blink phases count from here
+    int64_t clock_synced_ns_ = 0;              // real time up to which the machine clock has advanced
     int64_t last_pump_ns_ = 0, last_present_ns_ = 0;
 };
 

@@ -23,18 +23,8 @@ constexpr int64_t kPresentNs = 33'000'000;
 constexpr int kLongestWaitMs = 250;
 constexpr int64_t kBellGapNs = 150'000'000;
 
-volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
-struct sigaction g_old_int, g_old_term, g_old_hup, g_old_winch;
-
-void OnStopSignal(int signal) {
-    // A second signal while the first is still unanswered ends the process the hard way.
-    if (g_stop_signal) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-    g_stop_signal = 1;
-}
+struct sigaction g_old_winch;
 
 void OnResize(int) {
     g_resized = 1;
@@ -98,9 +88,7 @@ bool TermFrontend::Open(std::string& error) {
         return false;
     }
     raw_ = true;
-    Install(SIGINT, &OnStopSignal, &g_old_int);
-    Install(SIGTERM, &OnStopSignal, &g_old_term);
-    Install(SIGHUP, &OnStopSignal, &g_old_hup);
+    stop_signals_.emplace(true);  // closing the terminal too
     Install(SIGWINCH, &OnResize, &g_old_winch);
     true_colour_ = TrueColourTerminal();
     Write("\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J");  // alternate screen, no automatic wrap
@@ -112,11 +100,8 @@ TermFrontend::~TermFrontend() {
     if (!raw_) return;
     Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-    sigaction(SIGINT, &g_old_int, nullptr);
-    sigaction(SIGTERM, &g_old_term, nullptr);
-    sigaction(SIGHUP, &g_old_hup, nullptr);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
-    g_stop_signal = 0;
+    stop_signals_.reset();
 }
 
 void TermFrontend::Write(const std::string& bytes) {
@@ -228,8 +213,8 @@ void TermFrontend::SyncClock(int64_t now_ns) {
 }
 
 void TermFrontend::StopIfAsked() {
-    if (!g_stop_signal && !stop_) return;
-    g_stop_signal = 0;
+    if (!StopSignals::Requested() && !stop_) return;
+    StopSignals::Clear();
     stop_ = false;
     throw platform::StopRun{0, true};
 }
@@ -254,7 +239,7 @@ void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
             for (;;) {
                 const int64_t left = (deadline - MonotonicNs()) / 1'000'000;
                 ReadInput(left > 0 ? static_cast<int>(std::min<int64_t>(left, kLongestWaitMs)) : 0);
-                if (left <= 0 || g_stop_signal || stop_) break;
+                if (left <= 0 || StopSignals::Requested() || stop_) break;
             }
             break;
         }
@@ -262,7 +247,7 @@ void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
             idle_.Reset();
             Present(true);
             key_arrived_ = false;
-            while (!key_arrived_ && !g_stop_signal && !stop_) {
+            while (!key_arrived_ && !StopSignals::Requested() && !stop_) {
                 ReadInput(kLongestWaitMs);
                 if (g_resized) Present(true);
             }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/idle.h"
+#include "frontend/stop_signals.h"
 #include "frontend/term/term_keys.h"
 #include "frontend/term/term_screen.h"
 #include "platform/host.h"
@@ -56,7 +58,8 @@ class TermFrontend final : public platform::Frontend {
     uint64_t shown_generation_ = 0;
     int64_t last_present_ns_ = 0, last_bell_ns_ = 0;
     uint16_t speaker_hz_ = 0;
-    bool stop_ = false;  // the terminal went away
+    bool stop_ = false;                        // the terminal went away
+    std::optional<StopSignals> stop_signals_;  // while the terminal shows the PC
     int64_t clock_synced_ns_ = 0;
 };
 

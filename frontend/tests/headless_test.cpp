@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,37 @@ class HeadlessTest : public ::testing::Test {
     std::filesystem::path dir_;
     std::unique_ptr<HeadlessFrontend> headless_;
 };
+
+// SIGTERM and SIGINT end the run at the next poll point as an orderly stop with exit code 0,
+// whatever kind of poll comes; afterwards the handlers found before are back.
+TEST_F(HeadlessTest, StopSignalsEndTheRunInOrderAtTheNextPoll) {
+    struct Case {
+        int signal;
+        platform::PollKind kind;
+    };
+    for (const Case c :
+         {Case{SIGTERM, platform::PollKind::kKeyTest}, Case{SIGINT, platform::PollKind::kKeyWait},
+          Case{SIGTERM, platform::PollKind::kDelay}}) {
+        SCOPED_TRACE(c.signal);
+        Start("abc");
+        ASSERT_EQ(std::raise(c.signal), 0);
+        bool stopped = false;
+        try {
+            headless_->Poll(c.kind, 10);
+        } catch (const platform::StopRun& stop) {
+            stopped = true;
+            EXPECT_EQ(stop.exit_code, 0);
+            EXPECT_TRUE(stop.orderly);
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(platform::KeysBuffered(), 0u) << "no key typed after the signal";
+        platform::SetFrontend(nullptr);
+        headless_.reset();
+        struct sigaction now {};
+        sigaction(c.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
 
 TEST_F(HeadlessTest, KeysComeOneAtATimeAndTheUsedUpScriptEndsTheRun) {
     Start("ab<F1>c");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/cp437.h"
+
 namespace {
 
 using frontend::ParseKeyScript;
@@ -140,6 +142,39 @@ TEST(KeyScript, FaultsNameLineAndColumn) {
     ScriptError error;
     EXPECT_TRUE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName, 'n') + ">", error));
     EXPECT_FALSE(ParseKeyScript("<snap " + std::string(frontend::kMaxSnapName + 1, 'n') + ">", error));
+}
+
+// Malformed UTF-8 and control characters are refused wherever they stand, and the message,
+// which goes to a terminal, is well-formed UTF-8 without control characters.
+TEST(KeyScript, MalformedBytesAreRefusedAndNeverEchoed) {
+    struct Case {
+        std::string script;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"a\xC0\xBC", 1, 2},  // "<" in an overlong form
+        {"\xE0\x80\xBC"
+         "Enter>",
+         1, 1},
+        {"\xED\xA0\x80", 1, 1},      // a surrogate
+        {"\xF4\x90\x80\x80", 1, 1},  // beyond U+10FFFF
+        {"<Ent\xC3r>", 1, 5},        // inside a token
+        {"<snap \xFF\xFE>", 1, 7},
+        {"<snap \x1b[2J>", 1, 7},  // a terminal's control sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.script));
+        ScriptError error;
+        EXPECT_FALSE(ParseKeyScript(c.script, error));
+        EXPECT_EQ(error.line, c.line) << error.message;
+        EXPECT_EQ(error.column, c.column) << error.message;
+        for (std::size_t pos = 0; pos < error.message.size();) {
+            const std::size_t from = pos;
+            const char32_t cp = util::DecodeUtf8(error.message, pos);
+            EXPECT_FALSE(cp == 0xFFFD && error.message.substr(from, 3) != "\xEF\xBF\xBD") << error.message;
+            EXPECT_FALSE(cp < 0x20 || cp == 0x7F) << error.message;
+        }
+    }
 }
 
 TEST(KeyScript, ColumnsCountCharactersNotBytes) {

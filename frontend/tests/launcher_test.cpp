@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "frontend/png.h"
+#include "frontend/script_source.h"
 
 namespace {
 
@@ -141,6 +142,84 @@ TEST_F(LauncherTest, BadScriptIsRefusedBeforeAnythingRuns) {
     const RunResult missing = RunDemo({"--keys", "nowhere.keys"});
     EXPECT_EQ(missing.exit_code, 2);
     EXPECT_NE(missing.err.find("nowhere.keys"), std::string::npos);
+}
+
+// Sources that give no usable script end the run before anything runs, with exit code 2: an
+// endless or huge source is cut off at 4 MiB, and a closed standard input is no empty script.
+TEST_F(LauncherTest, ScriptSourcesThatAreNoScriptAreRefused) {
+    WriteScript("huge.keys", std::string(frontend::kMaxScriptBytes + 1, 'z'));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string stdin_text;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"endless file", {"--keys", "/dev/zero"}, "", "4194304"},
+        {"huge file", {"--keys", "huge.keys"}, "", "4194304"},
+        {"huge standard input", {"--keys", "-"}, std::string(frontend::kMaxScriptBytes + 1, 'z'), "4194304"},
+        {"directory", {"--keys", "."}, "", "Verzeichnis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunDemo(c.args, c.stdin_text);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+        EXPECT_EQ(FileCount(), 1u) << "no snapshot, nothing but the script";
+    }
+
+    // Standard input closed altogether.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        close(err);
+        close(0);
+        execl(ORX_DEMO_EXECUTABLE, ORX_DEMO_EXECUTABLE, "--keys", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadText(dir_ / ".stderr").find("geschlossen"), std::string::npos)
+        << ReadText(dir_ / ".stderr");
+}
+
+// A printer target that could never take output is refused at start; one that can, or that
+// may only fail later (a printer switched off, a file not yet there), is taken.
+TEST_F(LauncherTest, PrinterTargetsAreCheckedAtStart) {
+    fs::create_directory(dir_ / "spool");
+    struct Case {
+        std::string target;
+        int exit_code;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"/nonexistent/dir/f", 2, "Verzeichnis"},
+        {"spool", 2, "ist ein Verzeichnis"},
+        {"|no-such-command-here -x", 2, "no-such-command-here nicht gefunden"},
+        {"|./spool", 2, "nicht gefunden"},
+        {"spool/lpt.prn", 3, ""},
+        {"|cat", 3, ""},
+        {"|/bin/cat -u", 3, ""},
+        {"offline", 3, ""},
+    };
+    WriteScript("empty.keys", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        for (const char* option : {"--lpt1", "--lpt2"}) {
+            const RunResult r = RunDemo({option, c.target, "--keys", "empty.keys", "--snap-dir", "shots"});
+            EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+            EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+            if (c.exit_code == 2) {
+                EXPECT_NE(r.err.find(option), std::string::npos) << r.err;
+                EXPECT_FALSE(Exists("shots")) << "refused before anything ran";
+            }
+            fs::remove_all(dir_ / "shots");
+        }
+    }
 }
 
 TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {

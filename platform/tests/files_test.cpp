@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {
@@ -186,6 +187,23 @@ TEST_F(Files, ProgramPathAndDirectory) {
     InitMachine(o);
     EXPECT_EQ(ProgramPath(), "/opt/orx/bin/orx");
     EXPECT_EQ(ProgramDirectory(), "/opt/orx/bin/");
+}
+
+TEST(ProgramPathFromLink, DropsTheDeletedMarkOfAReplacedProgramOnly) {
+    struct Case {
+        const char* link;
+        bool names_the_image;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/opt/orx/orx", true, "/opt/orx/orx"},
+        {"/opt/orx/orx (deleted)", false, "/opt/orx/orx"},
+        {"/opt/orx/orx (deleted)", true, "/opt/orx/orx (deleted)"},  // a file really called so
+        {"/opt/orx/orx (deleted) (deleted)", false, "/opt/orx/orx (deleted)"},
+        {"/opt/orx/orx", false, "/opt/orx/orx"},  // gone without a mark: the path it was
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(internal::ProgramPathFromLink(c.link, c.names_the_image), c.path) << c.link;
 }
 
 }  // namespace

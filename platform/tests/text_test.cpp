@@ -150,6 +150,35 @@ TEST_F(Text, ControlCharactersMoveTheCursor) {
     }
 }
 
+// Stored texts: the same bytes that move the cursor above are glyphs here, without a sound;
+// wrapping and scrolling at the area's edges stay.
+TEST_F(Text, GlyphsShowEveryCodeAsItsGlyph) {
+    struct Case {
+        std::string text;
+        int x, y;
+        const char* row1;
+        const char* row2;
+    };
+    const Case cases[] = {
+        {"ab\r\nc", 1, 2, "ab\r\nc", "     "},
+        {"a\b\aB", 5, 1, "a\b\aB ", "     "},
+        {std::string("x\0y", 3), 4, 1, "x\0y  ", "     "},
+        {"\r\r\r\r\r\n", 2, 2, "\r\r\r\r\r", "\n    "},
+    };
+    fakes::FakeFrontend fe;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        InitMachine(MachineOptions{});
+        SetTextArea(1, 1, 5, 3);
+        WriteGlyphs(c.text);
+        EXPECT_EQ(WhereX(), c.x);
+        EXPECT_EQ(WhereY(), c.y);
+        EXPECT_EQ(Row(1, 1, 5), std::string(c.row1, 5));
+        EXPECT_EQ(Row(2, 1, 5), std::string(c.row2, 5));
+    }
+    EXPECT_TRUE(fe.speaker.empty()) << "BEL is a glyph, not a tone";
+}
+
 TEST_F(Text, LineFeedAtTheBottomScrolls) {
     SetTextArea(1, 1, 5, 2);
     WriteText("ab\r\ncd\n");

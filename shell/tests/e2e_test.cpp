@@ -2,18 +2,24 @@
 // screen, the data files of a first start, saving the configuration into the program file,
 // the start-up failures, read-only installations, the main menu's keys and the free-space
 // warning.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -300,27 +306,49 @@ TEST_F(Orx, MissingManualInALongDirectoryStaysReadable) {
     EXPECT_GT(gefunden_row, 0) << "\"nicht gefunden\" starts a row";
 }
 
-// Tests run as root, which writes anywhere: these runs are made as the user nobody.
+// Without write permission bits the program file stays as it is for every user: root, whom
+// the kernel lets write anywhere, and an unprivileged user (nobody, when the tests run as root).
 TEST_F(Orx, ReadOnlyProgramFileOrDirectoryEndsNormallyAndLosesNothing) {
     ASSERT_EQ(Run("Q"), 0) << Output();  // data files of a first start
+    struct User {
+        const char* name;
+        bool unprivileged;
+    };
+    std::vector<User> users;
+    if (geteuid() == 0) users.push_back({"root", false});
+    if (geteuid() != 0) users.push_back({"self", false});
+    if (geteuid() == 0 && std::system("setpriv --version >/dev/null 2>&1") == 0)
+        users.push_back({"nobody", true});
+    if (users.size() < 2) std::cerr << "only as " << users[0].name << ": root or setpriv is missing\n";
     struct Case {
         fs::perms dir, program;
     };
-    for (const Case& c : {Case{fs::perms(0555), fs::perms(0755)}, Case{fs::perms(0777), fs::perms(0555)}}) {
-        SCOPED_TRACE(static_cast<int>(c.dir));
-        fs::permissions(Program(), c.program);
-        fs::permissions(dir_, c.dir);
-        const Bytes program = ReadBytes(Program());
-        const Bytes names = ReadBytes(dir_ / "ORX.KXN");
-        const Bytes places = ReadBytes(dir_ / "ORX.KXO");
-        // Exit code 0 right after "Q": no message waited for a key.
-        ASSERT_EQ(Run("<snap ro>Q", "", true), 0) << Output();
-        EXPECT_EQ(HighlightedItem(Snap("ro")), 7);
-        EXPECT_EQ(ReadBytes(Program()), program);
-        EXPECT_EQ(ReadBytes(dir_ / "ORX.KXN"), names);
-        EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
-        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u);
-        fs::permissions(dir_, fs::perms(0755));
+    for (const User& user : users) {
+        for (const Case& c : {Case{fs::perms(0555), fs::perms(0755)}, Case{fs::perms(0777), fs::perms(0555)},
+                              Case{fs::perms(0555), fs::perms(0555)}}) {
+            SCOPED_TRACE(std::string(user.name) + " dir " + std::to_string(static_cast<int>(c.dir)) +
+                         " program " + std::to_string(static_cast<int>(c.program)));
+            fs::permissions(Program(), c.program);
+            fs::permissions(dir_, c.dir);
+            const Bytes program = ReadBytes(Program());
+            const Bytes names = ReadBytes(dir_ / "ORX.KXN");
+            const Bytes places = ReadBytes(dir_ / "ORX.KXO");
+            struct stat before;
+            ASSERT_EQ(stat(Program().c_str(), &before), 0);
+            // Exit code 0 right after "Q": no message waited for a key.
+            const std::string snap = std::string("ro_") + user.name;
+            ASSERT_EQ(Run("<snap " + snap + ">Q", "", user.unprivileged), 0) << Output();
+            EXPECT_EQ(HighlightedItem(Snap(snap)), 7);
+            struct stat after;
+            ASSERT_EQ(stat(Program().c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the program file was replaced";
+            EXPECT_EQ(ReadBytes(Program()), program);
+            EXPECT_EQ(ReadBytes(dir_ / "ORX.KXN"), names);
+            EXPECT_EQ(ReadBytes(dir_ / "ORX.KXO"), places);
+            EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(), 4u);
+            fs::permissions(dir_, fs::perms(0755));
+            fs::permissions(Program(), fs::perms(0755));
+        }
     }
 }
 
@@ -506,6 +534,342 @@ TEST_F(Orx, WorkScreenPrintKeyClearsTheDiscOnceAndPrints) {
     EXPECT_NE(ReadBytes(snaps_ / "printed.png"), ReadBytes(snaps_ / "ws.png"))
         << "the disc's fill is cleared";
     EXPECT_EQ(ReadBytes(snaps_ / "again.png"), ReadBytes(snaps_ / "printed.png")) << "only once per drawing";
+}
+
+// ---------------------------------------------------------------------------------
+// Several instances, interrupted saves and full disks
+// ---------------------------------------------------------------------------------
+
+// One orx run as a child process, with its standard input from a pipe the test holds.
+struct Child {
+    pid_t pid = -1;
+    int input = -1;  // the write end of the child's standard input
+
+    bool ended = false;
+    int status = 0;
+
+    // Closes the input and waits: the exit code, or -signal when a signal ended the child.
+    int Wait() {
+        if (input >= 0) close(std::exchange(input, -1));
+        if (!ended && waitpid(pid, &status, 0) != pid) return -1000;
+        ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    bool Running() {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return !ended;
+    }
+};
+
+Child Spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+            const fs::path& standard_error = "/dev/null") {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return {};
+    std::vector<std::string> argv_text = {program.string()};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_fds[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        const int err = open(standard_error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 1);
+        dup2(err, 2);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipe_fds[0]);
+    return Child{pid, pipe_fds[1]};
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> kInstalled = {"ORX.DOC", "ORX.KXN", "ORX.KXO", "orx"};
+
+// Starts of several instances at once, while each one's save renames a new file over the
+// program: every one finds its own directory, never the current one (which holds a manual
+// of its own here, to be taken for the program's).
+TEST_F(Orx, InstancesStartedTogetherAllFindTheProgramDirectory) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::copy_file(dir_ / "ORX.DOC", elsewhere / "ORX.DOC");
+    const fs::path keys = root_ / "quit.txt";
+    std::ofstream(keys) << "Q";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Started a few milliseconds apart, so that starts meet the others' saves.
+        std::vector<Child> children;
+        for (int i = 0; i < 12; ++i) {
+            children.push_back(
+                Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, elsewhere));
+            usleep(4000);
+        }
+        int failed = 0;
+        for (Child& c : children) failed += c.Wait() != 0;
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"ORX.DOC"});
+        EXPECT_EQ(Entries(dir_), kInstalled);
+    }
+    EXPECT_TRUE(SavedRecord().has_value());
+    EXPECT_EQ(Run("<snap after>Q"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("after")), 7);
+}
+
+// An instance that runs while another saves (and so replaces its program file) still saves
+// into its own program file when it ends, and its save, the last one, is what the file holds.
+TEST_F(Orx, TheLastOfTwoInstancesToSaveWins) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    // The first instance reads its key script from a pipe and so waits until the test writes it.
+    Child first = Spawn(Program(), {"--keys", "-", "--snap-dir", snaps_.string()}, root_);
+    ASSERT_GT(first.pid, 0);
+    for (int i = 0; i < 500 && fs::read_symlink("/proc/" + std::to_string(first.pid) + "/exe") != Program();
+         ++i)
+        usleep(10000);
+    // The second lowers the free-space threshold and saves it: 23191 after two warnings.
+    ASSERT_EQ(Run("<Enter><Enter>Q", "--disk-free 25000"), 0) << Output();
+    ASSERT_TRUE(SavedRecord().has_value());
+    EXPECT_EQ(SavedRecord()->DiskFreeThreshold.get(), 23191);
+
+    ASSERT_EQ(write(first.input, "Q", 1), 1);
+    EXPECT_EQ(first.Wait(), 0);
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->DiskFreeThreshold.get(), 32767) << "the first instance's record, whole";
+    EXPECT_EQ(saved->Magic.view(), "KX_Cfg");
+    EXPECT_EQ(Entries(dir_), kInstalled);
+    EXPECT_EQ(Run("<snap after>Q"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("after")), 7);
+}
+
+// Killed in the middle of its save, an instance leaves its temporary copy of the program; the
+// next killed save takes it over and the next orderly save removes it, so they never pile up.
+TEST_F(Orx, SavesKilledMidwayLeaveAtMostOneFileThatTheNextSaveRemoves) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path keys = root_ / "quit.txt";
+    std::ofstream(keys) << "Q";
+    int killed = 0;
+    for (int attempt = 0; attempt < 20 && killed < 5; ++attempt) {
+        Child c = Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_);
+        // Kill it the moment a new file shows up beside the program: its save is under way.
+        bool seen = false;
+        while (!seen && c.Running()) seen = Entries(dir_) != kInstalled;
+        if (seen) {
+            kill(c.pid, SIGKILL);
+            killed += c.Wait() == -SIGKILL;
+        } else {
+            c.Wait();
+        }
+        EXPECT_LE(Entries(dir_).size(), kInstalled.size() + 1) << "after " << killed << " kills";
+    }
+    ASSERT_GE(killed, 3) << "no save was caught under way";
+    ASSERT_EQ(Run("<snap after>Q"), 0) << Output() << "the program file survived every kill";
+    EXPECT_EQ(HighlightedItem(Snap("after")), 7);
+    EXPECT_EQ(Entries(dir_), kInstalled);
+    EXPECT_TRUE(SavedRecord().has_value());
+}
+
+// While another instance writes its new file in the program directory (it holds the
+// directory's lock), a save waits and leaves that file alone, then saves.
+TEST_F(Orx, ASaveWaitsForAnotherWriterAndLeavesItsFileAlone) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    const int dir_fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir_fd, 0);
+    ASSERT_EQ(flock(dir_fd, LOCK_EX), 0);
+    std::ofstream(dir_ / "orx.tmp") << "another writer's save";
+    const fs::path keys = root_ / "quit.txt";
+    std::ofstream(keys) << "Q";
+    Child c = Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_);
+    usleep(1500 * 1000);
+    EXPECT_TRUE(c.Running()) << "the save did not wait";
+    std::ifstream in(dir_ / "orx.tmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another writer's save");
+    // The other writer puts its file in place (here: beside the program) and lets go.
+    fs::rename(dir_ / "orx.tmp", dir_ / "other.bin");
+    close(dir_fd);
+    EXPECT_EQ(c.Wait(), 0);
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the waiting save was made";
+    EXPECT_TRUE(SavedRecord().has_value());
+    std::vector<std::string> expected = kInstalled;
+    expected.push_back("other.bin");
+    EXPECT_EQ(Entries(dir_), expected);
+}
+
+// A first start on a full disk: no names or places file is left empty; ORX says once that it
+// could not make them, runs on, and the next start with room seeds both. Needs root for a
+// small file system of its own (tmpfs).
+TEST_F(Orx, FirstStartOnAFullDiskLeavesNoEmptyDataFiles) {
+    const fs::path mount = root_ / "small";
+    fs::create_directory(mount);
+    const std::size_t program_size = fs::file_size(Program());
+    const std::string size = std::to_string(program_size / 1024 + 1024) + "k";
+    if (geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o size=" + size + " tmpfs " + mount.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { [[maybe_unused]] int ignored = std::system(("umount " + at.string()).c_str()); }
+    } unmount{mount};
+    Install(mount / "prog");
+    {
+        // Fill the rest of the file system.
+        std::ofstream filler(mount / "filler", std::ios::binary);
+        const std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    // The free-space check stays quiet; the seeding's warning waits for one key.
+    ASSERT_EQ(Run("<snap warned><Enter><snap menu>Q", "--disk-free 1000000"), 0) << Output();
+    EXPECT_TRUE(Snap("warned").Contains("ORX.KXO und ORX.KXN"));
+    EXPECT_TRUE(Snap("warned").Contains("nicht angelegt"));
+    EXPECT_EQ(HighlightedItem(Snap("menu")), 7);
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"ORX.DOC", "orx"}));
+
+    fs::remove(mount / "filler");
+    ASSERT_EQ(Run("<snap menu>Q", "--disk-free 1000000"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("menu")), 7);
+    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
+    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
+    EXPECT_EQ(Entries(dir_), kInstalled);
+}
+
+// SIGTERM and SIGINT in a headless run end ORX the orderly way: exit code 0 and the settings
+// saved, not the process killed. The script is long (it would end with exit code 3) and the
+// signal comes once the program has shown its menu.
+TEST_F(Orx, StopSignalsEndAHeadlessRunInOrder) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path keys = root_ / "long.txt";
+    std::ofstream(keys) << "<snap started>" << std::string(500'000, 'z');
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove(snaps_ / "started.txt");
+        struct stat before;
+        ASSERT_EQ(stat(Program().c_str(), &before), 0);
+        Child c = Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_);
+        while (!fs::exists(snaps_ / "started.txt") && c.Running()) usleep(1000);
+        kill(c.pid, signal);
+        EXPECT_EQ(c.Wait(), 0);
+        struct stat after;
+        ASSERT_EQ(stat(Program().c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the settings were saved";
+        EXPECT_FALSE(fs::exists(snaps_ / "end.txt")) << "the script did not run to its end";
+        EXPECT_EQ(Entries(dir_), kInstalled);
+    }
+}
+
+// A heap too small for the main menu's item table ends ORX with the run-time library's heap
+// overflow error (exit code 203, nothing saved), never as if Quit had been chosen; a window
+// refused for want of heap says " Out of Memory" where the user can read it.
+TEST_F(Orx, HeapTooSmallForTheMenuIsARunTimeError) {
+    int reports_seen = 0;
+    for (int heap = 4096; heap <= 4704; heap += 64) {
+        SCOPED_TRACE(heap);
+        const std::string snap = "heap" + std::to_string(heap);
+        struct stat before;
+        ASSERT_EQ(stat(Program().c_str(), &before), 0);
+        EXPECT_EQ(Run("<snap " + snap + "><Enter>Q", "--heap " + std::to_string(heap)), 203) << Output();
+        EXPECT_NE(Output().find("Laufzeitfehler 203"), std::string::npos) << Output();
+        struct stat after;
+        ASSERT_EQ(stat(Program().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "nothing saved";
+        reports_seen += Snap(snap).Contains(" Out of Memory");
+    }
+    EXPECT_GT(reports_seen, 0);
+}
+
+// Control codes in stored names (a damaged configuration record) are shown as their glyphs:
+// the location block keeps its rows and nothing scrolls away.
+TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    Bytes file = ReadBytes(Program());
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    shell::ConfigRecord damaged = *saved;
+    damaged.Subject.Name.Assign(std::string_view("Max\r\nMus\bter\a", 13));
+    damaged.Location.Place.Name.Assign(std::string_view("\n\n\nOrt\r", 7));
+    const std::string magic(shell::kConfigMagic);
+    bool patched = false;
+    for (std::size_t at = 0; at + sizeof damaged <= file.size() && !patched; ++at) {
+        if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
+            std::memcmp(file.data() + at, &*saved, sizeof damaged) != 0)
+            continue;
+        std::memcpy(file.data() + at, &damaged, sizeof damaged);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    std::ofstream(Program(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    ASSERT_EQ(Run("<snap block>Q"), 0) << Output();
+    const Screen s = Snap("block");
+    EXPECT_EQ(s.At(17, 3, 26), "      Radix: Max\r\nMus\bter\a");
+    EXPECT_EQ(s.At(18, 3, 20), "   Standort: \n\n\nOrt\r");
+    EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
+    EXPECT_EQ(s.At(20, 3, 20), std::string(20, ' '));
+    EXPECT_EQ(HighlightedItem(s), 7);
+}
+
+// On a read-only file system the program file stays as it is, for root too. Needs root for
+// a file system of its own (tmpfs, remounted read-only).
+TEST_F(Orx, ReadOnlyFileSystemKeepsTheProgramFile) {
+    const fs::path mount = root_ / "ro";
+    fs::create_directory(mount);
+    if (geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64m tmpfs " + mount.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { [[maybe_unused]] int ignored = std::system(("umount " + at.string()).c_str()); }
+    } unmount{mount};
+    Install(mount / "prog");
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    ASSERT_EQ(std::system(("mount -o remount,ro " + mount.string()).c_str()), 0);
+    const Bytes program = ReadBytes(Program());
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    ASSERT_EQ(Run("<snap ro>Q"), 0) << Output();
+    EXPECT_EQ(HighlightedItem(Snap("ro")), 7);
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(Program()), program);
+    EXPECT_EQ(Entries(dir_), kInstalled);
+}
+
+// A program directory whose name carries control codes (a terminal's escape sequence, a line
+// break): the message box shows them as glyphs and standard error gets no control byte.
+TEST_F(Orx, ControlCodesInTheProgramDirectoryReachNoTerminal) {
+    Install(root_ / "esc\x1b[2Jdir\nline");
+    fs::remove(dir_ / "ORX.DOC");
+    // Started without a shell, which would take the line break for the end of the command.
+    const fs::path keys = root_ / "keys.txt";
+    std::ofstream(keys) << "<snap manual><Enter>";
+    Child c =
+        Spawn(Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string()}, root_, root_ / "err.txt");
+    ASSERT_EQ(c.Wait(), 1);
+    const Screen s = Snap("manual");
+    EXPECT_TRUE(s.Contains("esc\u2190[2Jdir\u25D9line/ORX.DOC")) << "\u2190 and \u25D9 are the PC's glyphs";
+    EXPECT_TRUE(s.Contains("nicht gefunden"));
+    std::ifstream in(root_ / "err.txt");
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(err.find("ORX.DOC nicht gefunden"), std::string::npos) << err;
+    for (char b : err) EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20 && b != '\n') << static_cast<int>(b);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

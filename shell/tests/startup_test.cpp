@@ -1,6 +1,7 @@
 // The start and exit sequences and the main menu's passes, run in this process on the
 // emulated PC with keys typed only when the program waits for one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -95,6 +96,80 @@ TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) 
     EXPECT_EQ(tui::WindowCount(), 0);
     EXPECT_EQ(std::memcmp(platform::InterApplicationArea(), area_before, 4), 0);
     EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
+}
+
+// Without a program directory ORX ends as a start-up failure; it never takes the current
+// directory for it, even when that holds a manual.
+TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    platform::MachineOptions options;
+    options.program_path = "orx";  // no directory in it
+    platform::InitMachine(options);
+    Typist typist("\r");
+    std::string shown;
+    struct Look : platform::Frontend {
+        Typist* typist;
+        std::string* shown;
+        void Poll(platform::PollKind kind, uint32_t ms) override {
+            if (kind == platform::PollKind::kKeyWait)
+                for (int r = 1; r <= 25; ++r) *shown += ScreenRow(r);
+            typist->Poll(kind, ms);
+        }
+    } look;
+    look.typist = &typist;
+    look.shown = &shown;
+    platform::SetFrontend(&look);
+    const int code = shell::ProgramEntry();
+    fs::current_path(cwd);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(shown.find("Programmverzeichnis"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
+    EXPECT_FALSE(fs::exists(dir_ / "ORX.KXO"));
+}
+
+// A frontend's quit request (window closed, SIGTERM) at the first key wait: during a start-up
+// failure's message (no EGA/VGA, no manual) the start still fails; during the seeding's
+// warning (too little heap for the data files) the run ends as after Quit, saving.
+TEST_F(Startup, QuitRequestWhileAStartMessageWaits) {
+    struct Quitter : platform::Frontend {
+        void Poll(platform::PollKind kind, uint32_t ms) override {
+            if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+            if (kind == platform::PollKind::kKeyWait) throw platform::StopRun{0, true};
+        }
+    } quitter;
+    struct Case {
+        const char* name;
+        bool without_manual;
+        platform::Adapter adapter;
+        std::size_t heap;
+        int exit_code;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"adapter", false, platform::Adapter::kCga, 450 * 1024, 1, false},
+        {"manual", true, platform::Adapter::kVga, 450 * 1024, 1, false},
+        {"seeding", false, platform::Adapter::kVga, 8192, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.without_manual) fs::remove(dir_ / "ORX.DOC");
+        platform::MachineOptions options;
+        options.program_path = (dir_ / "orx").string();
+        options.adapter = c.adapter;
+        options.heap_bytes = c.heap;
+        platform::InitMachine(options);
+        platform::SetFrontend(&quitter);
+        struct stat before;
+        ASSERT_EQ(stat(options.program_path.c_str(), &before), 0);
+        EXPECT_EQ(shell::ProgramEntry(), c.exit_code);
+        struct stat after;
+        ASSERT_EQ(stat(options.program_path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.saved);
+        EXPECT_EQ(tui::WindowCount(), 0);
+        EXPECT_FALSE(fs::exists(dir_ / "ORX.KXN"));
+        std::ofstream(dir_ / "ORX.DOC") << "Handbuch\r\n";
+    }
 }
 
 TEST_F(Startup, EscEndsLikeQuit) {

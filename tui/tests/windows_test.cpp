@@ -181,12 +181,29 @@ TEST_F(Windows, WrongCoordinatesAreRefused) {
     EXPECT_EQ(tui::WindowCount(), 2);
 }
 
-TEST_F(Windows, RefusalWithTallRectangleClearsTheCurrentArea) {
-    tui::OpenWindow(1, 1, 40, 10, tui::kFramed, "");
-    platform::WriteText("Inhalt");
-    tui::OpenWindow(0, 1, 10, 10, tui::kFramed, "");
-    EXPECT_EQ(Row(2, 2, 20), std::string(19, ' '));
-    EXPECT_EQ(tui::WindowCount(), 1);
+// The current area is cleared and the report stays visible on its last row, for both
+// refusals of a tall window; what the caller writes next starts at the top.
+TEST_F(Windows, RefusalWithTallRectangleClearsTheCurrentAreaAndShowsTheReport) {
+    struct Case {
+        std::size_t heap;
+        int x1;
+        const char* report;
+    };
+    for (const Case c : {Case{450 * 1024, 0, " Wrong Coordinates"}, Case{1500, 1, " Out of Memory"}}) {
+        SCOPED_TRACE(c.report);
+        platform::MachineOptions options;
+        options.heap_bytes = c.heap;
+        Start(options);
+        tui::OpenWindow(1, 1, 30, 10, tui::kFramed, "");
+        platform::WriteText("Inhalt");
+        tui::OpenWindow(c.x1, 1, 70, 10, tui::kFramed, "");
+        const std::string report = c.report;
+        for (int row = 2; row <= 8; ++row) EXPECT_EQ(Row(row, 2, 19), std::string(18, ' ')) << row;
+        EXPECT_EQ(Row(9, 2, 19), (report + std::string(18, ' ')).substr(0, 18));
+        EXPECT_EQ(platform::WhereX(), 1);
+        EXPECT_EQ(platform::WhereY(), 1);
+        EXPECT_EQ(tui::WindowCount(), 1);
+    }
 }
 
 TEST_F(Windows, OutOfMemoryIsRefused) {
@@ -268,6 +285,18 @@ TEST_F(Windows, MessageBoxLinesAndBlanks) {
     EXPECT_EQ(Row(7, 11, 23), Bytes({186}) + " Eins      " + Bytes({186}));
     EXPECT_EQ(Row(8, 11, 23), Bytes({186}) + " zwei drei " + Bytes({186}));
     EXPECT_EQ(Row(9, 11, 23), Bytes({186}) + " x         " + Bytes({186}));
+}
+
+// A path or a stored name in a message keeps its control codes as glyphs: the box keeps its
+// rows and the next line stays where it belongs.
+TEST_F(Windows, MessageBoxShowsControlCodesAsGlyphs) {
+    tui::MessageBox(1, "", "/a\rb\n/ORX.DOC nicht#gefunden");
+    const tui::TextWindow* w = tui::TopWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->y2 - w->y1, 3);
+    EXPECT_EQ(Row(w->y1 + 1, w->x1 + 1, w->x1 + 12), " /a\rb\n/ORX.D");
+    EXPECT_EQ(Row(w->y1 + 2, w->x1 + 1, w->x1 + 15), " nicht gefunden");
+    tui::CloseWindow();
 }
 
 // A line wider than the widest box (76 characters between the margins) goes on in the next

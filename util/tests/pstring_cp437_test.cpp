@@ -52,4 +52,44 @@ TEST(Cp437, Utf8Conversions) {
     EXPECT_EQ(util::Cp437ToUtf8("\n", false), "\n");
 }
 
+// The decoder gives U+FFFD for every malformed form and the code point for every valid one,
+// at the edges of each length too; pos always moves on.
+TEST(Cp437, DecodeUtf8RefusesMalformedForms) {
+    struct Case {
+        const char* bytes;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {"<", U'<'},
+        {"\xC2\x80", 0x80},
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xED\x9F\xBF", 0xD7FF},
+        {"\xEE\x80\x80", 0xE000},
+        {"\xEF\xBF\xBD", 0xFFFD},
+        {"\xF0\x90\x80\x80", 0x10000},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+        {"\xC0\xBC", 0xFFFD},          // "<" in two bytes
+        {"\xC1\xBF", 0xFFFD},          // overlong U+007F
+        {"\xE0\x80\xBC", 0xFFFD},      // "<" in three bytes
+        {"\xE0\x9F\xBF", 0xFFFD},      // overlong U+07FF
+        {"\xF0\x80\x80\xBC", 0xFFFD},  // "<" in four bytes
+        {"\xF0\x8F\xBF\xBF", 0xFFFD},  // overlong U+FFFF
+        {"\xED\xA0\x80", 0xFFFD},      // surrogate U+D800
+        {"\xED\xBF\xBF", 0xFFFD},      // surrogate U+DFFF
+        {"\xF4\x90\x80\x80", 0xFFFD},  // U+110000
+        {"\xF7\xBF\xBF\xBF", 0xFFFD},
+        {"\x80", 0xFFFD},
+        {"\xF8\x88\x80\x80\x80", 0xFFFD},
+    };
+    for (const Case& c : cases) {
+        const std::string_view bytes = c.bytes;
+        std::size_t pos = 0;
+        EXPECT_EQ(util::DecodeUtf8(bytes, pos), c.expected) << ::testing::PrintToString(bytes);
+        EXPECT_GT(pos, 0u);
+        EXPECT_LE(pos, bytes.size());
+    }
+    EXPECT_EQ(util::Utf8ToCp437("\xC0\xBC"), "?");
+}
+
 }  // namespace

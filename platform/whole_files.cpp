@@ -1,0 +1,80 @@
+// Files that appear whole or not at all: a new file is written under a temporary name beside
+// its place and then given its name, with a lock on the directory while that lasts.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/internal.h"
+#include "platform/pc.h"
+
+namespace platform {
+
+namespace internal {
+
+namespace {
+
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+}  // namespace
+
+DirectoryLock::DirectoryLock(const std::string& dir) {
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            locked_ = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        if (std::chrono::steady_clock::now() >= give_up) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // also ends the lock
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace internal
+
+bool CreateWholeFile(const std::string& path, const std::function<bool(const std::string&)>& fill) {
+    internal::DirectoryLock lock(internal::DirectoryOf(path));
+    if (!lock.locked()) return false;
+    if (FileExists(path)) return true;  // another instance made it meanwhile
+    const std::string temp = path + ".tmp";
+    unlink(temp.c_str());  // a dead writer's leftover
+    bool ok = fill(temp);
+    if (ok) {
+        const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ok = fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+    }
+    // A name only where none is: never over a file that appeared beside ORX's own writers.
+    if (ok) {
+        ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+        if (!ok && (errno == EINVAL || errno == ENOSYS)) ok = link(temp.c_str(), path.c_str()) == 0;
+    }
+    unlink(temp.c_str());
+    if (ok) internal::SyncDirectory(internal::DirectoryOf(path));
+    return ok;
+}
+
+}  // namespace platform
