@@ -29,6 +29,8 @@ double Step = 1.0;
 namespace {
 
 constexpr uint8_t kEsc = 27;
+constexpr std::size_t kChartRecordBytes = 180;
+constexpr int kHeapOverflow = 203;  // the run-time library's error number
 constexpr uint8_t kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 // The panel's places on the text grid.
@@ -226,7 +228,11 @@ void WorkScreen(char& key) {
     shell::ConfigRecord& config = *shell::ConfigPointer();
     format::SetTypematic(20, 2);
     tui::OpenFullScreen();
+    // The two chart records take their room on the PC's heap while the screen is open, so
+    // that the help box's check of the free heap finds what the program's own charts left.
+    platform::HeapBlock chartRecords(2 * kChartRecordBytes);
     WorkScreenClosing closing;
+    if (!chartRecords) platform::RunError(kHeapOverflow);
     WorkScreenCharts charts;
     charts.MomentShown = config.Moment.Name.str() == config.Location.Name.str()
                              ? PresentMoment()

@@ -109,3 +109,28 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::InitMachine({});
+    tui::InitWindows();
+    const int windows = tui::WindowCount();
+    platform::HeapBlock all(platform::MaxAvail());
+    ASSERT_TRUE(all);
+    char key = 'T';
+    try {
+        chart::WorkScreen(key);
+        ADD_FAILURE() << "the work screen opened without its chart records";
+    } catch (const platform::StopRun& stop) {
+        EXPECT_EQ(stop.exit_code, 203);
+        EXPECT_FALSE(stop.orderly);
+    }
+    EXPECT_FALSE(platform::GraphicsActive());
+    EXPECT_EQ(tui::WindowCount(), windows);
+    EXPECT_EQ(platform::TypematicSetting().rate, 0);
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace

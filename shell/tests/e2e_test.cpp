@@ -872,4 +872,26 @@ TEST_F(Orx, ControlCodesInTheProgramDirectoryReachNoTerminal) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A stop signal while the work screen is open: graphics mode is left, the settings saved.
+TEST_F(Orx, StopSignalOnTheWorkScreenEndsTheRunInOrder) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path keys = root_ / "long.txt";
+    std::ofstream(keys) << "A<snap started>" << std::string(200'000, 'z');
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    Child c = Spawn(
+        Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string(), "--clock", "2026-12-22T10:00:00"},
+        root_);
+    // The picture is written last of a snapshot's three files.
+    while (!fs::exists(snaps_ / "started.png") && c.Running()) usleep(1000);
+    usleep(100 * 1000);
+    EXPECT_EQ(DateLine(Snap("started")), "2026/12/22 - 10:00 MEZ") << "the work screen was open";
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(c.Wait(), 0);
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the settings were saved";
+    EXPECT_FALSE(fs::exists(snaps_ / "end.txt"));
+}
+
 }  // namespace
