@@ -79,8 +79,8 @@ void ShowMomentPlace(const data::Birth& b, int c, int r) {
 
 void ShowHouseSystem(int c, int r) {
     // Character 127 is a little house in the 8 x 8 font.
-    const bool placidus = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemPlacidus;
-    WriteAt(c + 1, r, std::string("\x7F ") + (placidus ? "Placidus" : "GOH."));
+    const bool koch = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch;
+    WriteAt(c + 1, r, std::string("\x7F ") + (koch ? "GOH." : "Placidus"));
 }
 
 void DrawLegend(int x, int y0) {

@@ -53,7 +53,9 @@ const std::vector<std::string>& WorkScreenHelp() {
 }
 
 void FillChart(engine::Chart& chart, const data::Birth& slot, double moment) {
-    chart.houseSystem = static_cast<char>(shell::ConfigPointer()->HouseSystem);
+    // Any byte but the Koch letter counts as Placidus, as the main menu shows it: a stored
+    // lower-case letter would compute the houses alone and leave the bodies of another chart.
+    chart.houseSystem = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch ? 'K' : 'P';
     chart.latitude = util::ToDouble(slot.Place.Latitude);
     chart.longitude = util::ToDouble(slot.Place.Longitude);
     chart.moment = moment;

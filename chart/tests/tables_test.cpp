@@ -204,6 +204,10 @@ TEST_F(GraphicsTest, SubjectBlockHouseSystemAndMomentPlace) {
     config.HouseSystem = 'K';
     ShowHouseSystem(57, 6);
     EXPECT_EQ(GridText(6, 58, 63), "\x7F GOH.");
+    // Any other byte is computed as Placidus and so shown.
+    config.HouseSystem = 'k';
+    ShowHouseSystem(57, 6);
+    EXPECT_EQ(GridText(6, 58, 67), "\x7F Placidus");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "chart/aspects.h"
 #include "chart/tests/chart_fixture.h"
 #include "tui/windows.h"
 #include "util/real48.h"
@@ -131,6 +132,37 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
     *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+using chart_test::GraphicsTest;
+
+TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    const auto charted = [&](uint8_t letter) {
+        config.HouseSystem = letter;
+        chart::WorkScreenCharts charts;
+        charts.MomentShown = 2461396.875;
+        chart::RebuildWorkScreen();
+        chart::FullRedraw(charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(charts);
+        return charts;
+    };
+    const chart::WorkScreenCharts placidus = charted('P');
+    for (const uint8_t letter : {uint8_t{'p'}, uint8_t{'k'}, uint8_t{'X'}, uint8_t{0}}) {
+        const chart::WorkScreenCharts c = charted(letter);
+        EXPECT_EQ(c.NatalChart.houseSystem, 'P') << int{letter};
+        EXPECT_EQ(c.NatalChart.bodies, placidus.NatalChart.bodies) << int{letter};
+        EXPECT_EQ(c.SecondChart.cusps, placidus.SecondChart.cusps) << int{letter};
+    }
+    const chart::WorkScreenCharts koch = charted('K');
+    EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
+    EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
+    chart::UnhookAspectDisc();
 }
 
 }  // namespace
