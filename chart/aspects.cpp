@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/rounding.h"
 #include "config/config.h"
 #include "engine/calendar.h"
 #include "platform/pc.h"
@@ -29,10 +30,6 @@ struct DiscState {
 };
 
 DiscState disc;
-
-int RoundToInt(double x) {
-    return static_cast<int>(std::lround(x));
-}
 
 double PointLongitude(const engine::Chart& c, int point) {
     if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];

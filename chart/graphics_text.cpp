@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/rounding.h"
 #include "format/delay.h"
 #include "platform/pc.h"
 #include "print/screen_dump.h"
@@ -22,11 +23,6 @@ struct GraphicsTextState {
 };
 
 GraphicsTextState state;
-
-// Rounds half away from zero, like the run-time library's Round.
-int RoundToInt(double x) {
-    return static_cast<int>(std::lround(x));
-}
 
 // The grid cell of an absolute pixel position, or false outside the grid.
 bool AbsoluteCell(int x, int y, int& column, int& row) {

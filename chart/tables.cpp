@@ -5,6 +5,7 @@
 
 #include "chart/glyphs.h"
 #include "chart/graphics_text.h"
+#include "chart/rounding.h"
 #include "chart/wheel.h"
 #include "config/config.h"
 #include "format/format.h"
@@ -37,8 +38,8 @@ LifePoint InHouse(const engine::Chart& natal, int i, int n, double f) {
     double pos = ci - f * span;
     while (pos >= 360) pos -= 360;
     LifePoint p;
-    p.screenAngle = static_cast<int16_t>(180 - std::lround(natal.cusps[0] - ci + f * span));
-    p.sign = static_cast<int>(std::trunc(pos)) / 30 + 1;
+    p.screenAngle = static_cast<int16_t>(180 - RoundToInt(natal.cusps[0] - ci + f * span));
+    p.sign = TruncToInt(pos) / 30 + 1;
     p.degrees = pos - 30.0 * (p.sign - 1);
     return p;
 }
@@ -102,7 +103,7 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
         const double lambda = k <= engine::kBodyCount ? chart.bodies[static_cast<std::size_t>(k - 1)]
                               : k == 12               ? chart.ascendant
                                                       : chart.mediumCoeli;
-        const int s = static_cast<int>(std::trunc(lambda)) / 30;
+        const int s = TruncToInt(lambda) / 30;
         std::string text = DegreesInSignText(lambda - 30.0 * s);
         if (k <= 10) text += chart.retrograde[static_cast<std::size_t>(k - 1)] == 'R' ? 'R' : ' ';
         WriteAt(c + 3, rowOf(k), text);
@@ -112,14 +113,14 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
 
 LifePoint ForwardLifePoint(const engine::Chart& natal, double secondMoment, double yearsPerHouse) {
     const double h = CycleAge(natal, secondMoment, yearsPerHouse) / yearsPerHouse + 1;
-    const int i = static_cast<int>(std::trunc(h));
+    const int i = TruncToInt(h);
     const int n = i + 1 == 13 ? 1 : i + 1;
     return InHouse(natal, i, n, h - std::trunc(h));
 }
 
 LifePoint BackwardLifePoint(const engine::Chart& natal, double secondMoment, double yearsPerHouse) {
     const double h = 13 - CycleAge(natal, secondMoment, yearsPerHouse) / yearsPerHouse;
-    int i = static_cast<int>(std::trunc(h));
+    int i = TruncToInt(h);
     if (i == 13) i = 1;
     const int n = i + 1 == 13 ? 1 : i + 1;
     return InHouse(natal, i, n, h - std::trunc(h));

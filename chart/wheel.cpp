@@ -5,6 +5,7 @@
 
 #include "chart/glyphs.h"
 #include "chart/graphics_text.h"
+#include "chart/rounding.h"
 #include "config/config.h"
 #include "engine/calendar.h"
 #include "platform/pc.h"
@@ -16,10 +17,6 @@ WheelGeometry Wheel;
 namespace {
 
 SecondChartMemory secondChartMemory;
-
-int RoundToInt(double x) {
-    return static_cast<int>(std::lround(x));
-}
 
 // The ellipse of radius r around the centre, flattened by the vertical scale.
 void WheelEllipse(int r) {
@@ -87,7 +84,7 @@ Point WheelPoint(double r, double theta) {
 
 void SetMoonPhaseGlyph(double sun, double moon) {
     const double e = engine::Norm360(sun - moon);
-    PointGlyphs[3] = static_cast<int>(std::trunc(e)) / 180 == 0 ? PointGlyphs[0] : PointGlyphs[1];
+    PointGlyphs[3] = TruncToInt(e) / 180 == 0 ? PointGlyphs[0] : PointGlyphs[1];
 }
 
 std::array<int, engine::kBodyCount> NatalCrowding(const engine::Chart& natal) {
@@ -146,10 +143,9 @@ void DrawNatalWheel(const engine::Chart& natal) {
         const double ct = std::cos(t), st = std::sin(t);
         const int tickEnd = w.RingInnerRadius - c / 2;
         // The tick's ends are truncated, not rounded: the only such coordinates of the wheel.
-        platform::Line(w.CentreX + static_cast<int>(std::trunc(w.RingInnerRadius * ct)),
-                       w.CentreY - static_cast<int>(std::trunc(w.RingInnerRadius * w.YScale * st)),
-                       w.CentreX + static_cast<int>(std::trunc(tickEnd * ct)),
-                       w.CentreY - static_cast<int>(std::trunc(tickEnd * w.YScale * st)));
+        platform::Line(w.CentreX + TruncToInt(w.RingInnerRadius * ct),
+                       w.CentreY - TruncToInt(w.RingInnerRadius * w.YScale * st),
+                       w.CentreX + TruncToInt(tickEnd * ct), w.CentreY - TruncToInt(tickEnd * w.YScale * st));
         const Point p = WheelPoint(w.NatalGlyphRadius - c, theta);
         DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.ForeColour);
     }

@@ -6,6 +6,7 @@
 
 #include "chart/aspects.h"
 #include "chart/graphics_text.h"
+#include "chart/rounding.h"
 #include "chart/tables.h"
 #include "chart/wheel.h"
 #include "config/config.h"
@@ -199,7 +200,7 @@ void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data
     ShowSubjectBlock(subject, kPanelColumn, kSubjectRow);
     ShowMomentPlace(moment, kPanelColumn, kMomentPlaceRow);
     DrawLegend((Wheel.SeparatorX + Wheel.ScreenMaxX) / 2,
-               static_cast<int>(std::lround(static_cast<int16_t>(Wheel.ScreenMaxY * 5) / 24.0)));
+               RoundToInt(static_cast<int16_t>(Wheel.ScreenMaxY * 5) / 24.0));
     FillChart(charts.NatalChart, subject, util::ToDouble(subject.JulianDay));
     engine::ComputeChart(charts.NatalChart);
     ShowPositionTable(kPanelColumn, kTableRow, charts.NatalChart);

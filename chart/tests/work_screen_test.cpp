@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "chart/aspects.h"
@@ -162,6 +163,42 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
     const chart::WorkScreenCharts koch = charted('K');
     EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
     EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
+    chart::UnhookAspectDisc();
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
+// with the run-time library's invalid floating-point operation where a value has no integer.
+TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
+    int drawn = 0, refused = 0;
+    for (const double jd : values) {
+        for (const double angle : {0.0, 1e30, -1e30, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << jd << " " << angle);
+            config.Subject.JulianDay = util::ToReal48(jd);
+            config.Subject.Place.Latitude = util::ToReal48(angle);
+            config.Subject.Place.Longitude = util::ToReal48(-angle);
+            config.Subject.Zone = static_cast<int8_t>(angle > 0 ? 100 : -100);
+            config.Moment = config.Subject;
+            chart::WorkScreenCharts charts;
+            charts.MomentShown = 2461396.875;
+            try {
+                chart::RebuildWorkScreen();
+                chart::FullRedraw(charts, config.Subject, config.Moment);
+                chart::RedrawSecondChart(charts);
+                ++drawn;
+            } catch (const platform::StopRun& stop) {
+                EXPECT_EQ(stop.exit_code, 207);
+                ++refused;
+            }
+        }
+    }
+    std::printf("%d drawn, %d ended with error 207\n", drawn, refused);
+    EXPECT_GT(drawn, 0);
     chart::UnhookAspectDisc();
 }
 
