@@ -23,15 +23,6 @@ void EnterGraphics(int16_t driver, int16_t mode, std::string_view driverPath);
 // found at entry. Safe to call on every way out, also when graphics mode is not on.
 void LeaveGraphics();
 
-// Keeps graphics mode on for one scope: leaves it on every way out, an orderly stop included.
-class GraphicsSession {
-  public:
-    GraphicsSession(int16_t driver, int16_t mode) { EnterGraphics(driver, mode, ""); }
-    ~GraphicsSession() { LeaveGraphics(); }
-    GraphicsSession(const GraphicsSession&) = delete;
-    GraphicsSession& operator=(const GraphicsSession&) = delete;
-};
-
 // Pixel position of a grid column (1..80) and row (1..25); no range check.
 int GridX(int column);
 int GridY(int row);

@@ -1,5 +1,7 @@
 #include "tools/chart_picture.h"
 
+#include <string>
+
 #include "chart/graphics_text.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
@@ -39,13 +41,21 @@ bool WriteChartPicture(const data::Birth& subject, double transit, char houseSys
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
     chart::EnterGraphics(driver, mode, "");
-    chart::SetUpWorkScreenGraphics();
-    chart::WorkScreenCharts charts;
-    charts.MomentShown = transit;
-    chart::RebuildWorkScreen();
-    chart::FullRedraw(charts, config.Subject, config.Moment);
-    chart::RedrawSecondChart(charts);
-    const frontend::Image picture = frontend::RenderScreen();
+    frontend::Image picture;
+    try {
+        chart::SetUpWorkScreenGraphics();
+        chart::WorkScreenCharts charts;
+        charts.MomentShown = transit;
+        chart::RebuildWorkScreen();
+        chart::FullRedraw(charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(charts);
+        picture = frontend::RenderScreen();
+    } catch (const platform::StopRun& stop) {
+        // A chart the screen cannot draw ends as the program would, with its run-time error.
+        chart::LeaveGraphics();
+        error = "Laufzeitfehler " + std::to_string(stop.exit_code) + " beim Zeichnen";
+        return false;
+    }
     chart::LeaveGraphics();
     return frontend::WritePng(path, scale > 1 ? Enlarged(picture, scale) : picture, error);
 }
