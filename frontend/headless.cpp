@@ -51,6 +51,9 @@ bool HeadlessFrontend::RunScript(bool may_type) {
                 if (in_burst_) {
                     if (!platform::PushKey(event.character, event.scan))
                         return false;  // full: the rest later
+                    // Typed ahead, but typed: a snapshot after them shows what they did.
+                    typed_since_pause_ = true;
+                    tested_since_key_ = false;
                     break;
                 }
                 // Like a person typing: the next key only once the program took the last.

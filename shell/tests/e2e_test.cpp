@@ -894,4 +894,21 @@ TEST_F(Orx, StopSignalOnTheWorkScreenEndsTheRunInOrder) {
     EXPECT_FALSE(fs::exists(snaps_ / "end.txt"));
 }
 
+// Of the keys typed ahead only the last one of a pass counts as the command; cursor keys all
+// act on the moment and the step, and one last makes the pass carry no command.
+TEST_F(Orx, WorkScreenTypedAheadCommandsOnlyTheLastCounts) {
+    ASSERT_EQ(Run("A<Up><burst>EY</burst><snap ey><Up><burst>YE</burst><snap ye><burst>E<Down></burst>"
+                  "<snap eup><Esc>Q",
+                  kClock),
+              0)
+        << Output();
+    const std::string blank(22, ' ');
+    EXPECT_EQ(DateLine(Snap("ey")), "2026/12/22 - 10:00 MEZ") << "Y came last";
+    EXPECT_NE(Snap("ey").At(9, 57, 22), blank) << "E was overridden";
+    EXPECT_EQ(DateLine(Snap("ye")), "2026/12/23 - 10:00 MEZ") << "Y was overridden";
+    EXPECT_EQ(Snap("ye").At(9, 57, 22), blank) << "E came last";
+    EXPECT_EQ(DateLine(Snap("eup")), "2026/12/22 - 10:00 MEZ") << "Down acted";
+    EXPECT_EQ(Snap("eup").At(9, 57, 22), blank) << "E did not, with Down last";
+}
+
 }  // namespace
