@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -232,6 +233,9 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
 // the path itself stays untouched until Commit() puts the new file, flushed to the disk, in
 // its place with one rename. Closing without Commit() removes the new file. So a file
 // rewritten this way is, after any interruption, either wholly the old one or wholly the new.
+// The new file has the fixed name path + ".tmp" and the directory stays locked while it
+// exists, so writers of several instances take turns and a killed writer's leftover is
+// removed by the next one instead of piling up.
 class File {
   public:
     enum class Mode { kRead, kReadWrite, kCreate, kReplace };  // kCreate makes it new and empty
@@ -258,8 +262,9 @@ class File {
     bool OpenReplacement(const std::string& path);
 
     int fd_ = -1;
-    std::string replaced_;  // kReplace: the path the new file is to take
-    std::string temp_;      // kReplace: the new file's own path until Commit
+    std::string replaced_;        // kReplace: the path the new file is to take
+    std::string temp_;            // kReplace: the new file's own path until Commit
+    std::shared_ptr<void> lock_;  // kReplace: the directory's lock until Commit or Close
     std::size_t record_size_ = 1;
     int64_t position_ = 0;
     bool ok_ = true;
