@@ -74,16 +74,6 @@ std::string AsMessageText(const std::string& host_text) {
     return text;
 }
 
-// Codes the screen takes as commands are shown as blanks.
-std::string Shown(std::string_view name) {
-    std::string s(name);
-    for (char& c : s) {
-        const auto code = static_cast<uint8_t>(c);
-        if (code == 7 || code == 8 || code == 10 || code == 13) c = ' ';
-    }
-    return s;
-}
-
 uint8_t FormX() {
     return static_cast<uint8_t>(tui::TopWindowX());
 }
@@ -246,7 +236,7 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
             platform::GotoXY(2, i - top + 1);
             // Padded to one width, so that the highlight shows on an empty row too.
             const std::string row =
-                util::PadRight(Shown(window.at(offset + i).view()), static_cast<uint8_t>(w));
+                util::PadRight(util::ControlsAsBlanks(window.at(offset + i).view()), static_cast<uint8_t>(w));
             if (i == cursor) tui::ToggleInverse();
             platform::WriteText(row);
             if (i == cursor) tui::ToggleInverse();

@@ -49,8 +49,7 @@ std::string MinutesText(const util::Real48& degrees) {
 std::string ListItem(const Place& place) {
     std::string name = place.Name.str();
     for (char& c : name) {
-        const auto code = static_cast<uint8_t>(c);
-        if (c == ' ' || code == 7 || code == 8 || code == 10 || code == 13) c = '#';
+        if (c == ' ' || util::IsScreenControl(c)) c = '#';
     }
     return name + "#" + MinutesText(place.Latitude) + "#" + MinutesText(place.Longitude);
 }

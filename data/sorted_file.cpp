@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/pc.h"
 #include "util/text.h"
@@ -53,11 +54,9 @@ FindResult FindRecordByName(const std::string& path, std::size_t record_size, st
         result.failed = count < 0;
         return result;
     }
-    platform::HeapBlock record(record_size);
-    if (!record) {
-        result.failed = true;
-        return result;
-    }
+    // One record of the program's own (not of the heap the block buffers come from), so a
+    // search needs no free memory and works for the command-line tools too.
+    std::vector<uint8_t> record(record_size);
     // 32-bit bounds: lo + hi of a full file would overflow 16 bits.
     int32_t lo = 1;
     int32_t hi = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX / 2));

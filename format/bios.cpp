@@ -1,5 +1,6 @@
 #include "format/bios.h"
 
+#include "engine/calendar.h"
 #include "platform/pc.h"
 
 namespace format {
@@ -15,6 +16,11 @@ void SetTypematic(uint8_t rate, uint8_t delay) {
 
 void EnableBlink() {
     platform::SetBlink(true);
+}
+
+double ClockJulianDay() {
+    const platform::DateTime now = platform::LocalClock();
+    return engine::ClockJulianDay({now.year, now.month, now.day, now.hour, now.minute, now.second});
 }
 
 }  // namespace format

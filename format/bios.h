@@ -1,4 +1,5 @@
-// The three BIOS services the program calls directly: printer status, keyboard repeat, blink bit.
+// The BIOS and DOS services the program calls directly: printer status, keyboard repeat, blink
+// bit, and the computer clock as a Julian day.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,9 @@ void SetTypematic(uint8_t rate, uint8_t delay);
 
 // Attribute bit 7 selects blinking rather than a bright background.
 void EnableBlink();
+
+// The Julian day of the computer clock's date and time (local clock time, no zone applied;
+// hundredths of a second ignored).
+double ClockJulianDay();
 
 }  // namespace format

@@ -65,6 +65,9 @@ bool HeadlessFrontend::RunScript(bool may_type) {
                 if (in_burst_) {
                     if (!platform::PushKey(event.character, event.scan))
                         return false;  // full: the rest later
+                    // Typed ahead, but typed: a snapshot after them shows what they did.
+                    typed_since_pause_ = true;
+                    tested_since_key_ = false;
                     break;
                 }
                 // Like a person typing: the next key only once the program took the last.
@@ -94,7 +97,9 @@ void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     if (kind == platform::PollKind::kKeyWait) {
         typed_since_pause_ = false;
     } else if (typed_since_pause_ && !tested_since_key_) {
-        tested_since_key_ = true;
+        // The first test that finds the key taken lets the program react before the next
+        // one comes; a test while the key still waits (before reading it) does not count.
+        if (platform::KeysBuffered() == 0) tested_since_key_ = true;
         may_type = false;
     }
     // A print-screen press raised now is served before the run may end.

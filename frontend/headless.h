@@ -62,7 +62,7 @@ class HeadlessFrontend final : public platform::Frontend {
     bool in_burst_ = false;
     uint64_t idle_key_tests_ = 0;
     bool typed_since_pause_ = false;  // a key was delivered and the program has not paused since
-    bool tested_since_key_ = false;   // one key test already passed since that key
+    bool tested_since_key_ = false;   // one key test found that key taken
     std::size_t snapshots_ = 0;
     std::unique_ptr<std::ostream> sound_log_;
     uint16_t tone_hz_ = 0;  // the tone sounding, 0 for none

@@ -65,7 +65,7 @@ std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions
     if (options.sound_log) {
         auto log = std::make_unique<std::ofstream>(*options.sound_log, std::ios::trunc);
         if (!*log) {
-            error = "sound log " + *options.sound_log + " cannot be written";
+            error = "Tonprotokoll " + *options.sound_log + " lässt sich nicht schreiben";
             return nullptr;
         }
         headless->LogSounds(std::move(log));
@@ -123,8 +123,7 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         }
     }
     // The window and the terminal show the PC to a person at the keyboard: they type no key
-    // script, take no snapshots and keep no record of the speaker, so these options would be
-    // silently lost there.
+    // script, take no snapshots and record no tones, so these options would be silently lost there.
     if (kind != frontend::FrontendKind::kHeadless &&
         (options.keys_path || options.snap_dir || options.sound_log)) {
         error = std::string(options.keys_path  ? "--keys"

@@ -26,7 +26,9 @@ constexpr OptionInfo kOptions[] = {
     {"--keys", "DATEI",
      "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur mit --frontend headless"},
     {"--snap-dir", "VERZ", "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle)"},
-    {"--sound-log", "DATEI", "headless: je Ton eine Zeile (Beginn ms, Hz, Dauer ms) in DATEI schreiben"},
+    {"--sound-log", "DATEI",
+     "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur mit "
+     "--frontend headless"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
     {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
@@ -202,7 +204,7 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             if (value.empty()) return bad("erwartet ein Verzeichnis");
             o.snap_dir = value;
         } else if (name == "--sound-log") {
-            if (value.empty()) return bad("expected a file name");
+            if (value.empty()) return bad("erwartet einen Dateinamen");
             o.sound_log = value;
         } else if (name == "--clock") {
             const auto clock = ParseClock(value);

@@ -28,8 +28,18 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
 }  // namespace
 
 std::string ScreenText() {
-    const uint8_t* screen = platform::ScreenMemory();
     std::string text;
+    if (platform::GraphicsActive()) {
+        // The graphics screen's text: what the program last wrote at each cell of its grid.
+        const uint8_t* cells = platform::GraphicsTextCells();
+        for (int row = 0; row < platform::kRows; ++row) {
+            for (int column = 0; column < platform::kColumns; ++column)
+                util::AppendUtf8(text, util::Cp437ToUnicode(cells[row * platform::kColumns + column]));
+            text += '\n';
+        }
+        return text;
+    }
+    const uint8_t* screen = platform::ScreenMemory();
     text.reserve(platform::kRows * (platform::kColumns * 3 + 1));
     for (int row = 0; row < platform::kRows; ++row) {
         for (int column = 0; column < platform::kColumns; ++column)
@@ -42,11 +52,13 @@ std::string ScreenText() {
 std::string ScreenAttributes() {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const uint8_t* screen = platform::ScreenMemory();
+    // A graphics screen shows no text attributes: the text memory beneath it is not on view.
+    const bool graphics = platform::GraphicsActive();
     std::string text;
     text.reserve(platform::kRows * (platform::kColumns * 2 + 1));
     for (int row = 0; row < platform::kRows; ++row) {
         for (int column = 0; column < platform::kColumns; ++column) {
-            const uint8_t attr = screen[platform::CellOffset(column + 1, row + 1) + 1];
+            const uint8_t attr = graphics ? 0 : screen[platform::CellOffset(column + 1, row + 1) + 1];
             text += kHex[attr >> 4];
             text += kHex[attr & 15];
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Snapshots of the emulated PC's screen: NAME.txt (the 25 text rows as UTF-8 with the
-// PC's glyphs, trailing blanks kept), NAME.attr (the 25 rows of 80 attribute bytes in
-// upper-case hex) and NAME.png (what the monitor shows).
+// PC's glyphs, trailing blanks kept; on a graphics screen the characters last written at
+// each cell of the graphics text grid), NAME.attr (the 25 rows of 80 attribute bytes in
+// upper-case hex; all 00 on a graphics screen) and NAME.png (what the monitor shows).
 #include <string>
 
 namespace frontend {

@@ -114,6 +114,7 @@ File::File(File&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)),
       replaced_(std::move(o.replaced_)),
       temp_(std::move(o.temp_)),
+      lock_(std::move(o.lock_)),
       record_size_(o.record_size_),
       position_(o.position_),
       ok_(o.ok_) {
@@ -127,6 +128,7 @@ File& File::operator=(File&& o) noexcept {
         fd_ = std::exchange(o.fd_, -1);
         replaced_ = std::exchange(o.replaced_, {});
         temp_ = std::exchange(o.temp_, {});
+        lock_ = std::move(o.lock_);
         record_size_ = o.record_size_;
         position_ = o.position_;
         ok_ = o.ok_;
@@ -252,8 +254,13 @@ bool File::OpenReplacement(const std::string& path) {
     // would need only the directory's permission. No write bit at all counts as read-only even
     // for the superuser, as the read-only attribute did.
     if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    auto lock = std::make_shared<internal::DirectoryLock>(internal::DirectoryOf(path));
+    if (!lock->locked()) return false;
+    std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());  // with the lock held, only a dead writer's leftover
+    int fd;
+    do fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     if (st.st_uid != geteuid() || st.st_gid != getegid()) {
         // Keep the owner where we may (as root); before fchmod, which a change of owner would undo.
@@ -267,6 +274,7 @@ bool File::OpenReplacement(const std::string& path) {
     fd_ = fd;
     replaced_ = path;
     temp_ = std::move(temp);
+    lock_ = std::move(lock);
     ok_ = true;
     return true;
 }
@@ -288,6 +296,7 @@ bool File::Commit() {
     }
     replaced_.clear();
     temp_.clear();
+    lock_.reset();
     if (!done) ok_ = false;
     return done;
 }
@@ -301,6 +310,7 @@ bool File::Close() {
         ::unlink(temp_.c_str());
         replaced_.clear();
         temp_.clear();
+        lock_.reset();
     }
     if (closed) return true;
     return ok_ = false;

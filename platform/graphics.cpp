@@ -47,6 +47,7 @@ struct Graphics {
     bool user_pattern = false;
     uint16_t pattern = kSolid;
     uint64_t generation = 0;
+    uint8_t text_cells[kColumns * kRows] = {};
 };
 
 Graphics g;
@@ -74,7 +75,12 @@ void ResetDrawingState() {
     FullScreenView();
 }
 
+void BlankTextCells() {
+    std::fill(std::begin(g.text_cells), std::end(g.text_cells), ' ');
+}
+
 void SetMode(const ModeInfo& mode) {
+    BlankTextCells();
     g.mode = mode;
     g.pixels.assign(static_cast<std::size_t>(mode.width) * mode.height, 0);
 }
@@ -117,12 +123,24 @@ void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern) 
     const int64_t lo = x_major ? g.clip_x1 : g.clip_y1, hi = x_major ? g.clip_x2 : g.clip_y2;
     const int64_t i0 = std::max<int64_t>(0, lo - a0), i1 = std::min<int64_t>(n, hi - a0);
     const auto colour = static_cast<uint8_t>(g.colour);
+    if (x_major && dm == 0 && pattern == kSolid) {
+        // A solid horizontal run, the commonest line of text cells and filled shapes.
+        if (b0 < g.clip_y1 || b0 > g.clip_y2 || i0 > i1) return;
+        std::fill_n(
+            &g.pixels[static_cast<std::size_t>(b0) * g.mode.width + static_cast<std::size_t>(a0 + i0)],
+            i1 - i0 + 1, colour);
+        return;
+    }
+    // Coordinates come from 32-bit ints plus the viewport, so the product may need 67 bits;
+    // lines of screen size need no more than 64.
+    const bool narrow = n < (int64_t{1} << 30) && dm < (int64_t{1} << 30);
     for (int64_t i = i0; i <= i1; ++i) {
         const int64_t k = swapped ? n - i : i;
         if (!(pattern & (0x8000u >> (k & 15)))) continue;
-        // Coordinates come from 32-bit ints plus the viewport, so the product may need 67 bits.
-        const int64_t b =
-            n == 0 ? b0 : b0 + step * static_cast<int64_t>((Wide{2} * i * dm + n) / (Wide{2} * n));
+        int64_t b = b0;
+        if (n != 0 && dm != 0)
+            b += step * (narrow ? (2 * i * dm + n) / (2 * n)
+                                : static_cast<int64_t>((Wide{2} * i * dm + n) / (Wide{2} * n)));
         if (x_major)
             Plot(a0 + i, b, colour);
         else
@@ -310,6 +328,7 @@ ViewPort GetViewSettings() {
 void ClearDevice() {
     if (!g.active) return;
     std::fill(g.pixels.begin(), g.pixels.end(), 0);
+    BlankTextCells();
     FullScreenView();
     Changed();
 }
@@ -430,6 +449,10 @@ void PutImage(int x, int y, const void* buffer) {
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) Plot(ax + col, ay + row, static_cast<uint8_t>(*in++ & kMaxColour));
     Changed();
+}
+
+uint8_t* GraphicsTextCells() {
+    return g.text_cells;
 }
 
 const uint8_t* GraphicsPixels() {

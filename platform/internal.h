@@ -27,7 +27,9 @@ namespace platform::internal {
 // An exclusive lock on a directory, held by every writer of a new file in it for as long as
 // the new file has its temporary name, so writers of several instances take turns and a
 // temporary file found while holding the lock is a dead writer's leftover. The lock ends
-// with its holder (also when the process is killed).
+// with its holder (also when the process is killed). A thread that already holds a
+// directory's lock may take it again (a whole new file filled through replacements of its
+// own): the inner lock then is the outer one.
 class DirectoryLock {
   public:
     // Waits up to 10 s for another holder; locked() tells whether the lock was had.
@@ -40,6 +42,8 @@ class DirectoryLock {
   private:
     int fd_ = -1;
     bool locked_ = false;
+    bool nested_ = false;
+    unsigned long long device_ = 0, inode_ = 0;
 };
 
 // The program's path from what /proc/self/exe names: once the program file has been replaced

@@ -51,6 +51,11 @@ bool KeyPressed() {
 }
 
 uint8_t ReadKey() {
+    if (const TextDevice* device = CurrentTextDevice()) return device->read();
+    return ReadKeyDirect();
+}
+
+uint8_t ReadKeyDirect() {
     if (k.scan_pending) {
         k.scan_pending = false;
         return k.pending_scan;
@@ -69,6 +74,13 @@ uint8_t ReadKey() {
         k.scan_pending = true;
     }
     return key.character;
+}
+
+void WaitForKey() {
+    while (!k.scan_pending && k.count == 0) {
+        internal::ServicePoll(PollKind::kKeyWait, 0);
+        if (k.count == 0 && internal::CurrentFrontend() == nullptr) throw StopRun{3};
+    }
 }
 
 void SetTypematic(uint8_t rate, uint8_t delay) {

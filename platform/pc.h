@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +113,22 @@ CursorState Cursor();
 void SetBlink(bool enabled);
 bool BlinkEnabled();
 
+// The current text device. While the program has one installed (the graphics screen's text
+// grid while a graphics mode is on), the text library writes and reads through it and text
+// memory stays untouched: WriteChar, WriteText and WriteLine hand every character to write,
+// ReadKey takes its key from read, ClearArea calls clear, GotoXY, WhereX and WhereY use the
+// device's position, and ClearToEol, InsertLine and DeleteLine change nothing.
+struct TextDevice {
+    void (*write)(uint8_t ch);
+    uint8_t (*read)();  // a key in ReadKey's form: an extended key as 0, then its scan code
+    void (*clear)();
+    void (*go_to)(int x, int y);
+    int (*where_x)();
+    int (*where_y)();
+};
+void SetTextDevice(const TextDevice* device);  // nullptr: the text screen again
+const TextDevice* CurrentTextDevice();         // nullptr while the text screen is current
+
 // ---------------------------------------------------------------------------------
 // Keyboard
 // ---------------------------------------------------------------------------------
@@ -120,8 +137,13 @@ bool BlinkEnabled();
 bool KeyPressed();
 
 // Poll point. Waits for a key: an ordinary key gives its character; an extended key gives 0,
-// and its scan code on the next call.
+// and its scan code on the next call. Reads through the current text device when there is one.
 uint8_t ReadKey();
+// The keyboard's own read beneath any text device (what a device's read routine calls).
+uint8_t ReadKeyDirect();
+// Poll point. Returns once a key is waiting, without taking it: what a loop that would only
+// poll KeyPressed until a key comes calls instead.
+void WaitForKey();
 
 // Keyboard repeat: rate code 0 (30/s) .. 31 (2/s), delay code 0..3 (250..1000 ms).
 void SetTypematic(uint8_t rate, uint8_t delay);
@@ -216,6 +238,9 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
 // the path itself stays untouched until Commit() puts the new file, flushed to the disk, in
 // its place with one rename. Closing without Commit() removes the new file. So a file
 // rewritten this way is, after any interruption, either wholly the old one or wholly the new.
+// The new file has the fixed name path + ".tmp" and the directory stays locked while it
+// exists, so writers of several instances take turns and a killed writer's leftover is
+// removed by the next one instead of piling up.
 class File {
   public:
     enum class Mode { kRead, kReadWrite, kCreate, kReplace };  // kCreate makes it new and empty
@@ -245,8 +270,9 @@ class File {
     bool OpenReplacement(const std::string& path);
 
     int fd_ = -1;
-    std::string replaced_;  // kReplace: the path the new file is to take
-    std::string temp_;      // kReplace: the new file's own path until Commit
+    std::string replaced_;        // kReplace: the path the new file is to take
+    std::string temp_;            // kReplace: the new file's own path until Commit
+    std::shared_ptr<void> lock_;  // kReplace: the directory's lock until Commit or Close
     std::size_t record_size_ = 1;
     int64_t position_ = 0;
     bool ok_ = true;
@@ -361,6 +387,11 @@ int GetX();
 int GetY();
 // Text with the 8 x 8 font at the current position (left-top), in the drawing colour; advances x.
 void OutText(std::string_view cp437);
+
+// The characters the program's graphics text device last wrote at each cell of its 80 x 25
+// grid (kColumns * kRows bytes, row by row; a blank where nothing was written or a cell was
+// erased). The device keeps it; InitGraph and ClearDevice blank it.
+uint8_t* GraphicsTextCells();
 
 // Image save and restore in copy mode. ImageSize is 4 header bytes plus the pixels; 0 when
 // the area is larger than 64 KB, as the PC's library refuses it.

@@ -23,6 +23,7 @@ struct Text {
     int x = 1, y = 1;  // cursor, relative to the area
     uint8_t cursor_start = 6, cursor_end = 7;
     bool blink = true;
+    const TextDevice* device = nullptr;
 };
 
 Text t;
@@ -90,6 +91,7 @@ namespace internal {
 void ResetText(bool mono) {
     t.start_mode = mono ? kModeMono : kModeColour;
     t.blink = true;
+    t.device = nullptr;
     SetTextMode(t.start_mode);
 }
 
@@ -138,17 +140,26 @@ TextRect TextArea() {
     return t.area;
 }
 
+void SetTextDevice(const TextDevice* device) {
+    t.device = device;
+}
+
+const TextDevice* CurrentTextDevice() {
+    return t.device;
+}
+
 void GotoXY(int x, int y) {
+    if (t.device) return t.device->go_to(x, y);
     if (x < 1 || y < 1 || x > AreaWidth() || y > AreaHeight()) return;
     t.x = x;
     t.y = y;
 }
 
 int WhereX() {
-    return t.x;
+    return t.device ? t.device->where_x() : t.x;
 }
 int WhereY() {
-    return t.y;
+    return t.device ? t.device->where_y() : t.y;
 }
 
 namespace {
@@ -168,6 +179,7 @@ void PutGlyph(uint8_t ch) {
 }  // namespace
 
 void WriteChar(uint8_t ch) {
+    if (t.device) return t.device->write(ch);
     switch (ch) {
         case '\r':
             t.x = 1;
@@ -202,19 +214,23 @@ void WriteLine(std::string_view cp437) {
 }
 
 void ClearArea() {
+    if (t.device) return t.device->clear();
     for (int row = t.area.y1; row <= t.area.y2; ++row) BlankRow(row, t.area.x1, t.area.x2);
     t.x = t.y = 1;
 }
 
 void ClearToEol() {
+    if (t.device) return;
     BlankRow(t.area.y1 + t.y - 1, t.area.x1 + t.x - 1, t.area.x2);
 }
 
 void InsertLine() {
+    if (t.device) return;
     ScrollDown(t.area.y1 + t.y - 1, t.area.y2);
 }
 
 void DeleteLine() {
+    if (t.device) return;
     ScrollUp(t.area.y1 + t.y - 1, t.area.y2);
 }
 

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/pc.h"
@@ -20,15 +22,35 @@ namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(10);
 
+struct HeldDirectory {
+    unsigned long long device, inode;
+};
+// The directories this thread holds locked: a lock is per open file, so taking it a second
+// time through another descriptor would wait for ourselves.
+thread_local std::vector<HeldDirectory> held;
+
 }  // namespace
 
 DirectoryLock::DirectoryLock(const std::string& dir) {
     fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    for (const HeldDirectory& h : held) {
+        if (h.device == device_ && h.inode == inode_) {
+            close(fd_);
+            fd_ = -1;
+            nested_ = locked_ = true;
+            return;
+        }
+    }
     const auto give_up = std::chrono::steady_clock::now() + kLockWait;
     for (;;) {
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             locked_ = true;
+            held.push_back({device_, inode_});
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) return;
@@ -38,6 +60,14 @@ DirectoryLock::DirectoryLock(const std::string& dir) {
 }
 
 DirectoryLock::~DirectoryLock() {
+    if (locked_ && !nested_) {
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            if (it->device == device_ && it->inode == inode_) {
+                held.erase(it);
+                break;
+            }
+        }
+    }
     if (fd_ >= 0) close(fd_);  // also ends the lock
 }
 

@@ -9,18 +9,14 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8
-# Each target: its folder in the build, its name and its committed seed corpus.
-for spec in data:data:data/fuzz/corpus tui:help_file:tui/fuzz/corpus/help_file \
-            tui:text_file:tui/fuzz/corpus/text_file; do
-    dir=${spec%%:*}
-    rest=${spec#*:}
-    target=${rest%%:*}
-    seeds=${rest#*:}
-    work=build/fuzz/corpus/$target
-    findings=build/fuzz/findings/$target
+# Every target the build declares (orx_add_fuzz_target): its executable and its seed corpus.
+while read -r binary seeds; do
+    [ -n "$binary" ] || continue
+    name=$(basename "$binary")
+    work=build/fuzz/corpus/$name
+    findings=build/fuzz/findings/$name
     mkdir -p "$work" "$findings"
-    echo "== orx_${target}_fuzz for ${seconds} s"
-    ASAN_OPTIONS=detect_leaks=1 "build/fuzz/$dir/orx_${target}_fuzz" -max_total_time="$seconds" \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
-        "$work" "$seeds"
-done
+    echo "== $name for $seconds s"
+    "$binary" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$@" "$work" "$seeds" </dev/null
+done < build/fuzz/fuzz_targets.txt

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "chart/work_screen.h"
 #include "config/config.h"
 #include "config/files.h"
 #include "data/name_forms.h"
-#include "engine/calendar.h"
+#include "format/bios.h"
 #include "platform/pc.h"
 #include "shell/config_dialog.h"
 #include "tui/menu.h"
@@ -43,18 +44,17 @@ enum MainMenuItem : int8_t {
 void PrepareWorkScreenMoment() {
     ConfigRecord& config = *ConfigPointer();
     config.Moment = config.Location;
-    const platform::DateTime now = platform::LocalClock();
-    const engine::ClockReading clock{now.year, now.month, now.day, now.hour, now.minute, now.second};
-    config.Moment.JulianDay = util::ToReal48(engine::ClockJulianDay(clock));
+    config.Moment.JulianDay = util::ToReal48(format::ClockJulianDay());
 }
 
 void Act(int8_t selection) {
     switch (selection) {
-        case kWorkScreen:
+        case kWorkScreen: {
             PrepareWorkScreenMoment();
-            // The graphics work screen (command key "T") joins here; until it exists the
-            // choice comes straight back to the menu.
+            char key = 'T';
+            chart::WorkScreen(key);
             break;
+        }
         case kLoadName:
             data::LoadName(ProgramFileName("ORX", ".KXN"), ConfigPointer()->Subject);
             break;

@@ -15,10 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "config/records.h"
+#include "data/names.h"
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "format/format.h"
+#include "platform/pc.h"
+#include "tools/chart_picture.h"
 #include "util/cp437.h"
+#include "util/real48.h"
 #include "util/text.h"
 #include "util/zone.h"
 
@@ -54,7 +59,14 @@ constexpr const char* kUsage =
     "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
     "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
+    "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
+    "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
     "  orx-chart --version\n"
+    "\n"
+    "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
+    "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
+    "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
+    "Zeitpunkt die des Radix selbst.\n"
     "\n"
     "JD ist ein Julianischer Tag in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
     "das Datum ein Tag der Jahre 1100 bis 3300. BREITE (Nord positiv, -65:59 bis 65:59: jenseits\n"
@@ -177,6 +189,10 @@ struct Request {
     int8_t zone = kUniversalTime;  // the zone the date line is shown in; Universal Time unless one was given
     std::optional<int> zoneMinutes;  // instead of a zone code: an offset such as +05:30, in minutes
     bool json = false;
+    std::optional<data::Birth> person;    // read from the names file
+    std::optional<std::string_view> png;  // draw the work screen into this file
+    int scale = 1;
+    double transit = 0;  // the second chart's moment, Universal Time
 };
 
 // "+05:30" for an offset in minutes.
@@ -300,43 +316,10 @@ void ParseZone(std::string_view text, Request& req) {
     throw BadInput{"unbekannte Zeitzone: \"" + std::string(text) + "\""};
 }
 
-Request ParseArguments(const std::vector<std::string_view>& args) {
-    std::optional<std::string_view> jd, lat, lon, houses, date, time, zone;
-    Request req;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if (a == "--json") {
-            req.json = true;
-            continue;
-        }
-        std::optional<std::string_view>* slot = a == "--jd"       ? &jd
-                                                : a == "--lat"    ? &lat
-                                                : a == "--lon"    ? &lon
-                                                : a == "--houses" ? &houses
-                                                : a == "--date"   ? &date
-                                                : a == "--time"   ? &time
-                                                : a == "--zone"   ? &zone
-                                                                  : nullptr;
-        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
-        if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
-        if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
-        *slot = args[++i];
-    }
-    if (!lat || !lon)
-        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
-    engine::Chart& c = req.chart;
-    c.latitude = ParseLatitude(*lat);
-    c.longitude = ParseLongitude(*lon);
-    c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
-    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
-    if (jd) {
-        c.moment = ParseJulianDay(*jd);
-        return req;
-    }
-    if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
-
+// A local date and time in the zone of the request (already parsed into req) at the request's
+// longitude, as a Julian day in Universal Time within the program's years.
+double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
     // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
-    const std::string_view d = *date;
     const bool bc = !d.empty() && d[0] == '-';
     const std::string_view body = d.substr(bc ? 1 : 0);
     const size_t p1 = body.find('-');
@@ -354,7 +337,6 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     const int year = bc ? -*y : *y;
     if (year < kFirstYear || year > kLastYear) throw BadInput{MomentRangeMessage(d)};
     // Time: HH:MM or HH:MM:SS, the seconds counted.
-    const std::string_view t = *time;
     std::optional<int> hh, mm, ss = 0;
     const size_t c1 = t.find(':');
     if (c1 != std::string_view::npos) {
@@ -366,8 +348,6 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
         throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein: \"" + std::string(t) + "\""};
     }
-    ParseZone(*zone, req);
-
     const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
     const double local = engine::DateToJulianDay(static_cast<int16_t>(year), static_cast<uint8_t>(*mo),
                                                  static_cast<uint8_t>(*dy), hours);
@@ -376,12 +356,136 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
     }
     // The local moment to Universal Time.
-    c.moment =
-        local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0 : util::ZoneOffsetDays(req.zone, c.longitude));
-    if (c.moment < kFirstMoment || c.moment > kLastMoment) {
-        throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(*zone))};
+    const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
+                                                   : util::ZoneOffsetDays(req.zone, req.chart.longitude));
+    if (moment < kFirstMoment || moment > kLastMoment) {
+        throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
     }
+    return moment;
+}
+
+// The person's Birth record by name from a names file.
+data::Birth FindPerson(std::string_view name, std::string_view file) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--name braucht einen Namen von 1 bis 23 Zeichen"};
+    const std::string path(file);
+    if (!platform::FileExists(path)) throw BadInput{"Namensdatei nicht gefunden: " + path};
+    data::Birth b{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
+    if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    const double jd = util::ToDouble(b.JulianDay), lat = util::ToDouble(b.Place.Latitude);
+    const double lon = util::ToDouble(b.Place.Longitude);
+    if (!(jd >= kFirstMoment && jd <= kLastMoment) || !(std::fabs(lat) <= kLatitudeLimit) ||
+        !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
+        throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
+    }
+    return b;
+}
+
+// The picture's options, after the person's: they need the person's zone and place.
+void ParsePictureOptions(Request& req, std::optional<std::string_view> png,
+                         std::optional<std::string_view> scale, std::optional<std::string_view> atJd,
+                         std::optional<std::string_view> atDate, std::optional<std::string_view> atTime,
+                         std::optional<std::string_view> zone) {
+    if (!png && (scale || atJd || atDate || atTime))
+        throw BadInput{"--scale, --at-jd, --at-date und --at-time nur mit --png"};
+    if (png && req.json) throw BadInput{"--png und --json schließen sich aus"};
+    req.png = png;
+    req.transit = req.chart.moment;
+    if (scale) {
+        const auto n = ParseInt(*scale);
+        if (!n || *n < 1 || *n > 8)
+            throw BadInput{"--scale muss 1 bis 8 sein: \"" + std::string(*scale) + "\""};
+        req.scale = *n;
+    }
+    if (atJd && (atDate || atTime)) throw BadInput{"--at-jd und --at-date/--at-time schließen sich aus"};
+    if (atJd) req.transit = ParseJulianDay(*atJd);
+    if (atDate || atTime) {
+        if (!atDate || !atTime) throw BadInput{"--at-date und --at-time gehören zusammen"};
+        req.transit = ParseLocalMoment(*atDate, *atTime, zone ? *zone : util::ZoneName(req.zone), req);
+    }
+}
+
+Request ParseArguments(const std::vector<std::string_view>& args) {
+    std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
+        name, names;
+    Request req;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--json") {
+            req.json = true;
+            continue;
+        }
+        std::optional<std::string_view>* slot = a == "--jd"        ? &jd
+                                                : a == "--lat"     ? &lat
+                                                : a == "--lon"     ? &lon
+                                                : a == "--houses"  ? &houses
+                                                : a == "--date"    ? &date
+                                                : a == "--time"    ? &time
+                                                : a == "--zone"    ? &zone
+                                                : a == "--png"     ? &png
+                                                : a == "--scale"   ? &scale
+                                                : a == "--at-jd"   ? &atJd
+                                                : a == "--at-date" ? &atDate
+                                                : a == "--at-time" ? &atTime
+                                                : a == "--name"    ? &name
+                                                : a == "--names"   ? &names
+                                                                   : nullptr;
+        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
+        if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
+        if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
+        *slot = args[++i];
+    }
+    engine::Chart& c = req.chart;
+    c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
+    if (name || names) {
+        if (!name || !names) throw BadInput{"--name und --names gehören zusammen"};
+        if (jd || date || time || zone || lat || lon)
+            throw BadInput{"--name schließt --jd, --date, --time, --zone, --lat und --lon aus"};
+        req.person = FindPerson(*name, *names);
+        c.latitude = util::ToDouble(req.person->Place.Latitude);
+        c.longitude = util::ToDouble(req.person->Place.Longitude);
+        c.moment = util::ToDouble(req.person->JulianDay);
+        req.zone = req.person->Zone;
+        ParsePictureOptions(req, png, scale, atJd, atDate, atTime, std::nullopt);
+        return req;
+    }
+    if (!lat || !lon)
+        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
+    c.latitude = ParseLatitude(*lat);
+    c.longitude = ParseLongitude(*lon);
+    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
+    if (jd) {
+        c.moment = ParseJulianDay(*jd);
+    } else {
+        if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
+        ParseZone(*zone, req);
+        c.moment = ParseLocalMoment(*date, *time, *zone, req);
+    }
+    ParsePictureOptions(req, png, scale, atJd, atDate, atTime, zone);
     return req;
+}
+
+// The work screen of the request as a picture file.
+int WritePicture(const Request& req) {
+    data::Birth subject{};
+    if (req.person) {
+        subject = *req.person;
+    } else {
+        subject.JulianDay = util::ToReal48(req.chart.moment);
+        // The panel names zones by their codes: a zone given as an offset is shown as Universal Time.
+        subject.Zone = req.zoneMinutes ? kUniversalTime : req.zone;
+        subject.Place.Latitude = util::ToReal48(req.chart.latitude);
+        subject.Place.Longitude = util::ToReal48(req.chart.longitude);
+    }
+    std::string error;
+    if (!tools::WriteChartPicture(subject, req.transit, req.chart.houseSystem, req.scale,
+                                  std::string(*req.png), error)) {
+        std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
+        return kExitReadWriteFailed;
+    }
+    return 0;
 }
 
 // --- The batch: lines in, one line of numbers per chart out ---
@@ -674,6 +778,7 @@ int main(int argc, char** argv) {
     try {
         if (std::find(args.begin(), args.end(), "--batch") != args.end()) return BatchFromArguments(args);
         Request req = ParseArguments(args);
+        if (req.png) return WritePicture(req);
         engine::ComputeChart(req.chart);
         if (req.json) {
             PrintJson(req);

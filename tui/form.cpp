@@ -40,13 +40,9 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
     return parts;
 }
 
-// Codes that the text screen takes as commands (bell, backspace, line feed, carriage return)
-// are shown as blanks, so a field never moves the cursor out of its row.
+// Control codes are shown as blanks, so a field never moves the cursor out of its row.
 void WriteValue(std::string_view value) {
-    for (char c : value) {
-        const auto code = static_cast<uint8_t>(c);
-        platform::WriteChar(code == 7 || code == 8 || code == 10 || code == 13 ? ' ' : code);
-    }
+    platform::WriteText(util::ControlsAsBlanks(value));
 }
 
 // The field's inverse bar from the input column to the window's edge, with its value.

@@ -325,6 +325,19 @@ TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) 
     EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 11, kSecond) << "the moment round-trips";
 }
 
+TEST_F(PersonForms, AFailedSaveStillMakesThePersonCurrent) {
+    std::ofstream(names_).close();
+    fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32767);  // full
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D");
+    fe.tones.clear();
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Name.str(), "Neu");
+    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+    EXPECT_TRUE(fe.tones.empty()) << "no message, no sound";
+    EXPECT_EQ(tui::WindowCount(), 1);
+}
+
 TEST_F(PersonForms, BlankMarkerTypedIntoTextFieldsIsABlank) {
     data::Birth current = Person("Vorher");
     TypeNameForm("Anna#Maria", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D", "a#b");
@@ -450,6 +463,16 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
         if (Row(r, 1, 80, fe.screens[0].data()).find("gefunden") != std::string::npos) shown = true;
     EXPECT_TRUE(shown);
     EXPECT_EQ(tui::WindowCount(), 1);
+}
+
+// A stored name may hold any byte: control codes show as blanks and keep the list in shape.
+TEST_F(PersonForms, ControlCodesInNamesShowAsBlanks) {
+    ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d"), false));
+    Enter();
+    ASSERT_TRUE(data::ChooseName(names_, 0));
+    ASSERT_EQ(fe.screens.size(), 1u);
+    EXPECT_EQ(Highlighted(fe.screens[0]), "Ab      ");
+    EXPECT_EQ(WindowRows(fe.screens[0], tui::TopWindowX(), tui::TopWindowY()), 1);
 }
 
 // Records written by anything else: a zone code outside the table and a moment far outside

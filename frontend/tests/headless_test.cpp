@@ -143,6 +143,22 @@ TEST_F(HeadlessTest, SnapshotAfterAKeyShowsWhatTheKeyDid) {
     EXPECT_EQ(ReadText(dir_ / "after.txt").substr(0, 3), "   ");
 }
 
+// A loop that takes every waiting key and then acts on them: the snapshot after a burst waits
+// for its next test, as after a single key.
+TEST_F(HeadlessTest, SnapshotAfterABurstShowsWhatItsKeysDid) {
+    Start("<burst>ab</burst><snap after>");
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    EXPECT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), 'b');
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_FALSE(Exists("after.txt")) << "the keys are read, not yet acted on";
+    platform::WriteText("ab done");
+    EXPECT_FALSE(platform::KeyPressed());
+    ASSERT_TRUE(Exists("after.txt"));
+    EXPECT_EQ(ReadText(dir_ / "after.txt").substr(0, 7), "ab done");
+}
+
 TEST_F(HeadlessTest, BurstFillsTheBufferAndContinuesWhenThereIsRoom) {
     Start("<burst>abcdefghijklmnopqrst</burst>z");
     ASSERT_TRUE(platform::KeyPressed());
@@ -162,6 +178,9 @@ TEST_F(HeadlessTest, SnapshotWaitsUntilThePreviousKeyWasRead) {
     EXPECT_TRUE(platform::KeyPressed());
     EXPECT_FALSE(Exists("after-x.txt"));  // x is not handled yet
     EXPECT_EQ(platform::ReadKey(), 'x');
+    // A loop that handles every waiting key tests once more before it draws what they did.
+    EXPECT_FALSE(platform::KeyPressed());
+    EXPECT_FALSE(Exists("after-x.txt"));
     platform::WriteText("handled x");
     EXPECT_FALSE(platform::KeyPressed());
     ASSERT_TRUE(Exists("after-x.txt"));

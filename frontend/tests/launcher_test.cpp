@@ -238,6 +238,7 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
         {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur mit --frontend headless"},
         {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
         {{"--frontend", "sdl", "--sound-log", "tones.txt"}, "--sound-log gilt nur mit --frontend headless"},
+        {{"--keys", "-", "--sound-log", "missing/tones.txt"}, "Tonprotokoll missing/tones.txt"},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(ORX_EXECUTABLE, c.args);
@@ -266,8 +267,8 @@ TEST_F(LauncherTest, HelpAndVersion) {
     const RunResult help = Run(ORX_EXECUTABLE, {"--help"});
     EXPECT_EQ(help.exit_code, 0);
     for (const char* name :
-         {"--frontend", "--keys", "--snap-dir", "--clock", "--lpt1", "--lpt2", "--adapter", "--heap",
-          "--disk-free", "--mono", "--scale", "--fullscreen", "--help", "--version"})
+         {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1", "--lpt2", "--adapter",
+          "--heap", "--disk-free", "--mono", "--scale", "--fullscreen", "--help", "--version"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
     // German, like everything the program says, and in lines a terminal shows whole.
     EXPECT_EQ(help.out.rfind("Aufruf: orx [OPTION]...\n", 0), 0u) << help.out;

@@ -2,9 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -212,6 +216,44 @@ TEST_F(Files, ReplacementTakesThePlaceOnlyWhenCommitted) {
     EXPECT_FALSE(none.Open(dir / "missing", File::Mode::kReplace, 1));
     EXPECT_FALSE(none.Open(dir.path(), File::Mode::kReplace, 1));
     EXPECT_FALSE(none.Commit());
+}
+
+// Replacements take turns through the directory's lock, under one fixed temporary name: a
+// killed writer's leftover is cleared by the next writer instead of piling up.
+TEST_F(Files, ReplacementsTakeTurnsAndClearADeadWritersLeftover) {
+    const std::string path = dir / "names.bin";
+    WriteWholeFile(path, "old");
+    WriteWholeFile(path + ".tmp", "left by a killed writer");
+    for (const char* contents : {"one", "two"}) {
+        File f;
+        ASSERT_TRUE(f.Open(path, File::Mode::kReplace, 1));
+        ASSERT_TRUE(f.Write(contents, 3));
+        ASSERT_TRUE(f.Commit());
+        EXPECT_EQ(ReadWholeFile(path), contents);
+        EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    }
+
+    // Another writer holds the directory: the replacement waits for it and leaves its file alone.
+    std::atomic<bool> holding = false;
+    std::thread other([&] {
+        internal::DirectoryLock lock(dir.path());
+        ASSERT_TRUE(lock.locked());
+        WriteWholeFile(dir / "orx.tmp", "another writer's");
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(ReadWholeFile(dir / "orx.tmp"), "another writer's");
+        std::filesystem::remove(dir / "orx.tmp");
+    });
+    while (!holding) std::this_thread::yield();
+    File f;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(f.Open(path, File::Mode::kReplace, 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    other.join();
+    ASSERT_TRUE(f.Write("new", 3));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST_F(Files, ProgramPathAndDirectory) {

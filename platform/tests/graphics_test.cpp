@@ -367,6 +367,8 @@ TEST_F(Graphics, ViewPortIsRelativeAndClips) {
     platform::PutPixel(-1, 5, 15);
     platform::Line(-1000000, 10, 1000000, 10);
     platform::Line(10, -2000000000, 10, 2000000000);
+    platform::Line(-20, -5, 300, -5);    // a horizontal run above the viewport
+    platform::Line(300, 120, 250, 120);  // and one right of it
     const PointSet s = Drawn();
     EXPECT_FALSE(s.empty());
     for (auto [x, y] : s) EXPECT_TRUE(x >= 100 && x <= 199 && y >= 50 && y <= 149) << x << "," << y;

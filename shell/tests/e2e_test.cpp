@@ -390,7 +390,7 @@ TEST_F(Orx, F1ShowsTheMainMenusHelpTopicAndTheMenuWaitsAgain) {
 // "A" takes the work screen's path: the moment slot becomes the location at the clock's time,
 // which the exit saves.
 TEST_F(Orx, WorkScreenChoiceSetsTheMomentFromTheClock) {
-    ASSERT_EQ(Run("A<snap back>Q", "--clock 2001-02-03T04:05:06"), 0) << Output();
+    ASSERT_EQ(Run("A<Esc><snap back>Q", "--clock 2001-02-03T04:05:06"), 0) << Output();
     EXPECT_EQ(HighlightedItem(Snap("back")), 2);
     const auto saved = SavedRecord();
     ASSERT_TRUE(saved.has_value());
@@ -427,6 +427,122 @@ TEST_F(Orx, FreeSpaceWarningsLeadToTheMenuAndTheLoweredThresholdIsKept) {
     ASSERT_EQ(Run("<snap calm>Q", "--disk-free 25000"), 0) << Output();
     EXPECT_FALSE(Snap("calm").Contains("Achtung"));
     EXPECT_EQ(HighlightedItem(Snap("calm")), 7);
+}
+
+// The work screen's panel as the graphics text grid of its snapshots shows it: the date line
+// at column 57 of row 24 and the step marker in row 25.
+std::string DateLine(const Screen& s) {
+    return s.At(24, 57, 22);
+}
+int MarkerColumn(const Screen& s) {
+    const std::size_t at = s.rows.at(24).find('^');
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+constexpr const char* kClock = "--clock 2026-12-22T10:00:00";
+
+TEST_F(Orx, WorkScreenShowsTheClocksMomentAndEscRestoresTheMenu) {
+    // The menu as any action leaves it (highlight on the work screen), then the work screen.
+    ASSERT_EQ(Run("A<Esc><snap menu>A<snap ws><Esc><snap back>Q", kClock), 0) << Output();
+    const Screen ws = Snap("ws");
+    EXPECT_EQ(ws.At(2, 57, 14), "Max Mustermann");
+    EXPECT_EQ(ws.At(6, 58, 10), "\x7F Placidus");
+    EXPECT_EQ(ws.At(22, 57, 8), "Standort");
+    EXPECT_EQ(ws.At(23, 57, 11), "Melsungen/D");
+    EXPECT_EQ(DateLine(ws), "2026/12/22 - 10:00 MEZ");
+    EXPECT_EQ(MarkerColumn(ws), 57 + 9) << "under the day's units digit";
+    EXPECT_NE(ws.At(9, 60, 5), "     ") << "the life points are shown";
+    EXPECT_NE(ws.At(10, 60, 5), "     ") << "the natal table";
+    EXPECT_NE(ws.At(10, 74, 5), "     ") << "the second chart's table";
+    EXPECT_EQ(Snap("back"), Snap("menu"));
+    EXPECT_EQ(HighlightedItem(Snap("back")), 2);
+}
+
+TEST_F(Orx, WorkScreenStepsAndTheirMarker) {
+    ASSERT_EQ(Run("A<Up><snap up><Right><Right><Right><Right><snap minute><Right><snap millennium>"
+                  "<Left><snap minute2><Down><snap back1>Y<snap clock><Esc>Q",
+                  kClock),
+              0)
+        << Output();
+    EXPECT_EQ(DateLine(Snap("up")), "2026/12/23 - 10:00 MEZ");
+    EXPECT_EQ(MarkerColumn(Snap("minute")), 57 + 17);
+    EXPECT_EQ(MarkerColumn(Snap("millennium")), 57) << "Right from the minute wraps to 1000 years";
+    EXPECT_EQ(DateLine(Snap("millennium")), "2026/12/23 - 10:00 MEZ") << "a step change keeps the moment";
+    EXPECT_EQ(MarkerColumn(Snap("minute2")), 57 + 17);
+    EXPECT_EQ(DateLine(Snap("back1")), "2026/12/23 -  9:59 MEZ");
+    EXPECT_EQ(DateLine(Snap("clock")), "2026/12/22 - 10:00 MEZ") << "Y goes back to the clock";
+    EXPECT_EQ(MarkerColumn(Snap("clock")), 57 + 17) << "and keeps the step";
+}
+
+TEST_F(Orx, WorkScreenMomentsOutsideTheYears1100To3301JumpBackToTheClock) {
+    ASSERT_EQ(Run("A<Left><Left><Left><Left><Left><Left><Left><snap k><Down><snap down><Up><snap up1>"
+                  "<Up><snap up2><Esc>Q",
+                  kClock),
+              0)
+        << Output();
+    EXPECT_EQ(MarkerColumn(Snap("k")), 57);
+    EXPECT_EQ(DateLine(Snap("down")), "2026/12/22 - 10:00 MEZ") << "1026 lies below the limit";
+    EXPECT_EQ(DateLine(Snap("up1")).substr(0, 5), "3026/");
+    EXPECT_EQ(DateLine(Snap("up2")), "2026/12/22 - 10:00 MEZ") << "4026 lies above it";
+}
+
+TEST_F(Orx, WorkScreenTypedAheadCursorKeysStepTogether) {
+    ASSERT_EQ(Run("A<burst><Up><Up><Up><Right><Down></burst><snap ahead><Esc>Q", kClock), 0) << Output();
+    EXPECT_EQ(DateLine(Snap("ahead")), "2026/12/25 -  2:00 MEZ");
+    EXPECT_EQ(MarkerColumn(Snap("ahead")), 57 + 13);
+}
+
+TEST_F(Orx, WorkScreenLifePointsAndAspectDiscSwitch) {
+    ASSERT_EQ(Run("A<snap on>E<snap off>E<snap on2>+<snap nodisc>+<snap disc>++<snap disc2><Esc>Q", kClock),
+              0)
+        << Output();
+    EXPECT_NE(Snap("on").At(9, 57, 22), std::string(22, ' '));
+    EXPECT_EQ(Snap("off").At(9, 57, 22), std::string(22, ' '));
+    EXPECT_EQ(Snap("on2").At(9, 57, 22), Snap("on").At(9, 57, 22));
+    // Without the disc the screen is rebuilt; with it again the disc lies on top, the same
+    // every time.
+    const Bytes disc = ReadBytes(snaps_ / "disc.png"), nodisc = ReadBytes(snaps_ / "nodisc.png");
+    ASSERT_FALSE(disc.empty());
+    EXPECT_NE(nodisc, disc);
+    EXPECT_NE(ReadBytes(snaps_ / "on2.png"), nodisc);
+    EXPECT_EQ(ReadBytes(snaps_ / "disc2.png"), disc);
+    EXPECT_EQ(Snap("nodisc").rows, Snap("on2").rows);
+    // The switch is saved with the configuration.
+    ASSERT_EQ(Run("A+<Esc>Q", kClock), 0) << Output();
+    const auto saved = SavedRecord();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->ShowAspects, 0);
+}
+
+TEST_F(Orx, WorkScreenHelpBoxTakesTheNextKey) {
+    ASSERT_EQ(Run("A<snap ws><F1><snap help><Up><snap after><F1><Esc><snap menu>Q", kClock), 0) << Output();
+    EXPECT_TRUE(Snap("help").Contains(" ESC: Ende  F1: Hilfe")) << "the first F1 shows the box";
+    EXPECT_TRUE(Snap("help").Contains(" Cursor: Datum einst. "));
+    EXPECT_EQ(DateLine(Snap("help")), "2026/12/22 - 10:00 MEZ");
+    EXPECT_FALSE(Snap("after").Contains("ESC: Ende"));
+    EXPECT_EQ(DateLine(Snap("after")), "2026/12/23 - 10:00 MEZ") << "Up in the box closes it and steps";
+    EXPECT_EQ(ReadBytes(snaps_ / "after.png").size() > 0, true);
+    EXPECT_EQ(HighlightedItem(Snap("menu")), 2) << "Esc in the box closes it and leaves the screen";
+}
+
+TEST_F(Orx, WorkScreenOnEgaKeepsTheGrid) {
+    ASSERT_EQ(Run("A<snap ws><Up><snap up><Esc>Q", std::string(kClock) + " --adapter ega"), 0) << Output();
+    EXPECT_EQ(DateLine(Snap("ws")), "2026/12/22 - 10:00 MEZ");
+    EXPECT_EQ(MarkerColumn(Snap("ws")), 57 + 9);
+    EXPECT_EQ(Snap("ws").At(2, 57, 14), "Max Mustermann");
+    EXPECT_EQ(DateLine(Snap("up")), "2026/12/23 - 10:00 MEZ");
+}
+
+TEST_F(Orx, WorkScreenPrintKeyClearsTheDiscOnceAndPrints) {
+    ASSERT_EQ(Run("A<snap ws><PrtSc><snap printed><PrtSc><snap again><Esc>Q",
+                  std::string(kClock) + " --lpt1 " + (root_ / "lpt1.prn").string()),
+              0)
+        << Output();
+    const Bytes once = ReadBytes(root_ / "lpt1.prn");
+    EXPECT_GT(once.size(), 10000u) << "a page of bit image";
+    EXPECT_NE(ReadBytes(snaps_ / "printed.png"), ReadBytes(snaps_ / "ws.png"))
+        << "the disc's fill is cleared";
+    EXPECT_EQ(ReadBytes(snaps_ / "again.png"), ReadBytes(snaps_ / "printed.png")) << "only once per drawing";
 }
 
 // ---------------------------------------------------------------------------------
@@ -763,6 +879,45 @@ TEST_F(Orx, ControlCodesInTheProgramDirectoryReachNoTerminal) {
     EXPECT_NE(err.find("ORX.DOC nicht gefunden"), std::string::npos) << err;
     for (char b : err) EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20 && b != '\n') << static_cast<int>(b);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A stop signal while the work screen is open: graphics mode is left, the settings saved.
+TEST_F(Orx, StopSignalOnTheWorkScreenEndsTheRunInOrder) {
+    ASSERT_EQ(Run("Q"), 0) << Output();
+    const fs::path keys = root_ / "long.txt";
+    std::ofstream(keys) << "A<snap started>" << std::string(200'000, 'z');
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    Child c = Spawn(
+        Program(), {"--keys", keys.string(), "--snap-dir", snaps_.string(), "--clock", "2026-12-22T10:00:00"},
+        root_);
+    // The picture is written last of a snapshot's three files.
+    while (!fs::exists(snaps_ / "started.png") && c.Running()) usleep(1000);
+    usleep(100 * 1000);
+    EXPECT_EQ(DateLine(Snap("started")), "2026/12/22 - 10:00 MEZ") << "the work screen was open";
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(c.Wait(), 0);
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the settings were saved";
+    EXPECT_FALSE(fs::exists(snaps_ / "end.txt"));
+}
+
+// Of the keys typed ahead only the last one of a pass counts as the command; cursor keys all
+// act on the moment and the step, and one last makes the pass carry no command.
+TEST_F(Orx, WorkScreenTypedAheadCommandsOnlyTheLastCounts) {
+    ASSERT_EQ(Run("A<Up><burst>EY</burst><snap ey><Up><burst>YE</burst><snap ye><burst>E<Down></burst>"
+                  "<snap eup><Esc>Q",
+                  kClock),
+              0)
+        << Output();
+    const std::string blank(22, ' ');
+    EXPECT_EQ(DateLine(Snap("ey")), "2026/12/22 - 10:00 MEZ") << "Y came last";
+    EXPECT_NE(Snap("ey").At(9, 57, 22), blank) << "E was overridden";
+    EXPECT_EQ(DateLine(Snap("ye")), "2026/12/23 - 10:00 MEZ") << "Y was overridden";
+    EXPECT_EQ(Snap("ye").At(9, 57, 22), blank) << "E came last";
+    EXPECT_EQ(DateLine(Snap("eup")), "2026/12/22 - 10:00 MEZ") << "Down acted";
+    EXPECT_EQ(Snap("eup").At(9, 57, 22), blank) << "E did not, with Down last";
 }
 
 }  // namespace

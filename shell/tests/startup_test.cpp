@@ -181,8 +181,9 @@ TEST_F(Startup, EscEndsLikeQuit) {
 // With less free space than the threshold, each check warns and halves the threshold plus
 // 10000; below 20000 bytes every pass warns twice. The lowered threshold is saved.
 TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
-    // 25000 bytes: two warnings in the first pass (32767, 26383), none after (23191).
-    Start("\r\rA\rA\rQ", 25000);
+    // 25000 bytes: two warnings in the first pass (32767, 26383), none after (23191). The
+    // work screen ("A", or Enter on it), left with Esc, makes a pass each.
+    Start("\r\rA\033\r\033A\033\r\033Q", 25000);
     EXPECT_EQ(shell::ProgramEntry(), 0);
     EXPECT_EQ(typist_->left(), 0u);
     EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 23191);
@@ -198,7 +199,7 @@ TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
 
     // Starting from that threshold, 15000 bytes warn twice per pass.
     *shell::ConfigPointer() = saved_;
-    Start("\r\rA\r\rQ", 15000);
+    Start("\r\rA\033\r\rQ", 15000);
     shell::ConfigPointer()->DiskFreeThreshold.set(23191);
     EXPECT_EQ(shell::ProgramEntry(), 0);
     EXPECT_EQ(typist_->left(), 0u);

@@ -1,0 +1,48 @@
+// Aspects, the significant angles between two chart points, and the aspect disc in the
+// middle of the wheel with one coloured line for every aspect of the natal chart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/chart.h"
+
+namespace chart {
+
+inline constexpr int kAspectCount = 11;
+inline constexpr uint8_t NoAspect = 255;
+
+// The eleven aspects, numbered 1..11 in the order they are tested (entry 0 is unused).
+struct AspectTable {
+    std::array<std::string_view, kAspectCount + 1> Names;
+    std::array<uint8_t, kAspectCount + 1> Angles;  // exact angle in whole degrees
+    std::array<uint16_t, kAspectCount + 1>
+        Colours;  // palette numbers; moved off the disc and background colours
+    std::array<uint16_t, kAspectCount + 1> Patterns;  // line patterns, all solid
+};
+extern AspectTable Aspects;
+
+// The aspect between points k and l (1..13) at longitudes l1 and l2, or NoAspect.
+// aspectOrbs[0] is the base orb in degrees, aspectOrbs[1..11] the aspects' percentages;
+// bodyOrbs[0..12] the points' percentages, the larger of the two applies.
+uint8_t FindAspect(double l1, double l2, int k, int l, const uint8_t (&aspectOrbs)[12],
+                   const uint8_t (&bodyOrbs)[13]);
+
+// The disc and its lines for the natal chart: the disc's radius is 5/8 of ringRadius. With
+// withDisc the disc is filled and the print-screen hook installed, which clears the fill
+// before the screen is printed.
+void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ringRadius, double yScale,
+                    bool withDisc);
+
+// Removes the print-screen hook, putting back the handler found when it was installed.
+void UnhookAspectDisc();
+
+// The handler on the print-screen interrupt while the disc is shown: turns the disc's fill
+// into background colour, outlines the disc, removes itself and passes the interrupt on.
+void AspectDiscPrintHook();
+
+// The disc's fill colour of the last drawing.
+int DiscColour();
+
+}  // namespace chart

@@ -1,0 +1,88 @@
+// One step of the moment on the work screen (an Up key: the second chart recomputed and
+// redrawn incrementally, its table and the life points rewritten) against a full redraw of
+// the screen, and their ratio in the same run. Goal: a step at most 0.5 ms and at most a
+// tenth of a full redraw.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "chart/graphics_text.h"
+#include "chart/tables.h"
+#include "chart/work_screen.h"
+#include "config/config.h"
+#include "platform/host.h"
+#include "util/real48.h"
+
+namespace {
+
+chart::WorkScreenCharts OpenScreen() {
+    platform::InitMachine({});
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    int16_t driver = 0, mode = 0;
+    platform::DetectGraph(driver, mode);
+    chart::EnterGraphics(driver, mode, "");
+    chart::SetUpWorkScreenGraphics();
+    chart::WorkScreenCharts charts;
+    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
+    chart::RebuildWorkScreen();
+    chart::FullRedraw(charts, config.Subject, config.Moment);
+    chart::RedrawSecondChart(charts);
+    return charts;
+}
+
+void BM_TransitStep(benchmark::State& state) {
+    chart::WorkScreenCharts charts = OpenScreen();
+    for (auto _ : state) {
+        charts.MomentShown += chart::Step;
+        chart::ShowMomentLine(57, 24, chart::StepIndex, charts.MomentShown);
+        chart::RedrawSecondChart(charts);
+        benchmark::DoNotOptimize(platform::GraphicsPixels());
+    }
+    chart::LeaveGraphics();
+}
+BENCHMARK(BM_TransitStep)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRedraw(benchmark::State& state) {
+    chart::WorkScreenCharts charts = OpenScreen();
+    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    for (auto _ : state) {
+        chart::RebuildWorkScreen();
+        chart::FullRedraw(charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(charts);
+        benchmark::DoNotOptimize(platform::GraphicsPixels());
+    }
+    chart::LeaveGraphics();
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e-6;
+    }
+    std::map<std::string, double> seconds;  // in the unit above, microseconds, scaled to seconds
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto step = reporter.seconds.find("BM_TransitStep"), full = reporter.seconds.find("BM_FullRedraw");
+    if (step != reporter.seconds.end() && full != reporter.seconds.end()) {
+        std::printf(
+            "one step: %.3f ms (goal at most 0.5 ms); full redraw: %.3f ms; step / full = %.3f (goal at "
+            "most 0.1)\n",
+            step->second * 1e3, full->second * 1e3, step->second / full->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,268 @@
+#include "chart/graphics_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "chart/rounding.h"
+#include "format/delay.h"
+#include "platform/pc.h"
+#include "print/screen_dump.h"
+#include "tui/windows.h"
+#include "util/text.h"
+
+namespace chart {
+
+namespace {
+
+struct GraphicsTextState {
+    bool mode = false;
+    platform::InterruptHandler savedPrintVector = nullptr;
+    bool scanCodeNext = false;  // the last key read was the 0 of an extended key
+};
+
+GraphicsTextState state;
+
+// The grid cell of an absolute pixel position, or false outside the grid.
+bool AbsoluteCell(int x, int y, int& column, int& row) {
+    column = RoundToInt(static_cast<double>(x) * 80 / platform::GetMaxX()) + 1;
+    row = RoundToInt(static_cast<double>(y) * 24 / (platform::GetMaxY() - 8)) + 1;
+    return column >= 1 && column <= platform::kColumns && row >= 1 && row <= platform::kRows;
+}
+
+// Notes what the device put at the current position, for anyone reading the grid as text.
+void NoteCell(uint8_t ch) {
+    const platform::ViewPort view = platform::GetViewSettings();
+    int column = 0, row = 0;
+    if (AbsoluteCell(view.x1 + platform::GetX(), view.y1 + platform::GetY(), column, row))
+        platform::GraphicsTextCells()[(row - 1) * platform::kColumns + (column - 1)] = ch;
+}
+
+constexpr platform::TextDevice kGridDevice{
+    GraphicsWriteChar, GraphicsReadKey, GraphicsClearScreen, GraphicsGotoXY, GraphicsWhereX, GraphicsWhereY,
+};
+
+}  // namespace
+
+bool GraphicsTextMode() {
+    return state.mode;
+}
+
+void EnterGraphics(int16_t driver, int16_t mode, std::string_view /*driverPath: the driver is built in*/) {
+    if (!state.mode) {
+        state.mode = true;
+        state.scanCodeNext = false;
+        print::DumpActive = false;
+        platform::SetTextDevice(&kGridDevice);
+        // The print key dumps the graphics screen while it is shown.
+        state.savedPrintVector = platform::GetPrintScreenVector();
+        platform::SetPrintScreenVector(print::PrintScreenHandler);
+    }
+    platform::InitGraph(driver, mode);
+}
+
+void LeaveGraphics() {
+    platform::CloseGraph();
+    if (!state.mode) return;
+    state.mode = false;
+    platform::SetPrintScreenVector(state.savedPrintVector);
+    state.savedPrintVector = nullptr;
+    platform::SetTextDevice(nullptr);
+}
+
+int GridX(int column) {
+    return RoundToInt(static_cast<double>(platform::GetMaxX()) * (column - 1) / 80);
+}
+
+int GridY(int row) {
+    return RoundToInt(static_cast<double>(platform::GetMaxY() - 8) * (row - 1) / 24);
+}
+
+void GraphicsGotoXY(int column, int row) {
+    if (!state.mode) {
+        platform::GotoXY(column, row);
+        return;
+    }
+    platform::MoveTo(GridX(column), GridY(row));
+}
+
+int GraphicsWhereX() {
+    if (!state.mode) return platform::WhereX();
+    return RoundToInt(static_cast<double>(platform::GetX()) * 80 / platform::GetMaxX()) + 1;
+}
+
+int GraphicsWhereY() {
+    if (!state.mode) return platform::WhereY();
+    return RoundToInt(static_cast<double>(platform::GetY()) * 24 / (platform::GetMaxY() - 8)) + 1;
+}
+
+void GraphicsClearScreen() {
+    if (!state.mode) {
+        platform::ClearArea();
+        return;
+    }
+    platform::ClearDevice();
+    platform::MoveTo(0, platform::GetMaxY() / 25);
+}
+
+uint8_t GraphicsReadKey() {
+    // The scan code of an extended key is waiting once its 0 was read: no bar, no wait.
+    if (state.mode && !state.scanCodeNext) {
+        // A bar blinks at the current position until a key comes: about 100 ms on, 100 ms off.
+        int n = 0;
+        while (!platform::KeyPressed()) {
+            const int x = platform::GetX(), y = platform::GetY();
+            platform::OutText("\x16");
+            platform::MoveTo(x, y);
+            while (n <= 100 && !platform::KeyPressed()) {
+                format::CalibratedDelay(1);
+                ++n;
+            }
+            EraseTextCell();
+            while (n >= 0 && !platform::KeyPressed()) {
+                format::CalibratedDelay(1);
+                --n;
+            }
+        }
+    }
+    const uint8_t key = platform::ReadKeyDirect();
+    state.scanCodeNext = key == 0 && !state.scanCodeNext;
+    return key;
+}
+
+void EraseTextCell() {
+    if (!state.mode) {
+        platform::WriteChar(' ');
+        return;
+    }
+    const int colour = platform::GetColor();
+    const int x = platform::GetX(), y = platform::GetY();
+    platform::SetColor(platform::GetBkColor());
+    for (int k = 0; k < 8; ++k) platform::Line(x, y + k, x + 8, y + k);
+    platform::SetColor(colour);
+    NoteCell(' ');
+}
+
+void GraphicsWriteChar(uint8_t ch) {
+    if (!state.mode) {
+        platform::WriteChar(ch);
+        return;
+    }
+    int column = GraphicsWhereX();
+    int row = GraphicsWhereY();
+    switch (ch) {
+        case '\r':
+            column = 1;
+            break;
+        case '\n':
+            ++row;
+            break;
+        case '\a':
+            platform::Sound(1000);
+            format::CalibratedDelay(100);
+            platform::NoSound();
+            break;
+        case '\b':
+            --column;
+            break;
+        default:
+            if (ch < ' ') break;
+            if (ch == ' ') {
+                EraseTextCell();
+            } else {
+                NoteCell(ch);
+                const char glyph = static_cast<char>(ch);
+                platform::OutText(std::string_view(&glyph, 1));
+            }
+            if (++column > 80) {
+                column = 1;
+                ++row;
+            }
+            break;
+    }
+    GraphicsGotoXY(column, row);
+}
+
+void WriteAt(int column, int row, std::string_view cp437) {
+    platform::GotoXY(column, row);
+    platform::WriteText(cp437);
+}
+
+void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
+    for (int i = 0; i < 7; ++i)
+        for (int b = 0; b < 7; ++b)
+            if (glyph[i] & (1u << b)) platform::PutPixel(x + 3 - b, y - 3 + i, colour);
+}
+
+void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
+    for (int i = 0; i < 11; ++i)
+        for (int b = 0; b < 11; ++b)
+            if (glyph[i] & (1u << b)) platform::PutPixel(x + 5 - b, y - 5 + i, colour);
+}
+
+void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
+    for (int i = -7; i <= 7; ++i) {
+        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)];
+        for (int b = 0; b < 15; ++b) {
+            if (!(word & (1u << b))) continue;
+            const int j = 7 - b;
+            switch (turn) {
+                case 1:
+                    platform::PutPixel(x + i, y - j, colour);
+                    break;
+                case 2:
+                    platform::PutPixel(x - j, y - i, colour);
+                    break;
+                case 3:
+                    platform::PutPixel(x - i, y + j, colour);
+                    break;
+                default:
+                    platform::PutPixel(x + j, y + i, colour);
+                    break;
+            }
+        }
+    }
+}
+
+void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key) {
+    std::size_t longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    const int maxX = platform::GetMaxX(), maxY = platform::GetMaxY();
+    // The PC's 16-bit arithmetic: a box too large for the screen wraps and is refused below.
+    const auto x1 =
+        static_cast<int16_t>(maxX / 2 - static_cast<int16_t>(maxX * static_cast<int>(longest)) / 160);
+    const auto y1 =
+        static_cast<int16_t>(maxY / 2 - static_cast<int16_t>(maxY * static_cast<int>(lines.size())) / 50);
+    const auto x2 = static_cast<int16_t>(maxX - x1);
+    const auto y2 = static_cast<int16_t>(maxY - y1);
+    const uint32_t size = platform::ImageSize(x1, y1, x2, y2);
+    if (size == 0 || size > platform::MaxAvail() || x1 < 0 || y1 < 0) return;
+
+    platform::SetViewPort(0, 0, maxX, maxY, true);
+    platform::HeapBlock beneath(size);
+    if (!beneath) return;
+    platform::GetImage(x1, y1, x2, y2, beneath.data());
+    const platform::ViewPort view = platform::GetViewSettings();
+    std::array<uint8_t, platform::kColumns * platform::kRows> cells;
+    std::memcpy(cells.data(), platform::GraphicsTextCells(), cells.size());
+
+    platform::SetViewPort(x1, y1, x2, y2, true);
+    platform::ClearViewPort();
+    for (const std::string& line : lines) platform::WriteLine(line);
+    platform::Rectangle(0, 0, x2 - x1, y2 - y1);
+    platform::Rectangle(2, 2, x2 - x1 - 2, y2 - y1 - 2);
+
+    while (tui::KeyWaiting()) tui::ReadKeyCode();
+    platform::WaitForKey();
+    tui::KeyCode code = tui::ReadKeyCode();
+    if (code.second == 0)
+        code.first = static_cast<uint8_t>(util::UpcaseGermanChar(static_cast<char>(code.first)));
+    key = static_cast<uint16_t>(code.first * 256 + code.second);
+
+    platform::SetViewPort(view.x1, view.y1, view.x2, view.y2, view.clip);
+    platform::PutImage(x1, y1, beneath.data());
+    std::memcpy(platform::GraphicsTextCells(), cells.data(), cells.size());
+}
+
+}  // namespace chart

@@ -1,0 +1,59 @@
+// Text and symbols on the graphics screen: while graphics mode is on, the program's text
+// output and key reading run on an 80 x 25 grid of the graphics screen (the graphics text
+// device), so the rest of the program positions and writes text as on the text screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/glyphs.h"
+
+namespace chart {
+
+// True from EnterGraphics until LeaveGraphics.
+bool GraphicsTextMode();
+
+// Switches to graphics mode and makes the grid the current text device. Only the first
+// call of a pair installs the device and the screen dump on the print-screen vector,
+// remembering the one found; every call initialises the graphics system.
+void EnterGraphics(int16_t driver, int16_t mode, std::string_view driverPath);
+// Back to the text mode and the text screen as current device, the print-screen vector as
+// found at entry. Safe to call on every way out, also when graphics mode is not on.
+void LeaveGraphics();
+
+// Pixel position of a grid column (1..80) and row (1..25); no range check.
+int GridX(int column);
+int GridY(int row);
+
+// Grid positions relative to the current viewport. Without graphics mode they are the
+// text screen's own operations.
+void GraphicsGotoXY(int column, int row);
+int GraphicsWhereX();
+int GraphicsWhereY();
+void GraphicsClearScreen();
+// A key in ReadKey's form, with a blinking bar at the current position while none is waiting.
+uint8_t GraphicsReadKey();
+
+// One character at the current grid position: CR, LF, BS and BEL act, a blank erases its
+// cell, 33..255 are drawn; the column wraps after 80, rows below 25 fall off the screen.
+void GraphicsWriteChar(uint8_t ch);
+// Clears the cell at the current position (9 x 8 pixels) to the background colour.
+void EraseTextCell();
+
+// Text at a grid position through the current text device.
+void WriteAt(int column, int row, std::string_view cp437);
+
+// Glyphs centred at (x, y). DrawGlyph15 turns the glyph by turn quarter turns (0 upright).
+void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour);
+void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour);
+void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn);
+
+// A framed box in the middle of the screen with the lines; waits for a key and returns it
+// in key as first character * 256 + second character of the key code (an ordinary key
+// upper-cased). Without room on the heap for the area beneath, nothing is shown and key
+// stays as it was.
+void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key);
+
+}  // namespace chart

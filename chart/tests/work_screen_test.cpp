@@ -1,0 +1,205 @@
+// The work screen's steps through time and its present moment.
+#include "chart/work_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "chart/aspects.h"
+#include "chart/tests/chart_fixture.h"
+#include "tui/windows.h"
+#include "util/real48.h"
+
+namespace {
+
+using namespace chart;
+
+TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
+    // Every digit of "2026/12/22 - 10:00" that a step changes, coarsest first.
+    const int order[] = {0, 1, 2, 3, 5, 6, 8, 9, 13, 14, 16, 17};
+    constexpr int n = sizeof order / sizeof order[0];
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(FinerStepIndex(order[i]), order[(i + 1) % n]) << order[i];
+        EXPECT_EQ(CoarserStepIndex(order[i]), order[(i + n - 1) % n]) << order[i];
+        EXPECT_GT(StepTable[static_cast<std::size_t>(order[i])], 0) << order[i];
+    }
+    int used = 0;
+    for (const double step : StepTable) used += step > 0;
+    EXPECT_EQ(used, n) << "the separators' indexes carry no step";
+    EXPECT_EQ(StepTable[0], 365242);
+    EXPECT_EQ(StepTable[9], 1);
+    EXPECT_DOUBLE_EQ(StepTable[17], 1.0 / 1440);
+    EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
+    EXPECT_EQ(Step, 1.0);
+}
+
+struct PresentCase {
+    int8_t zone;
+    double longitude;
+    double hoursUt;
+};
+
+TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
+    const PresentCase cases[] = {
+        {1, 9.5, 9},    // MEZ
+        {25, 9.5, 9},   // the second code of MEZ
+        {24, 9.5, 10},  // UTC
+        {0, 9.5, 10},   // GMT
+        {-5, 0, 15},    // EST
+        {27, 15, 9},    // local mean time at 15 degrees east: an hour ahead
+    };
+    for (const PresentCase& c : cases) {
+        platform::InitMachine(options);
+        shell::ConfigPointer()->Location.Zone = c.zone;
+        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
+    }
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
+class StopAtFirstWait : public platform::Frontend {
+  public:
+    void Poll(platform::PollKind kind, uint32_t ms) override {
+        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+        if (kind != platform::PollKind::kKeyWait) return;
+        graphicsWhenStopped = platform::GraphicsActive();
+        throw platform::StopRun{0, true};
+    }
+    bool graphicsWhenStopped = false;
+};
+
+void NoDump() {}
+
+TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::InitMachine({});
+    StopAtFirstWait stopper;
+    platform::SetFrontend(&stopper);
+    platform::SetTextAttr(0x1F);
+    tui::InitWindows();
+    tui::OpenWindowCentered(10, 40, tui::kFramed, "Fenster");
+    const int windows = tui::WindowCount();
+    std::vector<uint8_t> screen(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes);
+    platform::SetPrintScreenVector(NoDump);
+
+    char key = 'T';
+    EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
+    EXPECT_TRUE(stopper.graphicsWhenStopped);
+    EXPECT_FALSE(platform::GraphicsActive());
+    EXPECT_FALSE(chart::GraphicsTextMode());
+    EXPECT_EQ(platform::CurrentTextDevice(), nullptr);
+    EXPECT_EQ(platform::GetPrintScreenVector(), NoDump) << "the aspect disc's hook is gone";
+    EXPECT_EQ(platform::TypematicSetting().rate, 0);
+    EXPECT_EQ(platform::TypematicSetting().delay, 0);
+    EXPECT_EQ(platform::TextAttr(), 0x1F);
+    EXPECT_EQ(tui::WindowCount(), windows);
+    EXPECT_EQ(
+        std::vector<uint8_t>(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes),
+        screen);
+    platform::SetFrontend(nullptr);
+    platform::SetPrintScreenVector(nullptr);
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::InitMachine({});
+    tui::InitWindows();
+    const int windows = tui::WindowCount();
+    platform::HeapBlock all(platform::MaxAvail());
+    ASSERT_TRUE(all);
+    char key = 'T';
+    try {
+        chart::WorkScreen(key);
+        ADD_FAILURE() << "the work screen opened without its chart records";
+    } catch (const platform::StopRun& stop) {
+        EXPECT_EQ(stop.exit_code, 203);
+        EXPECT_FALSE(stop.orderly);
+    }
+    EXPECT_FALSE(platform::GraphicsActive());
+    EXPECT_EQ(tui::WindowCount(), windows);
+    EXPECT_EQ(platform::TypematicSetting().rate, 0);
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+using chart_test::GraphicsTest;
+
+TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    const auto charted = [&](uint8_t letter) {
+        config.HouseSystem = letter;
+        chart::WorkScreenCharts charts;
+        charts.MomentShown = 2461396.875;
+        chart::RebuildWorkScreen();
+        chart::FullRedraw(charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(charts);
+        return charts;
+    };
+    const chart::WorkScreenCharts placidus = charted('P');
+    for (const uint8_t letter : {uint8_t{'p'}, uint8_t{'k'}, uint8_t{'X'}, uint8_t{0}}) {
+        const chart::WorkScreenCharts c = charted(letter);
+        EXPECT_EQ(c.NatalChart.houseSystem, 'P') << int{letter};
+        EXPECT_EQ(c.NatalChart.bodies, placidus.NatalChart.bodies) << int{letter};
+        EXPECT_EQ(c.SecondChart.cusps, placidus.SecondChart.cusps) << int{letter};
+    }
+    const chart::WorkScreenCharts koch = charted('K');
+    EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
+    EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
+    chart::UnhookAspectDisc();
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
+// with the run-time library's invalid floating-point operation where a value has no integer.
+TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
+    int drawn = 0, refused = 0;
+    for (const double jd : values) {
+        for (const double angle : {0.0, 1e30, -1e30, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << jd << " " << angle);
+            config.Subject.JulianDay = util::ToReal48(jd);
+            config.Subject.Place.Latitude = util::ToReal48(angle);
+            config.Subject.Place.Longitude = util::ToReal48(-angle);
+            config.Subject.Zone = static_cast<int8_t>(angle > 0 ? 100 : -100);
+            config.Moment = config.Subject;
+            chart::WorkScreenCharts charts;
+            charts.MomentShown = 2461396.875;
+            try {
+                chart::RebuildWorkScreen();
+                chart::FullRedraw(charts, config.Subject, config.Moment);
+                chart::RedrawSecondChart(charts);
+                ++drawn;
+            } catch (const platform::StopRun& stop) {
+                EXPECT_EQ(stop.exit_code, 207);
+                ++refused;
+            }
+        }
+    }
+    std::printf("%d drawn, %d ended with error 207\n", drawn, refused);
+    EXPECT_GT(drawn, 0);
+    chart::UnhookAspectDisc();
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "chart/work_screen.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chart/aspects.h"
+#include "chart/graphics_text.h"
+#include "chart/rounding.h"
+#include "chart/tables.h"
+#include "chart/wheel.h"
+#include "config/config.h"
+#include "format/bios.h"
+#include "platform/pc.h"
+#include "print/screen_dump.h"
+#include "tui/windows.h"
+#include "util/real48.h"
+#include "util/text.h"
+#include "util/zone.h"
+
+namespace chart {
+
+const std::array<double, kStepCount> StepTable = {
+    365242, 36524, 3652, 365, 0, 91, 30, 0, 10, 1, 0, 0, 0, 1.0 / 3, 1.0 / 24, 0, 1.0 / 144, 1.0 / 1440,
+};
+
+uint16_t StepIndex = 9;
+double Step = 1.0;
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr std::size_t kChartRecordBytes = 180;
+constexpr int kHeapOverflow = 203;  // the run-time library's error number
+constexpr uint8_t kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+
+// The panel's places on the text grid.
+constexpr int kPanelColumn = 57;
+constexpr int kSecondTableColumn = 71;
+constexpr int kSubjectRow = 2, kTableRow = 6, kLifePointRow = 9, kMomentPlaceRow = 22, kMomentLineRow = 24;
+
+const std::vector<std::string>& WorkScreenHelp() {
+    // 241 is the plus-minus sign of code page 437: the key switches something on and off.
+    static const std::vector<std::string> lines = {
+        " ",
+        " ESC: Ende  F1: Hilfe",
+        " PrtScr: Druck ",
+        " Cursor: Datum einst. ",
+        " + \xF1 Aspekte",
+        " E \xF1 Lebensp.",
+        " Y Systemzeit",
+    };
+    return lines;
+}
+
+void FillChart(engine::Chart& chart, const data::Birth& slot, double moment) {
+    // Any byte but the Koch letter counts as Placidus, as the main menu shows it: a stored
+    // lower-case letter would compute the houses alone and leave the bodies of another chart.
+    chart.houseSystem = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch ? 'K' : 'P';
+    chart.latitude = util::ToDouble(slot.Place.Latitude);
+    chart.longitude = util::ToDouble(slot.Place.Longitude);
+    chart.moment = moment;
+}
+
+void DrawDisc(const WorkScreenCharts& charts) {
+    DrawAspectDisc(charts.NatalChart, Wheel.CentreX, Wheel.CentreY, Wheel.RingInnerRadius, Wheel.YScale,
+                   true);
+}
+
+void ShowMoment(const WorkScreenCharts& charts) {
+    ShowMomentLine(kPanelColumn, kMomentLineRow, StepIndex, charts.MomentShown);
+}
+
+bool ShowsLifePoints() {
+    return util::ToDouble(shell::ConfigPointer()->YearsPerHouse) > 0;
+}
+
+// Takes back everything the opening changed, on every way out: Esc, or an orderly stop of
+// the run while the screen is open.
+struct WorkScreenClosing {
+    WorkScreenClosing() : textAttr(platform::TextAttr()) {}
+    WorkScreenClosing(const WorkScreenClosing&) = delete;
+    WorkScreenClosing& operator=(const WorkScreenClosing&) = delete;
+    ~WorkScreenClosing() {
+        UnhookAspectDisc();
+        LeaveGraphics();
+        format::SetTypematic(0, 0);
+        // Back in text mode the text library writes in its normal attribute again; the
+        // windows beneath are written in the one they were opened with.
+        platform::SetTextAttr(textAttr);
+        tui::CloseWindow();
+    }
+    uint8_t textAttr;
+};
+
+// What one pass over the waiting keys leaves for the loop.
+struct KeyPass {
+    uint8_t currentKey = 'T';
+    bool redraw = false;
+};
+
+// Cursor keys act on the moment and the step at once; of the other keys the last one counts.
+void HandleKey(tui::KeyCode code, WorkScreenCharts& charts, KeyPass& pass) {
+    bool redraws = true;
+    if (code.first == 0 && code.second == kScanF1) {
+        uint16_t boxKey = static_cast<uint16_t>(pass.currentKey * 256);
+        GraphicsMessageBox(WorkScreenHelp(), boxKey);
+        code = tui::KeyCode{static_cast<uint8_t>(boxKey >> 8), static_cast<uint8_t>(boxKey & 0xFF)};
+    }
+    if (code.first == 0) {
+        switch (code.second) {
+            case kScanUp:
+                charts.MomentShown += Step;
+                ShowMoment(charts);
+                break;
+            case kScanDown:
+                charts.MomentShown -= Step;
+                ShowMoment(charts);
+                break;
+            case kScanRight:
+            case kScanLeft:
+                StepIndex = static_cast<uint16_t>(code.second == kScanRight ? FinerStepIndex(StepIndex)
+                                                                            : CoarserStepIndex(StepIndex));
+                Step = StepTable[StepIndex];
+                ShowMoment(charts);
+                // Only the marker moved; a redraw asked for by an earlier key of the pass stays.
+                redraws = false;
+                break;
+            default:
+                break;
+        }
+        if (charts.MomentShown > kLastMoment || charts.MomentShown < kFirstMoment) {
+            charts.MomentShown = PresentMoment();
+            ShowMoment(charts);
+        }
+    } else {
+        code.first = static_cast<uint8_t>(util::UpcaseGermanChar(static_cast<char>(code.first)));
+    }
+    pass.redraw = pass.redraw || redraws;
+    pass.currentKey = code.first;
+}
+
+}  // namespace
+
+int FinerStepIndex(int index) {
+    index = (index + 1) % kStepCount;
+    if (index == 4 || index == 7 || index == 15) return index + 1;
+    if (index == 10) return 13;
+    return index;
+}
+
+int CoarserStepIndex(int index) {
+    index = (index + kStepCount - 1) % kStepCount;
+    if (index == 15 || index == 7 || index == 4) return index - 1;
+    if (index == 12) return 9;
+    return index;
+}
+
+double PresentMoment() {
+    // The zone's own offset, as every date line applies it: codes 24 to 27 (UTC, the second
+    // MEZ, OEZ, local mean time) taken as plain hours would move the moment by a day.
+    const data::Birth& location = shell::ConfigPointer()->Location;
+    return format::ClockJulianDay() -
+           util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
+}
+
+void SetUpWorkScreenGraphics() {
+    const uint8_t colours = shell::ConfigPointer()->GraphColors;
+    Wheel.ForeColour = static_cast<int16_t>(colours & 0x0F);
+    Wheel.BackColour = static_cast<int16_t>(colours >> 4);
+    platform::SetBkColor(Wheel.BackColour);
+    platform::SetColor(Wheel.ForeColour);
+    ComputeWheelGeometry();
+}
+
+void DrawScreenFrame() {
+    const int w = Wheel.ScreenMaxX, h = Wheel.ScreenMaxY, s = Wheel.SeparatorX, m = (s + w) / 2;
+    platform::Rectangle(0, 0, w, h);
+    platform::Line(s, 0, s, h);
+    platform::Line(m, 5 * h / 25, w, 5 * h / 25);
+    platform::Line(s, 21 * h / 25, m, 21 * h / 25);
+    platform::Line(m, 5 * h / 25, m, 11 * h / 50);
+    platform::Line(m, 16 * h / 50, m, 17 * h / 50);
+    platform::Line(m, 41 * h / 50, m, 21 * h / 25);
+    // Marks at both ends of the life-point row.
+    for (const int y : {16 * h / 50 - 1, 18 * h / 50 - 1}) {
+        platform::Line(s, y, s + 5, y);
+        platform::Line(w - 5, y, w, y);
+    }
+}
+
+void RebuildWorkScreen() {
+    GraphicsClearScreen();
+    DrawScreenFrame();
+    ComputeRingRadii();
+    LifePointsShown = ShowsLifePoints();
+}
+
+void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data::Birth& moment) {
+    ShowSubjectBlock(subject, kPanelColumn, kSubjectRow);
+    ShowMomentPlace(moment, kPanelColumn, kMomentPlaceRow);
+    DrawLegend((Wheel.SeparatorX + Wheel.ScreenMaxX) / 2,
+               RoundToInt(static_cast<int16_t>(Wheel.ScreenMaxY * 5) / 24.0));
+    FillChart(charts.NatalChart, subject, util::ToDouble(subject.JulianDay));
+    engine::ComputeChart(charts.NatalChart);
+    ShowPositionTable(kPanelColumn, kTableRow, charts.NatalChart);
+    DrawNatalWheel(charts.NatalChart);
+    FillChart(charts.SecondChart, moment, charts.MomentShown);
+    engine::ComputeChart(charts.SecondChart);
+    ShowLifePoints(kPanelColumn, kLifePointRow, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
+                   charts.LifePointAngle2);
+    ShowMoment(charts);
+    ShowHouseSystem(kPanelColumn, kTableRow);
+    if (shell::ConfigPointer()->ShowAspects != 0)
+        DrawDisc(charts);
+    else
+        UnhookAspectDisc();
+}
+
+void RedrawSecondChart(WorkScreenCharts& charts) {
+    charts.SecondChart.moment = charts.MomentShown;
+    engine::ComputeChart(charts.SecondChart);
+    ShowPositionTable(kSecondTableColumn, kTableRow, charts.SecondChart);
+    ShowLifePoints(kPanelColumn, kLifePointRow, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
+                   charts.LifePointAngle2);
+    DrawSecondChart(charts.NatalChart, charts.SecondChart, charts.LifePointAngle1, charts.LifePointAngle2,
+                    LifePointsShown, shell::ConfigPointer()->LifePointSwitches);
+}
+
+void WorkScreen(char& key) {
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    format::SetTypematic(20, 2);
+    tui::OpenFullScreen();
+    // The two chart records take their room on the PC's heap while the screen is open, so
+    // that the help box's check of the free heap finds what the program's own charts left.
+    platform::HeapBlock chartRecords(2 * kChartRecordBytes);
+    WorkScreenClosing closing;
+    if (!chartRecords) platform::RunError(kHeapOverflow);
+    WorkScreenCharts charts;
+    charts.MomentShown = config.Moment.Name.str() == config.Location.Name.str()
+                             ? PresentMoment()
+                             : util::ToDouble(config.Moment.JulianDay);
+
+    int16_t driver = 0, mode = 0;
+    platform::DetectGraph(driver, mode);
+    EnterGraphics(driver, mode, "");
+    SetUpWorkScreenGraphics();
+    print::DumpPort = config.PrinterPort;
+    print::DumpPrinterType = config.PrinterType;
+
+    KeyPass pass{static_cast<uint8_t>(key), false};
+    bool leave = false;
+    while (!leave) {
+        RebuildWorkScreen();
+        bool redrawPending = true;
+        FullRedraw(charts, config.Subject, config.Moment);
+        for (;;) {
+            if (pass.currentKey == '+') {
+                config.ShowAspects = config.ShowAspects != 0 ? 0 : 1;
+                if (config.ShowAspects != 0) {
+                    DrawDisc(charts);
+                } else {
+                    UnhookAspectDisc();
+                    // The key is spent: the rebuilt screen must not switch the disc on again.
+                    pass.currentKey = 'T';
+                    break;
+                }
+            }
+            if (pass.currentKey == 'E') LifePointsShown = !LifePointsShown;
+            if (pass.currentKey == 'Y') {
+                charts.MomentShown = PresentMoment();
+                ShowMoment(charts);
+            }
+            if (redrawPending) RedrawSecondChart(charts);
+            // A pass with no key changes nothing: wait for one instead of polling.
+            pass = KeyPass{};
+            platform::WaitForKey();
+            while (tui::KeyWaiting()) HandleKey(tui::ReadKeyCode(), charts, pass);
+            redrawPending = pass.redraw;
+            if (pass.currentKey == kEsc) {
+                leave = true;
+                break;
+            }
+        }
+    }
+    key = static_cast<char>(kEsc);
+}
+
+}  // namespace chart

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""orx-chart with a person from the names file that orx itself wrote on its first start.
+
+usage: chart_by_name_test.py ORX-CHART PROGRAM-DIR WORK-DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+
+def main():
+    chart, program_dir, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    prog = os.path.join(work, "prog")
+    os.makedirs(prog)
+    for name in ("orx", "ORX.DOC"):
+        shutil.copy(os.path.join(program_dir, name), prog)
+    # A first start seeds ORX.KXN with the chart slots' persons.
+    run = subprocess.run([os.path.join(prog, "orx"), "--frontend", "headless", "--keys", "-",
+                          "--snap-dir", work], input=b"Q", capture_output=True)
+    if run.returncode != 0:
+        print(f"FAIL: orx exited {run.returncode}: {run.stderr!r}")
+        return 1
+    names = os.path.join(prog, "ORX.KXN")
+
+    def orx_chart(*args):
+        return subprocess.run([chart, *args], capture_output=True, text=True)
+
+    failures = 0
+    text = orx_chart("--name", "max mustermann", "--names", names)
+    given = orx_chart("--jd", "2429222.1", "--lat", "48:10", "--lon", "8:19", "--zone", "GMT")
+    if text.returncode != 0 or "Radix 19.11.1938 - 14:24 GMT" not in text.stdout:
+        print(f"FAIL: by name (any case): {text.returncode} {text.stdout!r} {text.stderr!r}")
+        failures += 1
+    # The same moment typed in: the same bodies (the stored place may differ from the shown
+    # one by fractions of a minute, which moves the cusps, not the bodies).
+    typed = orx_chart("--date", "1938-11-19", "--time", "14:24", "--zone", "GMT", "--lat", "48:10", "--lon", "8:19")
+    if text.stdout.splitlines()[:14] != typed.stdout.splitlines()[:14]:
+        print(f"FAIL: by name and typed in differ:\n{text.stdout}\n{typed.stdout}")
+        failures += 1
+    picture = os.path.join(work, "max.png")
+    drawn = orx_chart("--name", "Max Mustermann", "--names", names, "--png", picture, "--at-jd", "2461396.875")
+    if drawn.returncode != 0 or not os.path.exists(picture):
+        print(f"FAIL: picture by name: {drawn.returncode} {drawn.stderr!r}")
+        failures += 1
+    missing = orx_chart("--name", "Erika", "--names", names, "--png", picture)
+    if missing.returncode != 2 or "steht nicht in" not in missing.stderr:
+        print(f"FAIL: unknown person: {missing.returncode} {missing.stderr!r}")
+        failures += 1
+    mixed = orx_chart("--name", "Max Mustermann", "--names", names, "--lat", "50")
+    if mixed.returncode != 2:
+        print(f"FAIL: --name with --lat accepted: {mixed.stdout!r}")
+        failures += 1
+    # A names file of foreign bytes gives a message, no crash.
+    junk = os.path.join(work, "junk.kxn")
+    with open(junk, "wb") as f:
+        f.write(b"\x0eMax Mustermann" + b"\xff" * (139 - 15))
+    broken = orx_chart("--name", "Max Mustermann", "--names", junk, "--png", picture)
+    if broken.returncode != 2 or "beschädigt" not in broken.stderr:
+        print(f"FAIL: damaged record: {broken.returncode} {broken.stderr!r}")
+        failures += 1
+    if given.returncode != 2:
+        print("FAIL: --jd with --zone accepted")
+        failures += 1
+    print("ok" if not failures else f"{failures} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
