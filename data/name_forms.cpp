@@ -235,10 +235,9 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
         for (int i = top; i <= bottom; ++i) {
             platform::GotoXY(2, i - top + 1);
             // Padded to one width, so that the highlight shows on an empty row too.
-            const std::string row =
-                util::PadRight(util::ControlsAsBlanks(window.at(offset + i).view()), static_cast<uint8_t>(w));
+            const std::string row = util::PadRight(window.at(offset + i).view(), static_cast<uint8_t>(w));
             if (i == cursor) tui::ToggleInverse();
-            platform::WriteText(row);
+            platform::WriteGlyphs(row);
             if (i == cursor) tui::ToggleInverse();
         }
         const tui::KeyCode key = tui::ReadKeyCode();

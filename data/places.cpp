@@ -49,7 +49,7 @@ std::string MinutesText(const util::Real48& degrees) {
 std::string ListItem(const Place& place) {
     std::string name = place.Name.str();
     for (char& c : name) {
-        if (c == ' ' || util::IsScreenControl(c)) c = '#';
+        if (c == ' ') c = '#';  // the menu shows every other code as its glyph
     }
     return name + "#" + MinutesText(place.Latitude) + "#" + MinutesText(place.Longitude);
 }

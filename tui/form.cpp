@@ -40,9 +40,9 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
     return parts;
 }
 
-// Control codes are shown as blanks, so a field never moves the cursor out of its row.
+// Every code is shown as its glyph, so a field never moves the cursor out of its row.
 void WriteValue(std::string_view value) {
-    platform::WriteText(util::ControlsAsBlanks(value));
+    platform::WriteGlyphs(value);
 }
 
 // The field's inverse bar from the input column to the window's edge, with its value.

@@ -71,18 +71,6 @@ std::string ReplaceChar(std::string_view s, char from, char to) {
     return out;
 }
 
-bool IsScreenControl(char c) {
-    return c == 7 || c == 8 || c == 10 || c == 13;
-}
-
-std::string ControlsAsBlanks(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (IsScreenControl(c)) c = ' ';
-    }
-    return out;
-}
-
 void ExpandLeadingBlanks(std::string& s) {
     if (s.empty() || static_cast<uint8_t>(s[0]) > 31) return;
     std::string out(static_cast<uint8_t>(s[0]), ' ');

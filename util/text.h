@@ -28,11 +28,6 @@ std::string PadLeft(std::string_view s, uint8_t width);   // blanks in front up 
 std::string PadRight(std::string_view s, uint8_t width);  // blanks behind up to width; never shortens
 std::string ReplaceChar(std::string_view s, char from, char to);
 
-// Bell, backspace, line feed and carriage return: the text screen obeys these codes instead
-// of showing them, so text from a file (a name may hold any byte) shows them as blanks.
-bool IsScreenControl(char c);
-std::string ControlsAsBlanks(std::string_view s);
-
 // A first character with code 0..31 stands for that many blanks (compressed indentation);
 // the result is cut at 255 characters. Other strings stay as they are.
 void ExpandLeadingBlanks(std::string& s);

@@ -465,13 +465,13 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     EXPECT_EQ(tui::WindowCount(), 1);
 }
 
-// A stored name may hold any byte: control codes show as blanks and keep the list in shape.
-TEST_F(PersonForms, ControlCodesInNamesShowAsBlanks) {
+// A stored name may hold any byte: control codes show as their glyphs and keep the list in shape.
+TEST_F(PersonForms, ControlCodesInNamesShowAsGlyphs) {
     ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d"), false));
     Enter();
     ASSERT_TRUE(data::ChooseName(names_, 0));
     ASSERT_EQ(fe.screens.size(), 1u);
-    EXPECT_EQ(Highlighted(fe.screens[0]), "Ab      ");
+    EXPECT_EQ(Highlighted(fe.screens[0]), "Ab\x07\x08\x0a\x0d  ");
     EXPECT_EQ(WindowRows(fe.screens[0], tui::TopWindowX(), tui::TopWindowY()), 1);
 }
 
