@@ -1,5 +1,6 @@
 #include "shell/config_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "config/files.h"
@@ -39,14 +40,11 @@ std::string MinutesValue(const util::Real48& degrees, int width) {
     return buffer;
 }
 
-// A place name inside one menu item: blanks as the blank marker, and codes the screen takes
-// as commands shown as blanks too, so that no name splits the item list or moves the cursor.
+// A place name inside one menu item: its blanks as the blank marker, so that the name does
+// not split the item list (the menu shows every other code as its glyph).
 std::string PlaceText(const data::Name& name) {
     std::string text = name.str().substr(0, kPlaceShown);
-    for (char& c : text) {
-        const auto code = static_cast<uint8_t>(c);
-        if (c == ' ' || code == 7 || code == 8 || code == 10 || code == 13) c = '#';
-    }
+    std::replace(text.begin(), text.end(), ' ', '#');
     return text;
 }
 

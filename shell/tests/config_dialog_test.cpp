@@ -50,8 +50,8 @@ TEST(ConfigValues, TextsFromTheRecord) {
         // the text of the pass before.
         {"X", 1, 1, 'Q', 7, "24-Nadel", {"X", "1.00", "1.00", "GOH.", "24-Nadel"}},
         {"X", 1, 1, 'P', 0, "", {"X", "1.00", "1.00", "Placidus", ""}},
-        // Codes the screen would act on do not reach the menu.
-        {"A\rB\nC\aD\bE", 1, 1, 'P', 9, "", {"A#B#C#D#E", "1.00", "1.00", "Placidus", "9-Nadel"}},
+        // Other codes stay as they are: the menu shows them as glyphs.
+        {"A\rB\nC D", 1, 1, 'P', 9, "", {"A\rB\nC#D", "1.00", "1.00", "Placidus", "9-Nadel"}},
     };
     for (const Case& c : cases) {
         shell::ConfigRecord config = shell::DefaultConfig();
