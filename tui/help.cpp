@@ -65,7 +65,7 @@ struct HelpState {
 
 void WriteRef(const HelpState& s, int k) {
     platform::GotoXY((k % 3) * 20 + 2, k / 3 + 17);
-    platform::WriteText(s.shown.refs[static_cast<std::size_t>(k)]);
+    platform::WriteGlyphs(s.shown.refs[static_cast<std::size_t>(k)]);
 }
 
 // Puts the topic found at `position` into the window: the ring, the title row, the
@@ -86,11 +86,11 @@ void ShowTopic(HelpState& s, platform::File& file, std::size_t position) {
     const std::string back = header.Ring[2].str();
     platform::GotoXY(42, kRefsRow);
     // The name, a blank and the line fill 20 columns.
-    platform::WriteText(back + " " + std::string(back.size() < 19 ? 19 - back.size() : 0, kDoubleLine));
+    platform::WriteGlyphs(back + " " + std::string(back.size() < 19 ? 19 - back.size() : 0, kDoubleLine));
 
     s.top = s.selection = s.previous = 0;
     platform::GotoXY(2, 1);
-    platform::WriteText("* " + s.topic + " *");
+    platform::WriteGlyphs("* " + s.topic + " *");
     platform::ClearToEol();
 
     // A topic near the end of the file gives fewer bytes than the buffer holds.
@@ -102,7 +102,7 @@ void ShowTopic(HelpState& s, platform::File& file, std::size_t position) {
     if (s.shown.refs.size() < kHelpMaxRefs) s.shown.refs.emplace_back(kHelpIndexTopic);
     for (int k = 0; k < static_cast<int>(kHelpMaxRefs); ++k) {
         platform::GotoXY((k % 3) * 20 + 2, k / 3 + 17);
-        if (k < s.refs()) platform::WriteText(s.shown.refs[static_cast<std::size_t>(k)]);
+        if (k < s.refs()) platform::WriteGlyphs(s.shown.refs[static_cast<std::size_t>(k)]);
         platform::ClearToEol();
     }
 
@@ -130,7 +130,7 @@ void DrawText(HelpState& s) {
     // The rows below the last line of a short last page are cleared too.
     for (int k = 1; k <= kTextRows; ++k) {
         platform::GotoXY(2, k + 1);
-        if (s.top + k <= l) platform::WriteText(s.shown.lines[static_cast<std::size_t>(s.top + k - 1)]);
+        if (s.top + k <= l) platform::WriteGlyphs(s.shown.lines[static_cast<std::size_t>(s.top + k - 1)]);
         platform::ClearToEol();
     }
 }

@@ -37,7 +37,7 @@ void WriteInverse(int x, int y, std::string_view text) {
     const uint8_t attr = platform::TextAttr();
     platform::SetTextAttr(kInverse);
     platform::GotoXY(x, y);
-    platform::WriteText(text);
+    platform::WriteGlyphs(text);
     platform::SetTextAttr(attr);
 }
 
@@ -106,13 +106,13 @@ void Draw(const Viewer& v) {
         const std::size_t i = static_cast<std::size_t>(v.top + k);
         if (i > v.count) continue;
         const std::string_view line = v.Line(i);
-        platform::WriteText(line);
+        platform::WriteGlyphs(line);
         if (mark) {
             const uint8_t attr = platform::TextAttr();
             platform::SetTextAttr(attr | kBlinkBit);
             for (std::size_t column : FindHits(line, v.search)) {
                 platform::GotoXY(static_cast<int>(column), k + 2);
-                platform::WriteText(line.substr(column - 1, v.search.size()));
+                platform::WriteGlyphs(line.substr(column - 1, v.search.size()));
             }
             platform::SetTextAttr(attr);
         }
@@ -148,7 +148,7 @@ bool ReadLines(Viewer& v, const std::string& path) {
         WriteInverse(41, 1, Number(static_cast<std::size_t>(v.top), 4) + "/" + Number(v.count, 4));
         if (v.count <= static_cast<std::size_t>(kTextRows)) {
             platform::GotoXY(1, static_cast<int>(v.count) + 1);
-            platform::WriteText(line);
+            platform::WriteGlyphs(line);
         }
     }
     reader.Close();
@@ -351,12 +351,10 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
             CloseWindow();
             return;
         }
-        // A line of the screen's full width wraps by itself.
-        if (line.size() < kPrinterWidth) {
-            platform::WriteLine(line);
-        } else {
-            platform::WriteText(line);
-        }
+        // Every code of the text shows as its glyph; a line of the screen's full width wraps
+        // by itself.
+        platform::WriteGlyphs(line);
+        if (line.size() < kPrinterWidth) platform::WriteLine("");
     }
     if (!ok || !reader.ok()) {
         CloseWindow();

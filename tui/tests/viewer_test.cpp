@@ -238,6 +238,15 @@ TEST_F(Viewer, ReadsLinesAsTheTextFilesOfThePc) {
     EXPECT_EQ(Text(0, 5), std::string(80, ' '));
 }
 
+// Codes the screen would act on (bell, backspace, a CR alone) show as their glyphs.
+TEST_F(Viewer, ControlCodesShowAsGlyphs) {
+    WriteWholeFile(path, "a\ab\bc\rd\n");
+    fe.Script({27});
+    Show();
+    EXPECT_EQ(Text(0, 2, 1, 8), "a\ab\bc\rd ");
+    EXPECT_TRUE(fe.tones.empty());
+}
+
 TEST_F(Viewer, KeyHelpAndFreeMemory) {
     WriteWholeFile(path, "x\n");
     fe.Script({0, tui::kScanF1, 13, 'm', 13, 27});
