@@ -111,9 +111,13 @@ TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const 
             int counts[16] = {};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) ++counts[pixels[y * width + x] & 0x0F];
-            int colour = 0, most = 0;
+            // The colour that fills the part, unless something else is drawn over it.
+            int fill = 0;
             for (int c = 1; c < 16; ++c)
-                if (counts[c] > most) colour = c, most = counts[c];
+                if (counts[c] > counts[fill]) fill = c;
+            int colour = fill;
+            for (int c = 0; c < 16; ++c)
+                if (c != fill && counts[c] > 0 && (colour == fill || counts[c] > counts[colour])) colour = c;
             dots[static_cast<std::size_t>(j * w + i)] = StandardColour(palette[colour]);
         }
     }

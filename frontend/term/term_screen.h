@@ -38,8 +38,8 @@ TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platfor
                         TermSize size);
 
 // The graphics screen (colour numbers, width x height) in half blocks, centred. A cell half
-// takes the most frequent colour other than 0 in its part of the screen, so that one-pixel
-// lines stay visible when the picture is made smaller.
+// takes the colour drawn over the one that fills its part of the screen (the most frequent
+// of them), so that one-pixel lines stay visible on any ground when the picture is smaller.
 TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const int* palette, TermSize size);
 
 // A short message in the middle of an otherwise blank terminal (the terminal is too small).

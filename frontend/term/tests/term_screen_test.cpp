@@ -128,9 +128,24 @@ TEST(TermScreen, GraphicsKeepOnePixelLinesAndTheShapeOfTheScreen) {
             EXPECT_TRUE(cell.glyph == U'\u2580' || (cell.fg == blue && cell.bg == blue));
         }
         EXPECT_EQ(picture_cells % c.dots_wide, 0);
+        EXPECT_GT(picture_cells, 0);
         EXPECT_GE(line_cells, c.dots_wide - 1);  // the line across, all but where it crosses the column
         EXPECT_GE(column_cells, picture_cells / c.dots_wide - 1);
     }
+}
+
+// A line over a filled area (the aspect lines on the disc) shows as well as one on the ground.
+TEST(TermScreen, GraphicsLinesShowOverAFilledArea) {
+    int palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = i;
+    std::vector<uint8_t> pixels(640 * 480, 15);
+    for (int x = 0; x < 640; ++x) pixels[static_cast<std::size_t>(100 * 640 + x)] = 4;
+    const TermPicture p = frontend::GraphicsPicture(pixels.data(), 640, 480, palette, {80, 30});
+    const uint32_t red = frontend::StandardColour(4);
+    int red_cells = 0;
+    for (const TermCell& cell : p.cells)
+        if (cell.fg == red || cell.bg == red) ++red_cells;
+    EXPECT_EQ(red_cells, 80);
 }
 
 }  // namespace
