@@ -6,6 +6,12 @@
 
 #if defined(ORX_ENGINE_MVEC)
 #include <immintrin.h>
+// The four-lane variants take and give 256-bit vectors in registers. GCC passes them so to a
+// declaration compiled for AVX2 by its target attribute; clang passes them in memory there,
+// which the library does not read, so a clang build keeps to the two-lane variants.
+#if !defined(__clang__)
+#define ORX_ENGINE_AVX2
+#endif
 #endif
 
 namespace engine {
@@ -62,6 +68,7 @@ void Sse2Atan(const Lanes& x, Lanes& a) {
 
 constexpr LaneFunctions kSse2{MathPath::kSse2, Sse2Sin, Sse2SinCos, Sse2Atan};
 
+#if defined(ORX_ENGINE_AVX2)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 extern "C" {
@@ -97,11 +104,15 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+#endif  // ORX_ENGINE_AVX2
+
 #endif
 
 const LaneFunctions* FunctionsFor(MathPath path) {
-#if defined(ORX_ENGINE_MVEC)
+#if defined(ORX_ENGINE_AVX2)
     if (path == MathPath::kAvx2 && HasAvx2()) return &kAvx2;
+#endif
+#if defined(ORX_ENGINE_MVEC)
     if (path >= MathPath::kSse2) return &kSse2;
 #endif
     (void)path;
