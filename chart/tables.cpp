@@ -35,8 +35,10 @@ LifePoint InHouse(const engine::Chart& natal, int i, int n, double f) {
     const double cn = natal.cusps[static_cast<std::size_t>(n - 1)];
     double span = ci - cn;  // minus the house's size, counter-clockwise from ci to cn
     if (span > 0) span -= 360;
-    double pos = ci - f * span;
-    while (pos >= 360) pos -= 360;
+    // Within the circle, also for the nonsense a damaged record can give (a loop of
+    // subtractions would not end for a huge value).
+    double pos = std::fmod(ci - f * span, 360.0);
+    if (pos < 0) pos += 360;
     LifePoint p;
     p.screenAngle = static_cast<int16_t>(180 - RoundToInt(natal.cusps[0] - ci + f * span));
     p.sign = TruncToInt(pos) / 30 + 1;
@@ -107,7 +109,8 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
         std::string text = DegreesInSignText(lambda - 30.0 * s);
         if (k <= 10) text += chart.retrograde[static_cast<std::size_t>(k - 1)] == 'R' ? 'R' : ' ';
         WriteAt(c + 3, rowOf(k), text);
-        DrawTableSign(8 * c, TextRowY(rowOf(k)), s % 12 + 1);
+        // A longitude outside 0..360 (a damaged chart slot) still names one of the twelve signs.
+        DrawTableSign(8 * c, TextRowY(rowOf(k)), (s % 12 + 12) % 12 + 1);
     }
 }
 

@@ -118,6 +118,30 @@ TEST_F(GraphicsTest, PositionTableRowsFlagsAndSignGlyphs) {
     EXPECT_TRUE(drawn(10, TableSignGlyphs[2]));
 }
 
+// A damaged chart slot can give longitudes outside 0..360 and life points from odd cusps and
+// ages: every row still gets one of the twelve sign glyphs, and the life point a sign.
+TEST_F(GraphicsTest, LongitudesOutsideTheCircleStillNameASign) {
+    engine::Chart c = NatalWithFirstCusp(0);
+    c.bodies[engine::kSun] = -95.5;
+    c.bodies[engine::kMoon] = 100000.5;
+    c.ascendant = -0.25;
+    c.mediumCoeli = 725;
+    ShowPositionTable(57, 6, c);
+    const auto drawnAny = [&](int row) {
+        for (int i = 0; i < 11; ++i)
+            for (int b = 0; b < 11; ++b)
+                if (Shown(456 + 5 - b, TextRowY(row) - 5 + i) == 15) return true;
+        return false;
+    };
+    for (const int row : {7, 8, 10, 11}) EXPECT_TRUE(drawnAny(row)) << row;
+
+    engine::Chart natal = NatalWithFirstCusp(0);
+    natal.cusps[0] = 5000;
+    const LifePoint p = ForwardLifePoint(natal, natal.moment + 3.5 * 365.2425, 7);
+    EXPECT_GE(p.sign, 1);
+    EXPECT_LE(p.sign, 12);
+}
+
 struct SwitchCase {
     uint8_t switches;
     const char* forward;   // the text at column 60 of row 9
