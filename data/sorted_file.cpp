@@ -100,37 +100,39 @@ bool CreateWithRecord(const std::string& path, const void* record, std::size_t r
     return file.Close() && ok;
 }
 
-bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
-                      std::size_t block_size, int32_t index) {
+namespace {
+
+// The file rewritten beside itself with `removed` records at index left out and `record`
+// (when given) put in their place, through the one block buffer; renamed over the old file
+// only when every step succeeded.
+bool RewriteAround(const std::string& path, std::size_t record_size, std::size_t block_size, int32_t index,
+                   int32_t removed, const void* record) {
     platform::HeapBlock buffer(block_size);
     if (!buffer || record_size == 0) return false;
     platform::File old_file;
     if (!old_file.Open(path, platform::File::Mode::kRead, 1)) return false;
     const auto R = static_cast<int64_t>(record_size);
     const int64_t length = old_file.Size();
-    if (length < 0 || length > R * (kMaxRecords - 1) || index < 0 || R * index > length) return false;
+    if (length < 0 || index < 0 || R * (index + removed) > length) return false;
+    if (record && length - R * removed > R * (kMaxRecords - 1)) return false;
     platform::File new_file;
     if (!new_file.Open(path, platform::File::Mode::kReplace, 1)) return false;
     const bool ok = CopyBytes(old_file, new_file, 0, R * index, buffer) &&
-                    new_file.Write(record, record_size) &&
-                    CopyBytes(old_file, new_file, R * index, length, buffer);
+                    (!record || new_file.Write(record, record_size)) &&
+                    CopyBytes(old_file, new_file, R * (index + removed), length, buffer);
     return ok && new_file.Commit();
+}
+
+}  // namespace
+
+bool InsertFileRecord(const std::string& path, const void* record, std::size_t record_size,
+                      std::size_t block_size, int32_t index) {
+    return RewriteAround(path, record_size, block_size, index, 0, record);
 }
 
 bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::size_t block_size,
                       int32_t index) {
-    platform::HeapBlock buffer(block_size);
-    if (!buffer || record_size == 0) return false;
-    platform::File old_file;
-    if (!old_file.Open(path, platform::File::Mode::kRead, 1)) return false;
-    const auto R = static_cast<int64_t>(record_size);
-    const int64_t length = old_file.Size();
-    if (length < 0 || index < 0 || R * (index + 1) > length) return false;
-    platform::File new_file;
-    if (!new_file.Open(path, platform::File::Mode::kReplace, 1)) return false;
-    const bool ok = CopyBytes(old_file, new_file, 0, R * index, buffer) &&
-                    CopyBytes(old_file, new_file, R * (index + 1), length, buffer);
-    return ok && new_file.Commit();
+    return RewriteAround(path, record_size, block_size, index, 1, nullptr);
 }
 
 namespace {

@@ -134,7 +134,8 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SDL_StartTextInput();
     if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
     stop_signals_.emplace();
-    epoch_ns_ = clock_synced_ns_ = MonotonicNs();
+    epoch_ns_ = MonotonicNs();
+    clock_.Start(epoch_ns_);
     return true;
 }
 
@@ -173,7 +174,7 @@ void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {
             Serve(kForever, true);
             break;
     }
-    SyncClock(MonotonicNs());
+    clock_.Follow(MonotonicNs());
     StopIfAsked();
 }
 
@@ -452,13 +453,6 @@ void SdlFrontend::SetFullscreen(bool on) {
     } else {
         SDL_SetWindowFullscreen(window_, 0);
     }
-}
-
-void SdlFrontend::SyncClock(int64_t now_ns) {
-    const int64_t ms = (now_ns - clock_synced_ns_) / 1'000'000;
-    if (ms <= 0) return;
-    platform::AdvanceClock(static_cast<uint64_t>(ms));
-    clock_synced_ns_ += ms * 1'000'000;
 }
 
 void SdlFrontend::StopIfAsked() {

@@ -16,6 +16,7 @@
 
 #include "frontend/idle.h"
 #include "frontend/key_repeat.h"
+#include "frontend/machine_clock.h"
 #include "frontend/render.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/speaker.h"
@@ -77,7 +78,6 @@ class SdlFrontend final : public platform::Frontend {
     int64_t NextTimerNs(int64_t now_ns) const;
     RenderState Phases(int64_t now_ns) const;
     void PresentIfChanged(int64_t now_ns);
-    void SyncClock(int64_t now_ns);
     bool IsFullscreen() const;
     void SetFullscreen(bool on);
     void StopIfAsked();
@@ -129,7 +129,7 @@ class SdlFrontend final : public platform::Frontend {
     bool quit_requested_ = false;
     std::optional<StopSignals> stop_signals_;  // while the window is open
     int64_t epoch_ns_ = 0;                     // blink phases count from here
-    int64_t clock_synced_ns_ = 0;              // real time up to which the machine clock has advanced
+    MachineClockFollower clock_;
     int64_t last_pump_ns_ = 0, last_present_ns_ = 0;
 };
 

@@ -92,7 +92,7 @@ bool TermFrontend::Open(std::string& error) {
     Install(SIGWINCH, &OnResize, &g_old_winch);
     true_colour_ = TrueColourTerminal();
     Write("\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J");  // alternate screen, no automatic wrap
-    clock_synced_ns_ = MonotonicNs();
+    clock_.Start(MonotonicNs());
     return true;
 }
 
@@ -205,13 +205,6 @@ void TermFrontend::SpeakerChanged(uint16_t hz) {
     speaker_hz_ = hz;
 }
 
-void TermFrontend::SyncClock(int64_t now_ns) {
-    const int64_t ms = (now_ns - clock_synced_ns_) / 1'000'000;
-    if (ms <= 0) return;
-    platform::AdvanceClock(static_cast<uint64_t>(ms));
-    clock_synced_ns_ += ms * 1'000'000;
-}
-
 void TermFrontend::StopIfAsked() {
     if (!StopSignals::Requested() && !stop_) return;
     StopSignals::Clear();
@@ -253,7 +246,7 @@ void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
             }
             break;
     }
-    SyncClock(MonotonicNs());
+    clock_.Follow(MonotonicNs());
     StopIfAsked();
 }
 

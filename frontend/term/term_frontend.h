@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/idle.h"
+#include "frontend/machine_clock.h"
 #include "frontend/stop_signals.h"
 #include "frontend/term/term_keys.h"
 #include "frontend/term/term_screen.h"
@@ -42,7 +43,6 @@ class TermFrontend final : public platform::Frontend {
     void Deliver(const TermKey& key);
     void Present(bool force);
     void Write(const std::string& bytes);
-    void SyncClock(int64_t now_ns);
     void StopIfAsked();
 
     termios saved_{};
@@ -60,7 +60,7 @@ class TermFrontend final : public platform::Frontend {
     uint16_t speaker_hz_ = 0;
     bool stop_ = false;                        // the terminal went away
     std::optional<StopSignals> stop_signals_;  // while the terminal shows the PC
-    int64_t clock_synced_ns_ = 0;
+    MachineClockFollower clock_;
 };
 
 }  // namespace frontend
