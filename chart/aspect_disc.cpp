@@ -1,4 +1,4 @@
-#include "chart/aspects.h"
+#include "chart/aspect_disc.h"
 
 #include <algorithm>
 #include <cmath>
