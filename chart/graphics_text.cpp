@@ -20,22 +20,35 @@ struct GraphicsTextState {
     bool mode = false;
     platform::InterruptHandler savedPrintVector = nullptr;
     bool scanCodeNext = false;  // the last key read was the 0 of an extended key
+    // The cell the device last moved to and its pixel position. Grid cells are more than a
+    // pixel apart, so the cell of that position is that cell: while the position is unmoved,
+    // the device knows its cell without dividing by the screen size.
+    int cellColumn = 0, cellRow = 0, cellX = -1, cellY = -1, cellMaxX = -1, cellMaxY = -1;
 };
 
 GraphicsTextState state;
 
+// Whether the device's last cell is the cell of pixel position (x, y) on this screen.
+bool AtLastCell(int x, int y) {
+    return x == state.cellX && y == state.cellY && state.cellMaxX == platform::GetMaxX() &&
+           state.cellMaxY == platform::GetMaxY();
+}
+
 // The grid cell of an absolute pixel position, or false outside the grid.
-bool AbsoluteCell(int x, int y, int& column, int& row) {
-    column = RoundToInt(static_cast<double>(x) * 80 / platform::GetMaxX()) + 1;
-    row = RoundToInt(static_cast<double>(y) * 24 / (platform::GetMaxY() - 8)) + 1;
+bool AbsoluteCell(int64_t x, int64_t y, int& column, int& row) {
+    column = RoundQuotient(x * 80, platform::GetMaxX()) + 1;
+    row = RoundQuotient(y * 24, platform::GetMaxY() - 8) + 1;
     return column >= 1 && column <= platform::kColumns && row >= 1 && row <= platform::kRows;
 }
 
 // Notes what the device put at the current position, for anyone reading the grid as text.
-void NoteCell(uint8_t ch) {
+// column and row are that position's cell within the viewport.
+void NoteCell(uint8_t ch, int column, int row) {
     const platform::ViewPort view = platform::GetViewSettings();
-    int column = 0, row = 0;
-    if (AbsoluteCell(view.x1 + platform::GetX(), view.y1 + platform::GetY(), column, row))
+    if ((view.x1 != 0 || view.y1 != 0) &&
+        !AbsoluteCell(int64_t{view.x1} + platform::GetX(), int64_t{view.y1} + platform::GetY(), column, row))
+        return;
+    if (column >= 1 && column <= platform::kColumns && row >= 1 && row <= platform::kRows)
         platform::GraphicsTextCells()[(row - 1) * platform::kColumns + (column - 1)] = ch;
 }
 
@@ -72,11 +85,11 @@ void LeaveGraphics() {
 }
 
 int GridX(int column) {
-    return RoundToInt(static_cast<double>(platform::GetMaxX()) * (column - 1) / 80);
+    return RoundQuotient(int64_t{platform::GetMaxX()} * (int64_t{column} - 1), 80);
 }
 
 int GridY(int row) {
-    return RoundToInt(static_cast<double>(platform::GetMaxY() - 8) * (row - 1) / 24);
+    return RoundQuotient(int64_t{platform::GetMaxY() - 8} * (int64_t{row} - 1), 24);
 }
 
 void GraphicsGotoXY(int column, int row) {
@@ -84,17 +97,24 @@ void GraphicsGotoXY(int column, int row) {
         platform::GotoXY(column, row);
         return;
     }
-    platform::MoveTo(GridX(column), GridY(row));
+    const int x = GridX(column), y = GridY(row);
+    platform::MoveTo(x, y);
+    state.cellColumn = column, state.cellRow = row, state.cellX = x, state.cellY = y;
+    state.cellMaxX = platform::GetMaxX(), state.cellMaxY = platform::GetMaxY();
 }
 
 int GraphicsWhereX() {
     if (!state.mode) return platform::WhereX();
-    return RoundToInt(static_cast<double>(platform::GetX()) * 80 / platform::GetMaxX()) + 1;
+    const int x = platform::GetX();
+    if (AtLastCell(x, platform::GetY())) return state.cellColumn;
+    return RoundQuotient(int64_t{x} * 80, platform::GetMaxX()) + 1;
 }
 
 int GraphicsWhereY() {
     if (!state.mode) return platform::WhereY();
-    return RoundToInt(static_cast<double>(platform::GetY()) * 24 / (platform::GetMaxY() - 8)) + 1;
+    const int y = platform::GetY();
+    if (AtLastCell(platform::GetX(), y)) return state.cellRow;
+    return RoundQuotient(int64_t{y} * 24, platform::GetMaxY() - 8) + 1;
 }
 
 void GraphicsClearScreen() {
@@ -136,12 +156,18 @@ void EraseTextCell() {
         platform::WriteChar(' ');
         return;
     }
-    const int colour = platform::GetColor();
     const int x = platform::GetX(), y = platform::GetY();
-    platform::SetColor(platform::GetBkColor());
-    for (int k = 0; k < 8; ++k) platform::Line(x, y + k, x + 8, y + k);
-    platform::SetColor(colour);
-    NoteCell(' ');
+    // Eight lines in the background colour, nine pixels long; drawn in one go unless a line
+    // pattern would leave gaps in them.
+    if (!platform::GetLineSettings().user_pattern) {
+        platform::FillBox(x, y, x + 8, y + 7, platform::GetBkColor());
+    } else {
+        const int colour = platform::GetColor();
+        platform::SetColor(platform::GetBkColor());
+        for (int k = 0; k < 8; ++k) platform::Line(x, y + k, x + 8, y + k);
+        platform::SetColor(colour);
+    }
+    NoteCell(' ', GraphicsWhereX(), GraphicsWhereY());
 }
 
 void GraphicsWriteChar(uint8_t ch) {
@@ -171,7 +197,7 @@ void GraphicsWriteChar(uint8_t ch) {
             if (ch == ' ') {
                 EraseTextCell();
             } else {
-                NoteCell(ch);
+                NoteCell(ch, column, row);
                 const char glyph = static_cast<char>(ch);
                 platform::OutText(std::string_view(&glyph, 1));
             }
@@ -190,37 +216,33 @@ void WriteAt(int column, int row, std::string_view cp437) {
 }
 
 void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
-    for (int i = 0; i < 7; ++i)
-        for (int b = 0; b < 7; ++b)
-            if (glyph[i] & (1u << b)) platform::PutPixel(x + 3 - b, y - 3 + i, colour);
+    for (int i = 0; i < 7; ++i) platform::PutPixelRow(x - 3, y - 3 + i, glyph[i] & 0x7Fu, 7, colour);
 }
 
 void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
-    for (int i = 0; i < 11; ++i)
-        for (int b = 0; b < 11; ++b)
-            if (glyph[i] & (1u << b)) platform::PutPixel(x + 5 - b, y - 5 + i, colour);
+    for (int i = 0; i < 11; ++i) platform::PutPixelRow(x - 5, y - 5 + i, glyph[i] & 0x7FFu, 11, colour);
 }
 
 void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
     for (int i = -7; i <= 7; ++i) {
-        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)];
-        for (int b = 0; b < 15; ++b) {
-            if (!(word & (1u << b))) continue;
-            const int j = 7 - b;
-            switch (turn) {
-                case 1:
+        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)] & 0x7FFFu;
+        if (turn == 1 || turn == 3) {
+            // A quarter turn makes a glyph row a pixel column.
+            for (int b = 0; b < 15; ++b) {
+                if (!(word & (1u << b))) continue;
+                const int j = 7 - b;
+                if (turn == 1)
                     platform::PutPixel(x + i, y - j, colour);
-                    break;
-                case 2:
-                    platform::PutPixel(x - j, y - i, colour);
-                    break;
-                case 3:
+                else
                     platform::PutPixel(x - i, y + j, colour);
-                    break;
-                default:
-                    platform::PutPixel(x + j, y + i, colour);
-                    break;
             }
+        } else if (turn == 2) {
+            uint32_t mirrored = 0;
+            for (int b = 0; b < 15; ++b)
+                if (word & (1u << b)) mirrored |= 1u << (14 - b);
+            platform::PutPixelRow(x - 7, y - i, mirrored, 15, colour);
+        } else {
+            platform::PutPixelRow(x - 7, y + i, word, 15, colour);
         }
     }
 }

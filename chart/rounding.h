@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/pc.h"
 
@@ -19,6 +20,15 @@ inline bool FitsInteger(double x) {
 inline int RoundToInt(double x) {
     if (!FitsInteger(x)) platform::RunError(kInvalidFloatingPointOperation);
     return static_cast<int>(std::lround(x));
+}
+
+// RoundToInt(num / den) for den > 0, in integers: the same result, error 207 included (a
+// quotient of integers with so small a denominator is never rounded onto a half or a limit).
+inline int RoundQuotient(int64_t num, int64_t den) {
+    if (!(num > -2147483648LL * den && num < 2147483647LL * den))
+        platform::RunError(kInvalidFloatingPointOperation);
+    const int64_t magnitude = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+    return static_cast<int>(num < 0 ? -magnitude : magnitude);
 }
 
 inline int TruncToInt(double x) {

@@ -1,5 +1,6 @@
 #include "chart/wheel.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -76,10 +77,36 @@ double ScreenAngle(double longitude, const engine::Chart& natal) {
     return longitude + 180 - natal.cusps[0];
 }
 
-Point WheelPoint(double r, double theta) {
+namespace {
+
+// Cosine and sine of the whole degrees the second chart's points are kept in (each step
+// erases and draws some 160 of them), computed exactly as for any other angle.
+struct Direction {
+    double cos, sin;
+};
+constexpr int kFirstWholeDegree = -1080, kWholeDegrees = 2160;
+const std::array<Direction, kWholeDegrees> kWholeDegreeDirections = [] {
+    std::array<Direction, kWholeDegrees> table{};
+    for (int i = 0; i < kWholeDegrees; ++i) {
+        const double t = engine::DegToRad(kFirstWholeDegree + i);
+        table[static_cast<std::size_t>(i)] = {std::cos(t), std::sin(t)};
+    }
+    return table;
+}();
+
+Direction DirectionOf(double theta) {
+    const double index = theta - kFirstWholeDegree;
+    if (index >= 0 && index < kWholeDegrees && index == std::trunc(index))
+        return kWholeDegreeDirections[static_cast<std::size_t>(index)];
     const double t = engine::DegToRad(theta);
-    return Point{Wheel.CentreX + RoundToInt(r * std::cos(t)),
-                 Wheel.CentreY - RoundToInt(r * Wheel.YScale * std::sin(t))};
+    return {std::cos(t), std::sin(t)};
+}
+
+}  // namespace
+
+Point WheelPoint(double r, double theta) {
+    const Direction d = DirectionOf(theta);
+    return Point{Wheel.CentreX + RoundToInt(r * d.cos), Wheel.CentreY - RoundToInt(r * Wheel.YScale * d.sin)};
 }
 
 void SetMoonPhaseGlyph(double sun, double moon) {

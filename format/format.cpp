@@ -1,5 +1,6 @@
 #include "format/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,9 +14,15 @@ namespace {
 
 // The value with two decimals, right-aligned in at least width characters.
 std::string Fixed2(double value, int width) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.2f", width < 0 ? 0 : width, value);
-    return buffer;
+    // The digits printf's "%.2f" gives, without its locale and parsing (the tables call this
+    // on every step of the work screen).
+    char buffer[512];  // the largest double has 309 digits before the point
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    std::string text(buffer, end.ptr);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 std::string IntText(int value, int width) {

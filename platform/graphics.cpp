@@ -2,8 +2,10 @@
 // with clipping, lines with a 16-bit pattern, midpoint circles and ellipses, images and
 // 8 x 8 bitmap text. Every drawing rule is integer and symmetric so pixel tests are exact.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -102,8 +104,15 @@ void Changed() {
 }
 
 void FillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
-    for (int y = y1; y <= y2; ++y)
-        std::fill_n(&g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1], x2 - x1 + 1, colour);
+    const int n = x2 - x1 + 1;
+    for (int y = y1; y <= y2; ++y) {
+        uint8_t* row = &g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1];
+        if (n <= 16) {
+            for (int k = 0; k < n; ++k) row[k] = colour;  // a text cell: cheaper than a call
+        } else {
+            std::fill_n(row, n, colour);
+        }
+    }
 }
 
 // Integer line between absolute points: Bresenham's pixels, each step along the major axis
@@ -346,6 +355,62 @@ void PutPixel(int x, int y, int colour) {
     Changed();
 }
 
+// Byte k of kBitBytes[b] is 0xFF where bit 7 - k of b is set: eight pixels of a bitmap row
+// set in one masked store.
+constexpr auto kBitBytes = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (0x80u >> k)) table[b] |= uint64_t{0xFF} << (8 * k);
+    return table;
+}();
+
+inline void SetEightPixels(uint8_t* at, uint8_t bits, uint8_t colour) {
+    if (bits == 0) return;
+    const uint64_t mask = kBitBytes[bits];
+    uint64_t pixels;
+    std::memcpy(&pixels, at, sizeof pixels);
+    pixels = (pixels & ~mask) | (colour * uint64_t{0x0101010101010101} & mask);
+    std::memcpy(at, &pixels, sizeof pixels);
+}
+
+// Sets the pixels of row where the bits say, bit width - 1 at row[0]; bits holds no others.
+inline void SetRowBits(uint8_t* row, uint32_t bits, int width, uint8_t colour) {
+    int k = 0;
+    for (; k + 8 <= width; k += 8)
+        SetEightPixels(row + k, static_cast<uint8_t>(bits >> (width - k - 8)), colour);
+    for (; k < width; ++k)
+        if (bits & (1u << (width - 1 - k))) row[k] = colour;
+}
+
+void PutPixelRow(int x, int y, uint32_t bits, int width, int colour) {
+    if (!g.active || width <= 0 || width > 32) return;
+    if (width < 32) bits &= (1u << width) - 1;
+    const int64_t ax = int64_t{g.view.x1} + x, ay = int64_t{g.view.y1} + y;
+    const auto c = static_cast<uint8_t>(colour & kMaxColour);
+    if (ay < g.clip_y1 || ay > g.clip_y2) return;
+    if (ax >= g.clip_x1 && ax + width - 1 <= g.clip_x2) {
+        SetRowBits(&g.pixels[static_cast<std::size_t>(ay) * g.mode.width + static_cast<std::size_t>(ax)],
+                   bits, width, c);
+    } else {
+        for (int k = 0; k < width; ++k)
+            if (bits & (1u << (width - 1 - k))) Plot(ax + k, ay, c);
+    }
+    Changed();
+}
+
+void FillBox(int x1, int y1, int x2, int y2, int colour) {
+    if (!g.active) return;
+    const int64_t left = std::max<int64_t>(int64_t{g.view.x1} + std::min(x1, x2), g.clip_x1);
+    const int64_t right = std::min<int64_t>(int64_t{g.view.x1} + std::max(x1, x2), g.clip_x2);
+    const int64_t top = std::max<int64_t>(int64_t{g.view.y1} + std::min(y1, y2), g.clip_y1);
+    const int64_t bottom = std::min<int64_t>(int64_t{g.view.y1} + std::max(y1, y2), g.clip_y2);
+    if (left <= right && top <= bottom)
+        FillRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                 static_cast<int>(bottom), static_cast<uint8_t>(colour & kMaxColour));
+    Changed();
+}
+
 int GetPixel(int x, int y) {
     return g.active ? ReadPixel(int64_t{g.view.x1} + x, int64_t{g.view.y1} + y) : 0;
 }
@@ -407,9 +472,16 @@ void OutText(std::string_view cp437) {
     for (const char ch : cp437) {
         const uint8_t* glyph = font + static_cast<uint8_t>(ch) * 8;
         const int64_t ax = int64_t{g.view.x1} + g.cur_x, ay = int64_t{g.view.y1} + g.cur_y;
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col)
-                if (glyph[row] & (0x80 >> col)) Plot(ax + col, ay + row, colour);
+        if (ax >= g.clip_x1 && ax + 7 <= g.clip_x2 && ay >= g.clip_y1 && ay + 7 <= g.clip_y2) {
+            // The whole cell inside the clip rectangle: straight into the pixel rows.
+            uint8_t* p =
+                &g.pixels[static_cast<std::size_t>(ay) * g.mode.width + static_cast<std::size_t>(ax)];
+            for (int row = 0; row < 8; ++row, p += g.mode.width) SetRowBits(p, glyph[row], 8, colour);
+        } else {
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (glyph[row] & (0x80 >> col)) Plot(ax + col, ay + row, colour);
+        }
         // A position at the far right of the int range stays there instead of overflowing.
         g.cur_x =
             g.cur_x > std::numeric_limits<int>::max() - 8 ? std::numeric_limits<int>::max() : g.cur_x + 8;

@@ -366,6 +366,11 @@ void ClearDevice();    // whole screen to colour 0, viewport reset, position (0,
 void ClearViewPort();  // viewport to colour 0, position (0, 0)
 
 void PutPixel(int x, int y, int colour);
+// A row of a bitmap: pixel (x + k, y) is set to colour where bit width - 1 - k of bits is set
+// (the highest bit leftmost), width at most 32; the same pixels as PutPixel one by one.
+void PutPixelRow(int x, int y, uint32_t bits, int width, int colour);
+// A solid box from corner to corner in colour, clipped: the pixels of its rows as solid lines.
+void FillBox(int x1, int y1, int x2, int y2, int colour);
 int GetPixel(int x, int y);
 
 // Line style: solid, or the user's 16-bit pattern (bit 15 first); thickness 1 only.

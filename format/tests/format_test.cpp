@@ -24,8 +24,10 @@ TEST(Format, FormatDegMin) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDegMin(c.value, c.width), c.text) << c.value << " width " << c.width;
-    // Too narrow a field keeps the whole value.
+    // Too narrow a field keeps the whole value; a value just below zero keeps its sign.
     EXPECT_EQ(FormatDegMin(-180, 5), "-180:00");
+    EXPECT_EQ(FormatDegMin(1e20, 5), "100000000000000000000:00");
+    EXPECT_EQ(FormatDegMin(-0.001, 6), " -0:00");
 }
 
 TEST(Format, FormatLatLon) {

@@ -451,6 +451,68 @@ TEST_F(Graphics, OutTextDrawsGlyphsAndAdvances) {
     EXPECT_EQ(platform::GetX(), 34);
 }
 
+// Bitmap rows, boxes and text cells are drawn straight into the pixel rows when they fit the
+// clip rectangle: inside, across its edges and across the screen's they set exactly the
+// pixels that PutPixel and Line set one by one, over a patterned background.
+TEST_F(Graphics, BitmapRowsBoxesAndTextSetThePixelsOfTheirSlowForms) {
+    const auto screen = [] {
+        return std::vector<uint8_t>(platform::GraphicsPixels(), platform::GraphicsPixels() + 640 * 480);
+    };
+    const auto background = [] {
+        platform::ClearDevice();
+        platform::SetColor(7);
+        for (int y = 0; y < 480; y += 3) platform::Line(0, y, 639, y);
+    };
+    std::mt19937 random(7);
+    struct View {
+        int x1, y1, x2, y2;
+        bool clip;
+    };
+    for (const View view :
+         {View{0, 0, 639, 479, true}, View{100, 50, 199, 149, true}, View{600, 440, 639, 479, false}}) {
+        for (int round = 0; round < 200; ++round) {
+            const int width = 1 + static_cast<int>(random() % 32);
+            const uint32_t bits = static_cast<uint32_t>(random());
+            // Anywhere near the view, or within a few pixels of its far corner.
+            const int w = view.x2 - view.x1, h = view.y2 - view.y1;
+            const bool edge = round % 2 == 1;
+            const int x =
+                edge ? w - 12 + static_cast<int>(random() % 16) : static_cast<int>(random() % 160) - 40;
+            const int y =
+                edge ? h - 10 + static_cast<int>(random() % 14) : static_cast<int>(random() % 160) - 40;
+            const int x2 = x + static_cast<int>(random() % 20) - 4,
+                      y2 = y + static_cast<int>(random() % 12) - 4;
+            const int colour = static_cast<int>(random() % 16);
+            const char text[] = {static_cast<char>(edge ? 0xDB : random() % 256),
+                                 static_cast<char>(random() % 256)};
+
+            background();
+            platform::SetViewPort(view.x1, view.y1, view.x2, view.y2, view.clip);
+            platform::SetColor(colour);
+            for (int k = 0; k < width; ++k)
+                if (bits & (1u << (width - 1 - k))) platform::PutPixel(x + k, y, colour);
+            for (int row = std::min(y, y2); row <= std::max(y, y2); ++row) platform::Line(x, row, x2, row);
+            const uint8_t* font = platform::Font8x8();
+            for (int c = 0; c < 2; ++c)
+                for (int row = 0; row < 8; ++row)
+                    for (int col = 0; col < 8; ++col)
+                        if (font[static_cast<uint8_t>(text[c]) * 8 + row] & (0x80 >> col))
+                            platform::PutPixel(x2 + 8 * c + col, y + row, colour);
+            const std::vector<uint8_t> expected = screen();
+
+            background();
+            platform::SetViewPort(view.x1, view.y1, view.x2, view.y2, view.clip);
+            platform::SetColor(colour);
+            platform::PutPixelRow(x, y, bits, width, colour);
+            platform::FillBox(x, y, x2, y2, colour);
+            platform::MoveTo(x2, y);
+            platform::OutText(std::string_view(text, 2));
+            ASSERT_EQ(screen(), expected)
+                << "width " << width << " at " << x << "," << y << " to " << x2 << "," << y2;
+        }
+    }
+}
+
 TEST_F(Graphics, OutTextAtTheFarRightOfTheCoordinateRangeDrawsNothingAndKeepsItsPosition) {
     const int far = std::numeric_limits<int>::max() - 3;
     platform::MoveTo(far, 0);
