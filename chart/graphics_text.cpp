@@ -52,9 +52,80 @@ void NoteCell(uint8_t ch, int column, int row) {
         platform::GraphicsTextCells()[(row - 1) * platform::kColumns + (column - 1)] = ch;
 }
 
+// Eight lines in the background colour, nine pixels long, from (x, y); drawn in one go
+// unless a line pattern would leave gaps in them.
+void EraseBox(int x, int y) {
+    if (!platform::GetLineSettings().user_pattern) {
+        platform::FillBox(x, y, x + 8, y + 7, platform::GetBkColor());
+    } else {
+        const int colour = platform::GetColor();
+        platform::SetColor(platform::GetBkColor());
+        for (int k = 0; k < 8; ++k) platform::Line(x, y + k, x + 8, y + k);
+        platform::SetColor(colour);
+    }
+}
+
+// A printable character at the current position, which lies in cell (column, row): a blank
+// erases the cell, any other character is drawn over what is there.
+void PutCharHere(uint8_t ch, int column, int row) {
+    NoteCell(ch, column, row);
+    if (ch == ' ') {
+        EraseBox(platform::GetX(), platform::GetY());
+    } else {
+        const char glyph = static_cast<char>(ch);
+        platform::OutText(std::string_view(&glyph, 1));
+    }
+}
+
+// Advances a cell, to the next row after the last column.
+void NextCell(int& column, int& row) {
+    if (++column > 80) {
+        column = 1;
+        ++row;
+    }
+}
+
+void GraphicsWriteText(std::string_view cp437);
+
 constexpr platform::TextDevice kGridDevice{
-    GraphicsWriteChar, GraphicsReadKey, GraphicsClearScreen, GraphicsGotoXY, GraphicsWhereX, GraphicsWhereY,
+    GraphicsWriteChar, GraphicsReadKey, GraphicsClearScreen, GraphicsGotoXY,
+    GraphicsWhereX,    GraphicsWhereY,  GraphicsWriteText,
 };
+
+// As GraphicsWriteChar one character after the other, but a run of printable characters
+// after the first lies on the grid, so it is drawn cell by cell without the moves between.
+void GraphicsWriteText(std::string_view cp437) {
+    std::size_t i = 0;
+    while (i < cp437.size()) {
+        GraphicsWriteChar(static_cast<uint8_t>(cp437[i++]));
+        int column = state.cellColumn, row = state.cellRow;
+        if (!AtLastCell(platform::GetX(), platform::GetY())) continue;
+        const std::size_t runStart = i;
+        while (i < cp437.size() && static_cast<uint8_t>(cp437[i]) >= ' ') {
+            const int x = GridX(column), y = GridY(row);
+            platform::MoveTo(x, y);
+            // Blanks side by side within the row: their boxes overlap (cells are at most eight
+            // pixels apart), so together they are one box.
+            std::size_t blanks = 0;
+            while (i + blanks < cp437.size() && cp437[i + blanks] == ' ' && column + blanks <= 80) ++blanks;
+            if (blanks > 1 && !platform::GetLineSettings().user_pattern) {
+                const int last = column + static_cast<int>(blanks) - 1;
+                platform::FillBox(x, y, GridX(last) + 8, y + 7, platform::GetBkColor());
+                for (int c = column; c <= last; ++c) {
+                    platform::MoveTo(GridX(c), y);
+                    NoteCell(' ', c, row);
+                }
+                column = last;
+                NextCell(column, row);
+                i += blanks;
+                continue;
+            }
+            PutCharHere(static_cast<uint8_t>(cp437[i++]), column, row);
+            NextCell(column, row);
+        }
+        if (i > runStart) GraphicsGotoXY(column, row);
+    }
+}
 
 }  // namespace
 
@@ -156,18 +227,7 @@ void EraseTextCell() {
         platform::WriteChar(' ');
         return;
     }
-    const int x = platform::GetX(), y = platform::GetY();
-    // Eight lines in the background colour, nine pixels long; drawn in one go unless a line
-    // pattern would leave gaps in them.
-    if (!platform::GetLineSettings().user_pattern) {
-        platform::FillBox(x, y, x + 8, y + 7, platform::GetBkColor());
-    } else {
-        const int colour = platform::GetColor();
-        platform::SetColor(platform::GetBkColor());
-        for (int k = 0; k < 8; ++k) platform::Line(x, y + k, x + 8, y + k);
-        platform::SetColor(colour);
-    }
-    NoteCell(' ', GraphicsWhereX(), GraphicsWhereY());
+    PutCharHere(' ', GraphicsWhereX(), GraphicsWhereY());
 }
 
 void GraphicsWriteChar(uint8_t ch) {
@@ -194,17 +254,8 @@ void GraphicsWriteChar(uint8_t ch) {
             break;
         default:
             if (ch < ' ') break;
-            if (ch == ' ') {
-                EraseTextCell();
-            } else {
-                NoteCell(ch, column, row);
-                const char glyph = static_cast<char>(ch);
-                platform::OutText(std::string_view(&glyph, 1));
-            }
-            if (++column > 80) {
-                column = 1;
-                ++row;
-            }
+            PutCharHere(ch, column, row);
+            NextCell(column, row);
             break;
     }
     GraphicsGotoXY(column, row);
@@ -216,33 +267,39 @@ void WriteAt(int column, int row, std::string_view cp437) {
 }
 
 void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
-    for (int i = 0; i < 7; ++i) platform::PutPixelRow(x - 3, y - 3 + i, glyph[i] & 0x7Fu, 7, colour);
+    std::array<uint16_t, 7> rows{};
+    std::copy(glyph.begin(), glyph.end(), rows.begin());
+    platform::PutBitmap(x - 3, y - 3, rows, 7, colour);
 }
 
 void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
-    for (int i = 0; i < 11; ++i) platform::PutPixelRow(x - 5, y - 5 + i, glyph[i] & 0x7FFu, 11, colour);
+    platform::PutBitmap(x - 5, y - 5, glyph, 11, colour);
 }
 
 void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
-    for (int i = -7; i <= 7; ++i) {
-        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)] & 0x7FFFu;
-        if (turn == 1 || turn == 3) {
-            // A quarter turn makes a glyph row a pixel column.
-            for (int b = 0; b < 15; ++b) {
-                if (!(word & (1u << b))) continue;
-                const int j = 7 - b;
-                if (turn == 1)
-                    platform::PutPixel(x + i, y - j, colour);
-                else
-                    platform::PutPixel(x - i, y + j, colour);
-            }
-        } else if (turn == 2) {
-            uint32_t mirrored = 0;
+    if (turn == 2) {
+        // Upside down: the rows in reverse order, each mirrored.
+        std::array<uint16_t, 15> rows{};
+        for (std::size_t r = 0; r < rows.size(); ++r)
             for (int b = 0; b < 15; ++b)
-                if (word & (1u << b)) mirrored |= 1u << (14 - b);
-            platform::PutPixelRow(x - 7, y - i, mirrored, 15, colour);
-        } else {
-            platform::PutPixelRow(x - 7, y + i, word, 15, colour);
+                if (glyph[14 - r] & (1u << b)) rows[r] |= static_cast<uint16_t>(1u << (14 - b));
+        platform::PutBitmap(x - 7, y - 7, rows, 15, colour);
+        return;
+    }
+    if (turn != 1 && turn != 3) {
+        platform::PutBitmap(x - 7, y - 7, glyph, 15, colour);
+        return;
+    }
+    // A quarter turn makes a glyph row a pixel column.
+    for (int i = -7; i <= 7; ++i) {
+        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)];
+        for (int b = 0; b < 15; ++b) {
+            if (!(word & (1u << b))) continue;
+            const int j = 7 - b;
+            if (turn == 1)
+                platform::PutPixel(x + i, y - j, colour);
+            else
+                platform::PutPixel(x - i, y + j, colour);
         }
     }
 }

@@ -105,10 +105,13 @@ void Changed() {
 
 void FillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
     const int n = x2 - x1 + 1;
+    const uint64_t eight = colour * uint64_t{0x0101010101010101};
     for (int y = y1; y <= y2; ++y) {
         uint8_t* row = &g.pixels[static_cast<std::size_t>(y) * g.mode.width + x1];
-        if (n <= 16) {
-            for (int k = 0; k < n; ++k) row[k] = colour;  // a text cell: cheaper than a call
+        if (n >= 8 && n <= 16) {
+            // A text cell's width: two overlapping stores of eight instead of a call.
+            std::memcpy(row, &eight, 8);
+            std::memcpy(row + n - 8, &eight, 8);
         } else {
             std::fill_n(row, n, colour);
         }
@@ -355,6 +358,8 @@ void PutPixel(int x, int y, int colour) {
     Changed();
 }
 
+namespace {
+
 // Byte k of kBitBytes[b] is 0xFF where bit 7 - k of b is set: eight pixels of a bitmap row
 // set in one masked store.
 constexpr auto kBitBytes = [] {
@@ -365,36 +370,49 @@ constexpr auto kBitBytes = [] {
     return table;
 }();
 
-inline void SetEightPixels(uint8_t* at, uint8_t bits, uint8_t colour) {
-    if (bits == 0) return;
+inline uint64_t Blend(uint64_t pixels, uint8_t bits, uint8_t colour) {
     const uint64_t mask = kBitBytes[bits];
-    uint64_t pixels;
-    std::memcpy(&pixels, at, sizeof pixels);
-    pixels = (pixels & ~mask) | (colour * uint64_t{0x0101010101010101} & mask);
-    std::memcpy(at, &pixels, sizeof pixels);
+    return (pixels & ~mask) | (colour * uint64_t{0x0101010101010101} & mask);
 }
 
 // Sets the pixels of row where the bits say, bit width - 1 at row[0]; bits holds no others.
+// Up to sixteen pixels as two windows of eight, one from the left, one flush with the right
+// end: both read before either is written (a read of what was just written, overlapping it,
+// would stall), and where they overlap they agree.
 inline void SetRowBits(uint8_t* row, uint32_t bits, int width, uint8_t colour) {
-    int k = 0;
-    for (; k + 8 <= width; k += 8)
-        SetEightPixels(row + k, static_cast<uint8_t>(bits >> (width - k - 8)), colour);
-    for (; k < width; ++k)
-        if (bits & (1u << (width - 1 - k))) row[k] = colour;
+    if (width < 8 || width > 16) {
+        for (int k = 0; k < width; ++k)
+            if (bits & (1u << (width - 1 - k))) row[k] = colour;
+        return;
+    }
+    uint64_t left, right;
+    std::memcpy(&left, row, 8);
+    std::memcpy(&right, row + width - 8, 8);
+    left = Blend(left, static_cast<uint8_t>(bits >> (width - 8)), colour);
+    right = Blend(right, static_cast<uint8_t>(bits), colour);
+    std::memcpy(row + width - 8, &right, 8);
+    std::memcpy(row, &left, 8);
 }
 
-void PutPixelRow(int x, int y, uint32_t bits, int width, int colour) {
-    if (!g.active || width <= 0 || width > 32) return;
-    if (width < 32) bits &= (1u << width) - 1;
-    const int64_t ax = int64_t{g.view.x1} + x, ay = int64_t{g.view.y1} + y;
+}  // namespace
+
+void PutBitmap(int x, int y, std::span<const uint16_t> rows, int width, int colour) {
+    if (!g.active || width <= 0 || width > 16) return;
+    const uint32_t used = (1u << width) - 1;
+    const int64_t ax = int64_t{g.view.x1} + x, top = int64_t{g.view.y1} + y;
     const auto c = static_cast<uint8_t>(colour & kMaxColour);
-    if (ay < g.clip_y1 || ay > g.clip_y2) return;
-    if (ax >= g.clip_x1 && ax + width - 1 <= g.clip_x2) {
-        SetRowBits(&g.pixels[static_cast<std::size_t>(ay) * g.mode.width + static_cast<std::size_t>(ax)],
-                   bits, width, c);
-    } else {
-        for (int k = 0; k < width; ++k)
-            if (bits & (1u << (width - 1 - k))) Plot(ax + k, ay, c);
+    const bool across = ax >= g.clip_x1 && ax + width - 1 <= g.clip_x2;  // no row is cut at the sides
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int64_t ay = top + static_cast<int64_t>(r);
+        const uint32_t bits = rows[r] & used;
+        if (bits == 0 || ay < g.clip_y1 || ay > g.clip_y2) continue;
+        if (across) {
+            SetRowBits(&g.pixels[static_cast<std::size_t>(ay) * g.mode.width + static_cast<std::size_t>(ax)],
+                       bits, width, c);
+        } else {
+            for (int k = 0; k < width; ++k)
+                if (bits & (1u << (width - 1 - k))) Plot(ax + k, ay, c);
+        }
     }
     Changed();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,8 @@ struct TextDevice {
     void (*go_to)(int x, int y);
     int (*where_x)();
     int (*where_y)();
+    void (*write_text)(std::string_view cp437) =
+        nullptr;  // a whole text; nullptr: write, character by character
 };
 void SetTextDevice(const TextDevice* device);  // nullptr: the text screen again
 const TextDevice* CurrentTextDevice();         // nullptr while the text screen is current
@@ -366,9 +369,10 @@ void ClearDevice();    // whole screen to colour 0, viewport reset, position (0,
 void ClearViewPort();  // viewport to colour 0, position (0, 0)
 
 void PutPixel(int x, int y, int colour);
-// A row of a bitmap: pixel (x + k, y) is set to colour where bit width - 1 - k of bits is set
-// (the highest bit leftmost), width at most 32; the same pixels as PutPixel one by one.
-void PutPixelRow(int x, int y, uint32_t bits, int width, int colour);
+// A bitmap of width at most 16 with one word per row from (x, y) down: pixel (x + k, y + r)
+// is set to colour where bit width - 1 - k of rows[r] is set (the highest bit leftmost); the
+// same pixels as PutPixel one by one.
+void PutBitmap(int x, int y, std::span<const uint16_t> rows, int width, int colour);
 // A solid box from corner to corner in colour, clipped: the pixels of its rows as solid lines.
 void FillBox(int x1, int y1, int x2, int y2, int colour);
 int GetPixel(int x, int y);

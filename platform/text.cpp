@@ -204,6 +204,7 @@ void WriteGlyphs(std::string_view cp437) {
 }
 
 void WriteText(std::string_view cp437) {
+    if (t.device && t.device->write_text) return t.device->write_text(cp437);
     for (char c : cp437) WriteChar(static_cast<uint8_t>(c));
 }
 

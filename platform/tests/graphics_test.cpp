@@ -451,7 +451,7 @@ TEST_F(Graphics, OutTextDrawsGlyphsAndAdvances) {
     EXPECT_EQ(platform::GetX(), 34);
 }
 
-// Bitmap rows, boxes and text cells are drawn straight into the pixel rows when they fit the
+// Bitmaps, boxes and text cells are drawn straight into the pixel rows when they fit the
 // clip rectangle: inside, across its edges and across the screen's they set exactly the
 // pixels that PutPixel and Line set one by one, over a patterned background.
 TEST_F(Graphics, BitmapRowsBoxesAndTextSetThePixelsOfTheirSlowForms) {
@@ -471,8 +471,9 @@ TEST_F(Graphics, BitmapRowsBoxesAndTextSetThePixelsOfTheirSlowForms) {
     for (const View view :
          {View{0, 0, 639, 479, true}, View{100, 50, 199, 149, true}, View{600, 440, 639, 479, false}}) {
         for (int round = 0; round < 200; ++round) {
-            const int width = 1 + static_cast<int>(random() % 32);
-            const uint32_t bits = static_cast<uint32_t>(random());
+            const int width = 1 + static_cast<int>(random() % 16);
+            std::vector<uint16_t> rows(1 + random() % 15);
+            for (uint16_t& r : rows) r = static_cast<uint16_t>(random());
             // Anywhere near the view, or within a few pixels of its far corner.
             const int w = view.x2 - view.x1, h = view.y2 - view.y1;
             const bool edge = round % 2 == 1;
@@ -489,8 +490,10 @@ TEST_F(Graphics, BitmapRowsBoxesAndTextSetThePixelsOfTheirSlowForms) {
             background();
             platform::SetViewPort(view.x1, view.y1, view.x2, view.y2, view.clip);
             platform::SetColor(colour);
-            for (int k = 0; k < width; ++k)
-                if (bits & (1u << (width - 1 - k))) platform::PutPixel(x + k, y, colour);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (int k = 0; k < width; ++k)
+                    if (rows[r] & (1u << (width - 1 - k)))
+                        platform::PutPixel(x + k, y + static_cast<int>(r), colour);
             for (int row = std::min(y, y2); row <= std::max(y, y2); ++row) platform::Line(x, row, x2, row);
             const uint8_t* font = platform::Font8x8();
             for (int c = 0; c < 2; ++c)
@@ -503,7 +506,7 @@ TEST_F(Graphics, BitmapRowsBoxesAndTextSetThePixelsOfTheirSlowForms) {
             background();
             platform::SetViewPort(view.x1, view.y1, view.x2, view.y2, view.clip);
             platform::SetColor(colour);
-            platform::PutPixelRow(x, y, bits, width, colour);
+            platform::PutBitmap(x, y, rows, width, colour);
             platform::FillBox(x, y, x2, y2, colour);
             platform::MoveTo(x2, y);
             platform::OutText(std::string_view(text, 2));
