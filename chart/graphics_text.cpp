@@ -43,8 +43,7 @@ bool AbsoluteCell(int64_t x, int64_t y, int& column, int& row) {
 
 // Notes what the device put at the current position, for anyone reading the grid as text.
 // column and row are that position's cell within the viewport.
-void NoteCell(uint8_t ch, int column, int row) {
-    const platform::ViewPort view = platform::GetViewSettings();
+void NoteCellIn(const platform::ViewPort& view, uint8_t ch, int column, int row) {
     if ((view.x1 != 0 || view.y1 != 0) &&
         !AbsoluteCell(int64_t{view.x1} + platform::GetX(), int64_t{view.y1} + platform::GetY(), column, row))
         return;
@@ -67,8 +66,8 @@ void EraseBox(int x, int y) {
 
 // A printable character at the current position, which lies in cell (column, row): a blank
 // erases the cell, any other character is drawn over what is there.
-void PutCharHere(uint8_t ch, int column, int row) {
-    NoteCell(ch, column, row);
+void PutCharHere(const platform::ViewPort& view, uint8_t ch, int column, int row) {
+    NoteCellIn(view, ch, column, row);
     if (ch == ' ') {
         EraseBox(platform::GetX(), platform::GetY());
     } else {
@@ -95,6 +94,7 @@ constexpr platform::TextDevice kGridDevice{
 // As GraphicsWriteChar one character after the other, but a run of printable characters
 // after the first lies on the grid, so it is drawn cell by cell without the moves between.
 void GraphicsWriteText(std::string_view cp437) {
+    const platform::ViewPort view = platform::GetViewSettings();  // writing text leaves it alone
     std::size_t i = 0;
     while (i < cp437.size()) {
         GraphicsWriteChar(static_cast<uint8_t>(cp437[i++]));
@@ -113,14 +113,14 @@ void GraphicsWriteText(std::string_view cp437) {
                 platform::FillBox(x, y, GridX(last) + 8, y + 7, platform::GetBkColor());
                 for (int c = column; c <= last; ++c) {
                     platform::MoveTo(GridX(c), y);
-                    NoteCell(' ', c, row);
+                    NoteCellIn(view, ' ', c, row);
                 }
                 column = last;
                 NextCell(column, row);
                 i += blanks;
                 continue;
             }
-            PutCharHere(static_cast<uint8_t>(cp437[i++]), column, row);
+            PutCharHere(view, static_cast<uint8_t>(cp437[i++]), column, row);
             NextCell(column, row);
         }
         if (i > runStart) GraphicsGotoXY(column, row);
@@ -227,7 +227,7 @@ void EraseTextCell() {
         platform::WriteChar(' ');
         return;
     }
-    PutCharHere(' ', GraphicsWhereX(), GraphicsWhereY());
+    PutCharHere(platform::GetViewSettings(), ' ', GraphicsWhereX(), GraphicsWhereY());
 }
 
 void GraphicsWriteChar(uint8_t ch) {
@@ -254,7 +254,7 @@ void GraphicsWriteChar(uint8_t ch) {
             break;
         default:
             if (ch < ' ') break;
-            PutCharHere(ch, column, row);
+            PutCharHere(platform::GetViewSettings(), ch, column, row);
             NextCell(column, row);
             break;
     }

@@ -16,10 +16,14 @@ inline bool FitsInteger(double x) {
     return x > -2147483648.0 && x < 2147483647.0;
 }
 
-// Halves away from zero.
+// Halves away from zero. What truncation leaves of x is exact, so comparing it with a half
+// decides as lround would, without a call into the maths library.
 inline int RoundToInt(double x) {
     if (!FitsInteger(x)) platform::RunError(kInvalidFloatingPointOperation);
-    return static_cast<int>(std::lround(x));
+    const int i = static_cast<int>(x);
+    const double rest = x - i;
+    // Without branches: which way a pixel coordinate rounds is as good as random.
+    return i + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
 }
 
 // RoundToInt(num / den) for den > 0, in integers: the same result, error 207 included (a

@@ -95,9 +95,11 @@ const std::array<Direction, kWholeDegrees> kWholeDegreeDirections = [] {
 }();
 
 Direction DirectionOf(double theta) {
-    const double index = theta - kFirstWholeDegree;
-    if (index >= 0 && index < kWholeDegrees && index == std::trunc(index))
-        return kWholeDegreeDirections[static_cast<std::size_t>(index)];
+    if (theta >= kFirstWholeDegree && theta < kFirstWholeDegree + kWholeDegrees) {
+        const int whole = static_cast<int>(theta);
+        if (whole == theta)
+            return kWholeDegreeDirections[static_cast<std::size_t>(whole - kFirstWholeDegree)];
+    }
     const double t = engine::DegToRad(theta);
     return {std::cos(t), std::sin(t)};
 }

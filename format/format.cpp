@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/calendar.h"
 #include "util/text.h"
@@ -27,8 +26,11 @@ std::string Fixed2(double value, int width) {
 
 std::string IntText(int value, int width) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%*d", width, value);
-    return buffer;
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, end.ptr);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 }  // namespace

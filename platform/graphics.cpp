@@ -385,6 +385,13 @@ inline void SetRowBits(uint8_t* row, uint32_t bits, int width, uint8_t colour) {
             if (bits & (1u << (width - 1 - k))) row[k] = colour;
         return;
     }
+    if (bits == (1u << width) - 1) {
+        // A solid row (an eraser block): nothing of what is there stays, so nothing is read.
+        const uint64_t eight = colour * uint64_t{0x0101010101010101};
+        std::memcpy(row + width - 8, &eight, 8);
+        std::memcpy(row, &eight, 8);
+        return;
+    }
     uint64_t left, right;
     std::memcpy(&left, row, 8);
     std::memcpy(&right, row + width - 8, 8);
