@@ -28,11 +28,6 @@ void WheelLine(Point a, Point b) {
     platform::Line(a.x, a.y, b.x, b.y);
 }
 
-void PutWheelPixel(double r, double theta, int colour) {
-    const Point p = WheelPoint(r, theta);
-    platform::PutPixel(p.x, p.y, colour);
-}
-
 double PointLongitude(const engine::Chart& c, int point) {
     if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];
     return point == 12 ? c.ascendant : c.mediumCoeli;
@@ -104,11 +99,23 @@ Direction DirectionOf(double theta) {
     return {std::cos(t), std::sin(t)};
 }
 
+Point PointAt(double r, const Direction& d) {
+    return Point{Wheel.CentreX + RoundToInt(r * d.cos), Wheel.CentreY - RoundToInt(r * Wheel.YScale * d.sin)};
+}
+
+// The pixels at radii r1 to r2 along the direction theta: a tick of the second chart.
+void PutWheelPixels(int r1, int r2, double theta, int colour) {
+    const Direction d = DirectionOf(theta);
+    for (int r = r1; r <= r2; ++r) {
+        const Point p = PointAt(r, d);
+        platform::PutPixel(p.x, p.y, colour);
+    }
+}
+
 }  // namespace
 
 Point WheelPoint(double r, double theta) {
-    const Direction d = DirectionOf(theta);
-    return Point{Wheel.CentreX + RoundToInt(r * d.cos), Wheel.CentreY - RoundToInt(r * Wheel.YScale * d.sin)};
+    return PointAt(r, DirectionOf(theta));
 }
 
 void SetMoonPhaseGlyph(double sun, double moon) {
@@ -195,15 +202,12 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
         int16_t& angle = m.points[static_cast<std::size_t>(i - 1)];
         const Point p = WheelPoint(outer, angle);
         DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.BackColour);
-        if (i <= engine::kBodyCount) {
-            PutWheelPixel(ring + 2, angle, w.BackColour);
-            PutWheelPixel(ring + 3, angle, w.BackColour);
-        }
+        if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.BackColour);
         angle = static_cast<int16_t>(RoundToInt(ScreenAngle(PointLongitude(second, i), natal)));
     }
     for (int i = 1; i <= 12; ++i) {
         int16_t& angle = m.cusps[static_cast<std::size_t>(i - 1)];
-        for (int k = 4; k <= 7; ++k) PutWheelPixel(ring + k, angle, w.BackColour);
+        PutWheelPixels(ring + 4, ring + 7, angle, w.BackColour);
         angle = static_cast<int16_t>(
             RoundToInt(ScreenAngle(second.cusps[static_cast<std::size_t>(i - 1)], natal)));
     }
@@ -224,13 +228,9 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
         const int16_t angle = m.points[static_cast<std::size_t>(i - 1)];
         const Point p = WheelPoint(outer, angle);
         DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.ForeColour);
-        if (i <= engine::kBodyCount) {
-            PutWheelPixel(ring + 2, angle, w.ForeColour);
-            PutWheelPixel(ring + 3, angle, w.ForeColour);
-        }
+        if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.ForeColour);
     }
-    for (const int16_t angle : m.cusps)
-        for (int k = 4; k <= 7; ++k) PutWheelPixel(ring + k, angle, w.ForeColour);
+    for (const int16_t angle : m.cusps) PutWheelPixels(ring + 4, ring + 7, angle, w.ForeColour);
     if (!lifePointsShown) return;
     if (forward) {
         const Point p = WheelPoint(ring + 8, m.markers[0]);
