@@ -43,7 +43,7 @@ void BM_TransitStep(benchmark::State& state) {
     }
     chart::LeaveGraphics();
 }
-BENCHMARK(BM_TransitStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
     chart::WorkScreenCharts charts = OpenScreen();
@@ -56,16 +56,17 @@ void BM_FullRedraw(benchmark::State& state) {
     }
     chart::LeaveGraphics();
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+// Prints as usual and keeps each benchmark's median time per iteration over its repetitions
+// for the ratio (a shared machine's load comes and goes).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e-6;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-6;
     }
     std::map<std::string, double> seconds;  // in the unit above, microseconds, scaled to seconds
 };
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     const auto step = reporter.seconds.find("BM_TransitStep"), full = reporter.seconds.find("BM_FullRedraw");
     if (step != reporter.seconds.end() && full != reporter.seconds.end()) {
         std::printf(
-            "one step: %.3f ms (goal at most 0.5 ms); full redraw: %.3f ms; step / full = %.3f (goal at "
-            "most 0.1)\n",
+            "medians of 7 runs: one step %.4f ms (goal at most 0.5 ms); full redraw %.4f ms; step / full = "
+            "%.3f (goal at most 0.1)\n",
             step->second * 1e3, full->second * 1e3, step->second / full->second);
     }
     benchmark::Shutdown();
