@@ -91,22 +91,24 @@ constexpr platform::TextDevice kGridDevice{
     GraphicsWhereX,    GraphicsWhereY,  GraphicsWriteText,
 };
 
-// As GraphicsWriteChar one character after the other, but a run of printable characters
-// after the first lies on the grid, so it is drawn cell by cell without the moves between.
+// As GraphicsWriteChar one character after the other. A run of printable characters from a
+// grid cell (where the device left its position) lies on the grid, so it is drawn cell by cell
+// without the moves between; anything else goes through GraphicsWriteChar.
 void GraphicsWriteText(std::string_view cp437) {
     const platform::ViewPort view = platform::GetViewSettings();  // writing text leaves it alone
     std::size_t i = 0;
     while (i < cp437.size()) {
-        GraphicsWriteChar(static_cast<uint8_t>(cp437[i++]));
+        if (static_cast<uint8_t>(cp437[i]) < ' ' || !AtLastCell(platform::GetX(), platform::GetY())) {
+            GraphicsWriteChar(static_cast<uint8_t>(cp437[i++]));
+            continue;
+        }
         int column = state.cellColumn, row = state.cellRow;
-        if (!AtLastCell(platform::GetX(), platform::GetY())) continue;
-        const std::size_t runStart = i;
         while (i < cp437.size() && static_cast<uint8_t>(cp437[i]) >= ' ') {
             const int x = GridX(column), y = GridY(row);
             platform::MoveTo(x, y);
             // Blanks side by side within the row: their boxes overlap (cells are at most eight
             // pixels apart), so together they are one box.
-            std::size_t blanks = 0;
+            int64_t blanks = 0;
             while (i + blanks < cp437.size() && cp437[i + blanks] == ' ' && column + blanks <= 80) ++blanks;
             if (blanks > 1 && !platform::GetLineSettings().user_pattern) {
                 const int last = column + static_cast<int>(blanks) - 1;
@@ -117,13 +119,13 @@ void GraphicsWriteText(std::string_view cp437) {
                 }
                 column = last;
                 NextCell(column, row);
-                i += blanks;
+                i += static_cast<std::size_t>(blanks);
                 continue;
             }
             PutCharHere(view, static_cast<uint8_t>(cp437[i++]), column, row);
             NextCell(column, row);
         }
-        if (i > runStart) GraphicsGotoXY(column, row);
+        GraphicsGotoXY(column, row);
     }
 }
 
