@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "engine/calendar.h"
 #include "util/text.h"
@@ -12,13 +15,35 @@ namespace format {
 namespace {
 
 // The value with two decimals, right-aligned in at least width characters.
+// The value in hundredths, rounded as printf rounds (the exact binary value to the nearest,
+// an exact tie to even), when a double's 53 bits times 100 fit a long double's significand
+// exactly and the result fits 64 bits; otherwise nothing.
+std::optional<int64_t> ExactHundredths(double value) {
+    if constexpr (std::numeric_limits<long double>::digits < 53 + 7) {
+        return std::nullopt;
+    } else {
+        if (!(std::fabs(value) < 9e16)) return std::nullopt;  // also NaN
+        return static_cast<int64_t>(std::llrint(static_cast<long double>(value) * 100));
+    }
+}
+
 std::string Fixed2(double value, int width) {
     // The digits printf's "%.2f" gives, without its locale and parsing (the tables call this
     // on every step of the work screen).
     char buffer[512];  // the largest double has 309 digits before the point
-    const std::to_chars_result end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string text(buffer, end.ptr);
+    char* end = buffer;
+    if (const std::optional<int64_t> hundredths = ExactHundredths(value)) {
+        // A value that rounds to zero keeps its sign, as in "-0.00".
+        if (std::signbit(value)) *end++ = '-';
+        const uint64_t n = static_cast<uint64_t>(*hundredths < 0 ? -*hundredths : *hundredths);
+        end = std::to_chars(end, buffer + sizeof buffer, n / 100).ptr;
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + n % 100 / 10);
+        *end++ = static_cast<char>('0' + n % 10);
+    } else {
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+    }
+    std::string text(buffer, end);
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;

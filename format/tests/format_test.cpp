@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/calendar.h"
+#include "util/text.h"
 
 namespace {
 
@@ -28,6 +33,28 @@ TEST(Format, FormatDegMin) {
     EXPECT_EQ(FormatDegMin(-180, 5), "-180:00");
     EXPECT_EQ(FormatDegMin(1e20, 5), "100000000000000000000:00");
     EXPECT_EQ(FormatDegMin(-0.001, 6), " -0:00");
+}
+
+// The two decimals come from our own rounding: against printf's "%.2f" on many values, the
+// exact binary ties among them (x.125, x.375 ...), values beside the ties, signs and sizes.
+TEST(Format, FormatDegMinRoundsAsPrintf) {
+    std::mt19937_64 random(42);
+    std::vector<double> values = {0.125, -0.125, 0.375, 2.675, 1e15 + 0.125, 8.9e16, 9.1e16, -1e-300, 1e300};
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 18) - 3);
+        double v = std::ldexp(static_cast<double>(random() >> 11), -53) * magnitude;
+        if (i % 4 == 0) v = std::round(v * 8) / 8;  // an exact tie of the two decimals
+        if (i % 8 == 1) v = std::nextafter(v, 1e308);
+        values.push_back(i % 2 ? -v : v);
+    }
+    for (const double v : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%*.2f", 5, util::ToMinutesNotation(v));
+        std::string text = expected;
+        if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
+        if (const auto point = text.find('.'); point != std::string::npos) text[point] = ':';
+        ASSERT_EQ(FormatDegMin(v, 7), text) << std::hexfloat << v;
+    }
 }
 
 TEST(Format, FormatLatLon) {
