@@ -19,7 +19,12 @@ inline constexpr double kGauss = 0.017203197;     // mean daily motion, radians 
 inline constexpr double kLightSpeed = 173.142;    // astronomical units per day
 
 // x - Int(x / m) * m, plus m for negative x: a negative exact multiple of m gives m, not 0.
+// Within one turn either side the quotient truncates to 0 (x / m below 1 rounds below 1), so
+// the division is left out with the same result to the bit; zero itself takes the formula,
+// which turns -0 into +0.
 inline double ReduceAngle(double x, double modulus) {
+    if (x > 0 && x < modulus) return x;
+    if (x < 0 && x > -modulus) return x + modulus;
     if (x < 0) return x - Int(x / modulus) * modulus + modulus;
     return x - Int(x / modulus) * modulus;
 }

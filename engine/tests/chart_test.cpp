@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/chart_work.h"
 
@@ -29,6 +30,35 @@ TEST(ReduceAngle, KeepsTheQuirkForNegativeMultiples) {
     };
     for (const auto& c : cases)
         EXPECT_NEAR(engine::ReduceAngle(c.x, c.m), c.want, 1e-12) << c.x << " mod " << c.m;
+}
+
+// The reduction without a division within a turn either side gives the formula's bits,
+// also beside the ends of the turn and at both zeros.
+TEST(ReduceAngle, EqualsTheFormulaToTheBit) {
+    const auto formula = [](double x, double m) {
+        if (x < 0) return x - std::trunc(x / m) * m + m;
+        return x - std::trunc(x / m) * m;
+    };
+    for (const double m : {360.0, engine::kTwoPi}) {
+        std::vector<double> xs = {0.0,
+                                  -0.0,
+                                  m,
+                                  -m,
+                                  std::nextafter(m, 0.0),
+                                  std::nextafter(-m, 0.0),
+                                  std::nextafter(0.0, 1.0),
+                                  std::nextafter(0.0, -1.0),
+                                  1e-300,
+                                  -1e-300,
+                                  2 * m,
+                                  -2 * m};
+        for (int i = -4000; i <= 4000; ++i) xs.push_back(m * i / 1000.0 + i * 1e-9);
+        for (const double x : xs) {
+            const double got = engine::ReduceAngle(x, m), want = formula(x, m);
+            EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want))
+                << std::hexfloat << x << " mod " << m;
+        }
+    }
 }
 
 TEST(RectToPolar, Quadrants) {
