@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/aspect_disc.h"
+#include "chart/centre_disc.h"
 #include "chart/graphics_text.h"
 #include "chart/rounding.h"
 #include "chart/tables.h"

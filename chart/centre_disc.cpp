@@ -1,4 +1,4 @@
-#include "chart/aspect_disc.h"
+#include "chart/centre_disc.h"
 
 #include <algorithm>
 #include <cmath>
