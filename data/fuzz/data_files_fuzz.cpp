@@ -3,12 +3,9 @@
 // input. Input: byte 0 the length of the search key, the key (at most 23 bytes), one byte
 // choosing the start of the lists, up to eight keys (two bytes each: character, scan code),
 // then the file's bytes. A broken promise of the readers aborts; so do the sanitizers.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -21,6 +18,7 @@
 #include "data/places.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "tui/fuzz/fuzz_input.h"
 #include "tui/windows.h"
 
 namespace {
@@ -53,20 +51,10 @@ class KeyFeeder : public platform::Frontend {
     bool escaped_ = false;
 };
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using tui_fuzz::Check;
 
 const std::string& Directory() {
-    static const std::string dir = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string d = std::string(base) + "/orx_fuzz_" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        return d + "/";
-    }();
-    return dir;
+    return tui_fuzz::ScratchDirectory("data_fuzz");
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, std::size_t size) {
@@ -89,8 +77,8 @@ bool Clamped(const data::Birth& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static KeyFeeder feeder;
-    std::size_t at = 0;
-    const auto take = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    tui_fuzz::InputBytes input(data, size);
+    const auto take = [&] { return input.Take(); };
 
     const std::size_t key_length = std::min<std::size_t>(take(), data::kNameLength);
     std::string key;
@@ -102,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint8_t scan = take();
         keys.emplace_back(character, scan);
     }
-    const uint8_t* file = data + std::min(at, size);
-    const std::size_t file_size = size - std::min(at, size);
+    const uint8_t* file = input.Rest();
+    const std::size_t file_size = input.RestSize();
 
     const std::string names = Directory() + "ORX.KXN";
     const std::string places = Directory() + "ORX.KXO";

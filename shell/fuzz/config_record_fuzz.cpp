@@ -5,7 +5,6 @@
 // defaults, so a short input is the shipped record). The run ends
 // when the keys are used up (the way a used-up key script ends, without saving into the
 // program file); the sanitizers watch every read and write.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "shell/shell.h"
+#include "tui/fuzz/fuzz_input.h"
 #include "tui/fuzz/key_feeder.h"
 
 namespace {
@@ -27,9 +27,7 @@ namespace {
 // that every run seeds them from its record.
 const std::string& ProgramDir() {
     static const std::string dir = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string d = std::string(base) + "/orx_config_fuzz_" + std::to_string(getpid()) + "/";
-        mkdir(d.c_str(), 0700);
+        const std::string& d = tui_fuzz::ScratchDirectory("config_fuzz");
         std::ofstream(d + "ORX.DOC") << "ORX\r\n";
         std::ofstream(d + "orx") << "not the program image\n";
         return d;
@@ -41,16 +39,11 @@ const std::string& ProgramDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static tui_fuzz::KeyFeeder feeder;
-    std::size_t at = 0;
-    const auto take = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    std::vector<std::pair<uint8_t, uint8_t>> keys(std::min<std::size_t>(take(), 24));
-    for (auto& key : keys) {
-        key.first = take();
-        key.second = take();
-    }
+    tui_fuzz::InputBytes input(data, size);
+    std::vector<std::pair<uint8_t, uint8_t>> keys = input.TakeKeys();
     shell::ConfigRecord& record = *shell::ConfigPointer();
     record = shell::DefaultConfig();
-    std::memcpy(&record, data + at, std::min(size - at, sizeof record));
+    std::memcpy(&record, input.Rest(), std::min(input.RestSize(), sizeof record));
 
     const std::string& dir = ProgramDir();
     unlink((dir + "ORX.KXN").c_str());

@@ -3,13 +3,9 @@
 // (character, scan code), a topic name (its length byte first, at most 19), then the file.
 // The window must give back every heap block and window, leave the bytes behind the header
 // alone and never read or write outside its buffers (the sanitizers see to that).
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +13,7 @@
 
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "tui/fuzz/fuzz_input.h"
 #include "tui/fuzz/key_feeder.h"
 #include "tui/help.h"
 #include "tui/helpfile.h"
@@ -24,20 +21,10 @@
 
 namespace {
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using tui_fuzz::Check;
 
 std::string Path() {
-    static const std::string path = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        const std::string dir = std::string(base) + "/orx_help_fuzz_" + std::to_string(getpid());
-        mkdir(dir.c_str(), 0700);
-        return dir + "/ORX.HLP";
-    }();
-    return path;
+    return tui_fuzz::ScratchDirectory("help_fuzz") + "ORX.HLP";
 }
 
 std::string ReadBack() {
@@ -49,18 +36,11 @@ std::string ReadBack() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static tui_fuzz::KeyFeeder feeder;
-    std::size_t at = 0;
-    const auto take = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-
-    std::vector<std::pair<uint8_t, uint8_t>> keys(std::min<std::size_t>(take(), 24));
-    for (auto& key : keys) {
-        key.first = take();
-        key.second = take();
-    }
-    std::string topic(std::min<std::size_t>(take(), tui::kHelpNameMax), '\0');
-    for (char& c : topic) c = static_cast<char>(take());
-    const std::string file(reinterpret_cast<const char*>(data) + std::min(at, size),
-                           size - std::min(at, size));
+    tui_fuzz::InputBytes input(data, size);
+    std::vector<std::pair<uint8_t, uint8_t>> keys = input.TakeKeys();
+    std::string topic(std::min<std::size_t>(input.Take(), tui::kHelpNameMax), '\0');
+    for (char& c : topic) c = static_cast<char>(input.Take());
+    const std::string file(reinterpret_cast<const char*>(input.Rest()), input.RestSize());
     {
         std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
         out.write(file.data(), static_cast<std::streamsize>(file.size()));

@@ -4,60 +4,41 @@
 // (character, scan code), a byte choosing the heap, a search text (its length byte first, at
 // most 20), then the file. The viewer must give back every heap block and window and never
 // read or write outside its buffers (the sanitizers see to that).
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "tui/fuzz/fuzz_input.h"
 #include "tui/fuzz/key_feeder.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
 
 namespace {
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using tui_fuzz::Check;
 
 std::string Path() {
-    static const std::string path = [] {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        const std::string dir = std::string(base) + "/orx_text_fuzz_" + std::to_string(getpid());
-        mkdir(dir.c_str(), 0700);
-        return dir + "/ORX.DOC";
-    }();
-    return path;
+    return tui_fuzz::ScratchDirectory("text_fuzz") + "ORX.DOC";
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static tui_fuzz::KeyFeeder feeder;
-    std::size_t at = 0;
-    const auto take = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-
-    std::vector<std::pair<uint8_t, uint8_t>> keys(std::min<std::size_t>(take(), 24));
-    for (auto& key : keys) {
-        key.first = take();
-        key.second = take();
-    }
-    const uint8_t heap_choice = take();
-    std::string search(std::min<std::size_t>(take(), tui::kSearchTextMax), '\0');
-    for (char& c : search) c = static_cast<char>(take());
+    tui_fuzz::InputBytes input(data, size);
+    std::vector<std::pair<uint8_t, uint8_t>> keys = input.TakeKeys();
+    const uint8_t heap_choice = input.Take();
+    std::string search(std::min<std::size_t>(input.Take(), tui::kSearchTextMax), '\0');
+    for (char& c : search) c = static_cast<char>(input.Take());
     {
         std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data) + std::min(at, size),
-                  static_cast<std::streamsize>(size - std::min(at, size)));
+        out.write(reinterpret_cast<const char*>(input.Rest()),
+                  static_cast<std::streamsize>(input.RestSize()));
     }
 
     // Odd choices: from too small to open the viewer up to a few thousand short lines. A
