@@ -1,5 +1,6 @@
 #include "format/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,11 @@ namespace format {
 
 namespace {
 
-// The value with two decimals, right-aligned in at least width characters.
+// The text with blanks in front up to width characters; a longer text stays whole.
+std::string RightAligned(std::string_view text, int width) {
+    return util::PadLeft(text, static_cast<uint8_t>(std::clamp(width, 0, 255)));
+}
+
 // The value in hundredths, rounded as printf rounds (the exact binary value to the nearest,
 // an exact tie to even), when a double's 53 bits times 100 fit a long double's significand
 // exactly and the result fits 64 bits; otherwise nothing.
@@ -27,6 +32,7 @@ std::optional<int64_t> ExactHundredths(double value) {
     }
 }
 
+// The value with two decimals, right-aligned in at least width characters.
 std::string Fixed2(double value, int width) {
     // The digits printf's "%.2f" gives, without its locale and parsing (the tables call this
     // on every step of the work screen).
@@ -43,27 +49,19 @@ std::string Fixed2(double value, int width) {
     } else {
         end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
     }
-    std::string text(buffer, end);
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
+    return RightAligned(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
 }
 
 std::string IntText(int value, int width) {
     char buffer[16];
     const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, end.ptr);
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
+    return RightAligned(std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer)), width);
 }
 
 }  // namespace
 
 std::string FormatDegMin(double decimal, int width) {
-    std::string text = Fixed2(util::ToMinutesNotation(decimal), width - 2);
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    std::string text = RightAligned(Fixed2(util::ToMinutesNotation(decimal), width - 2), width);
     // The decimal point sits at width - 2 whenever the value fits the width; a value that does
     // not fit keeps all its digits rather than losing its minutes.
     const auto point = text.find('.');
