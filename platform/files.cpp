@@ -60,6 +60,25 @@ std::string ProgramPathFromLink(std::string link, bool names_the_image) {
     return link;
 }
 
+int OpenRegularFile(const std::string& path, int flags, unsigned mode) {
+    // Not even opened when it is something else: opening a device can act on it.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -1;
+    // Without blocking, for what took its place since: the type is checked again on the
+    // descriptor.
+    int fd;
+    do fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    const int status = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace internal
 
 namespace {
@@ -143,7 +162,7 @@ bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
     ok_ = false;
     if (record_size == 0 || path.empty()) return false;
     if (mode == Mode::kReplace) return OpenReplacement(path);
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (mode) {
         case Mode::kRead:
             flags |= O_RDONLY;
@@ -156,16 +175,8 @@ bool File::Open(const std::string& path, Mode mode, std::size_t record_size) {
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             break;
     }
-    int fd;
-    do fd = ::open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = internal::OpenRegularFile(path, flags);
     if (fd < 0) return false;
-    // A directory opens for reading on this system but is no file of records.
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     fd_ = fd;
     ok_ = true;
     return true;

@@ -51,6 +51,12 @@ class DirectoryLock {
 // unless the name as it stands still leads to the running image.
 std::string ProgramPathFromLink(std::string link, bool names_the_image);
 
+// Opens path (open(2) flags; O_CLOEXEC is added) only when it is a regular file: the program's
+// files are read to their end, which a FIFO, a device or a directory never gives (a FIFO
+// would block already in its open). A path that does not exist yet may be created (O_CREAT).
+// The descriptor, or -1.
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
+
 // The directory part of a path, ending in "/" ("./" for a bare name).
 std::string DirectoryOf(const std::string& path);
 

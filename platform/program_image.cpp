@@ -111,7 +111,7 @@ int64_t ProgramFileOffset(const void* address, std::size_t size, const std::stri
     dl_iterate_phdr(FindLoadedObject, &object);
     if (!object.found) return -1;
 
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(internal::OpenRegularFile(path, O_RDONLY));
     if (fd.get() < 0) return -1;
     Elf64_Ehdr header;
     if (!ReadAt(fd.get(), &header, sizeof header, 0)) return -1;
@@ -147,7 +147,7 @@ bool RewriteProgramImage(void* address, std::size_t size, std::string_view expec
     internal::DirectoryLock lock(dir);
     if (!lock.locked()) return false;
     const int64_t offset = ProgramFileOffset(address, size, path);
-    Fd old_file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd old_file(internal::OpenRegularFile(path, O_RDONLY));
     struct stat st;
     std::string found(expected_start.size(), '\0');
     if (offset < 0 || old_file.get() < 0 || fstat(old_file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||

@@ -93,7 +93,7 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
     unlink(temp.c_str());  // a dead writer's leftover
     bool ok = fill(temp);
     if (ok) {
-        const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = internal::OpenRegularFile(temp, O_RDONLY | O_NOFOLLOW);
         ok = fd >= 0 && fsync(fd) == 0;
         if (fd >= 0) close(fd);
     }

@@ -86,6 +86,13 @@ struct BadInput {
     std::string message;
 };
 
+// A message on standard error. The parts of the input it repeats (arguments, paths, fields of
+// a line) show their control codes as the screen's glyphs, so none reaches the terminal.
+void PrintError(std::string_view message, std::string_view after = "") {
+    const std::string text = "orx-chart: " + util::Utf8WithGlyphs(message) + "\n" + std::string(after);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 std::string Utf8(std::string_view cp437) {
     return util::Cp437ToUtf8(cp437, false);
 }
@@ -370,6 +377,10 @@ data::Birth FindPerson(std::string_view name, std::string_view file) {
         throw BadInput{"--name braucht einen Namen von 1 bis 23 Zeichen"};
     const std::string path(file);
     if (!platform::FileExists(path)) throw BadInput{"Namensdatei nicht gefunden: " + path};
+    // The search takes a file it cannot open for an empty one; a directory, a FIFO or a file
+    // without read permission is no names file either.
+    if (platform::File probe; !probe.Open(path, platform::File::Mode::kRead))
+        throw BadInput{"Namensdatei nicht lesbar: " + path};
     data::Birth b{};
     const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
     if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
@@ -482,7 +493,7 @@ int WritePicture(const Request& req) {
     std::string error;
     if (!tools::WriteChartPicture(subject, req.transit, req.chart.houseSystem, req.scale,
                                   std::string(*req.png), error)) {
-        std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
+        PrintError(error);
         return kExitReadWriteFailed;
     }
     return 0;
@@ -732,7 +743,7 @@ int RunBatch(int threads) {
         return kExitReadWriteFailed;
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "orx-chart: %s\n", error.c_str());
+        PrintError(error);
         return kExitBadInput;
     }
     return 0;
@@ -790,7 +801,7 @@ int main(int argc, char** argv) {
             return kExitReadWriteFailed;
         }
     } catch (const BadInput& e) {
-        std::fprintf(stderr, "orx-chart: %s\n(orx-chart --help zeigt den Aufruf)\n", e.message.c_str());
+        PrintError(e.message, "(orx-chart --help zeigt den Aufruf)\n");
         return kExitBadInput;
     }
     return 0;

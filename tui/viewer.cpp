@@ -134,10 +134,8 @@ std::string Ruler() {
     return ruler;
 }
 
-// Reads the file into the table; false when memory ran low before its end.
-bool ReadLines(Viewer& v, const std::string& path) {
-    platform::TextReader reader;
-    reader.Open(path);
+// Reads the open file into the table and closes it; false when memory ran low before its end.
+bool ReadLines(Viewer& v, platform::TextReader& reader) {
     std::string line;
     while (platform::MaxAvail() > kViewerReserve && v.count < kViewerMaxLines &&
            reader.ReadLine(line, kViewerLineWidth)) {
@@ -275,6 +273,13 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
         ShowMessage(1, "Out#of#Mem");
         return;
     }
+    // What exists but cannot be read as a file (no permission, a directory, a device, a FIFO)
+    // is as good as missing.
+    platform::TextReader reader;
+    if (!reader.Open(name)) {
+        ShowMessage(1, MessageWord(name) + " not#found");
+        return;
+    }
     format::EnableBlink();
     platform::HeapBlock table(kViewerTableBytes);
     Viewer v;
@@ -288,7 +293,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     WriteInverse(1, 24, Ruler());
     platform::GotoXY(1, 23);
     platform::InsertLine();
-    if (!ReadLines(v, name)) ShowMessage(1, " Datei#zu#gro\xE1 ");
+    if (!ReadLines(v, reader)) ShowMessage(1, " Datei#zu#gro\xE1 ");
     HideCursor();
 
     while (KeyWaiting()) ReadKeyCode();
@@ -316,7 +321,8 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
 
 void PrintTextFile(std::string_view fileName, uint8_t port) {
     const std::string name(fileName);
-    if (name.empty() || !platform::FileExists(name)) return;
+    platform::TextReader reader;
+    if (name.empty() || !platform::FileExists(name) || !reader.Open(name)) return;
     if (!AskYesNo(1, 3, MessageWord(name) + " drucken#?")) return;
     const std::string digit(1, static_cast<char>('0' + port));
     if (!format::PrinterReady(port)) {
@@ -325,8 +331,6 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
         return;
     }
     OpenFullScreen();
-    platform::TextReader reader;
-    reader.Open(name);
     bool ok = platform::OpenPrinter(port);
     SoundClick(1);
     auto send = [&](std::string_view bytes) {

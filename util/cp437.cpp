@@ -143,4 +143,20 @@ std::string Utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
+std::string Utf8WithGlyphs(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = DecodeUtf8(utf8, pos);
+        if (cp < 32 || cp == 127)
+            AppendUtf8(out, kCp437[cp]);
+        else if ((cp >= 0x80 && cp < 0xA0) || cp == 0xFFFD)
+            out += '?';
+        else
+            AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 }  // namespace util

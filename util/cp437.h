@@ -19,6 +19,11 @@ std::optional<uint8_t> UnicodeToCp437(char32_t cp);
 // (☺, ♥, ...); without, they pass through as control characters.
 std::string Cp437ToUtf8(std::string_view cp437, bool glyphs = true);
 
+// UTF-8 text for a terminal line, with no control in it: the codes 0..31 and 127 come out as
+// the glyphs the PC shows for them (as Cp437ToUtf8 with glyphs writes them), the controls
+// 128..159 and malformed bytes as '?' (as Utf8ToCp437 takes them); other characters as they are.
+std::string Utf8WithGlyphs(std::string_view utf8);
+
 // UTF-8 text as CP437; characters with no CP437 code become '?'. Malformed bytes also become '?'.
 std::string Utf8ToCp437(std::string_view utf8);
 

@@ -86,6 +86,19 @@ WindowSize FitWindow(int scale, const SDL_Rect* usable) {
     return {0, height * 4 / 3, height};
 }
 
+SDL_Rect PlacePicture(int width, int height, int out_w, int out_h) {
+    SDL_Rect dest{0, 0, 0, 0};
+    if (width <= 0 || height <= 0) return dest;
+    const double shown_h = height == 350 ? width * 3.0 / 4.0 : height;
+    const double fit = std::min(out_w / static_cast<double>(width), out_h / shown_h);
+    const double scale = fit >= 1 ? std::floor(fit) : fit;
+    dest.w = static_cast<int>(std::lround(width * scale));
+    dest.h = static_cast<int>(std::lround(shown_h * scale));
+    dest.x = (out_w - dest.w) / 2;
+    dest.y = (out_h - dest.h) / 2;
+    return dest;
+}
+
 bool DisplayAvailable() {
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return false;
     SetCommonHints();
@@ -409,18 +422,9 @@ void SdlFrontend::Draw(const Picture& picture) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (picture.texture) {
-        // The picture as the monitor showed it: square pixels, except the EGA's 350 lines,
-        // which filled the same 4:3 screen as 480.
-        const double width = picture.width;
-        const double height = picture.height == 350 ? picture.width * 3.0 / 4.0 : picture.height;
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-        const double scale = std::min(out_w / width, out_h / height);
-        SDL_Rect dest;
-        dest.w = static_cast<int>(std::lround(width * scale));
-        dest.h = static_cast<int>(std::lround(height * scale));
-        dest.x = (out_w - dest.w) / 2;
-        dest.y = (out_h - dest.h) / 2;
+        const SDL_Rect dest = PlacePicture(picture.width, picture.height, out_w, out_h);
         SDL_RenderCopy(renderer_, picture.texture, nullptr, &dest);
     }
     SDL_RenderPresent(renderer_);

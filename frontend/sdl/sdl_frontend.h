@@ -39,6 +39,13 @@ struct WindowSize {
 };
 WindowSize FitWindow(int scale, const SDL_Rect* usable);
 
+// Where a picture of width x height pixels goes in an output of out_w x out_h: scaled by the
+// largest whole number that fits, so that every pixel of the picture becomes the same square
+// of pixels and strokes stay even, and centred between black bars. The EGA's 350 lines fill
+// the same 4:3 screen as 480, as on its monitor. An output smaller than the picture itself
+// gets the largest size that fits in the picture's proportions.
+SDL_Rect PlacePicture(int width, int height, int out_w, int out_h);
+
 // True when a desktop display can be opened (DISPLAY or WAYLAND_DISPLAY set and SDL's
 // video starts).
 bool DisplayAvailable();

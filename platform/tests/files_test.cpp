@@ -118,6 +118,43 @@ TEST_F(Files, OpenModes) {
     EXPECT_EQ(ReadWholeFile(dir / "old"), "");
 }
 
+// Only regular files are the program's files: a FIFO (which would block in its open or its
+// first read), a device that never ends, a directory, each also behind a symlink, is refused
+// in every mode at once, and nothing of it is changed. The alarm ends the test binary if an
+// open blocks after all.
+TEST_F(Files, OnlyRegularFilesOpen) {
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "fifo", dir / "to-fifo");
+    std::filesystem::create_symlink(dir / "sub", dir / "to-sub");
+    WriteWholeFile(dir / "regular", "kept");
+    std::filesystem::create_symlink(dir / "regular", dir / "to-regular");
+    const char* refused[] = {"fifo", "to-fifo", "zero", "sub", "to-sub"};
+    alarm(20);
+    for (const char* name : refused) {
+        for (const File::Mode mode : {File::Mode::kRead, File::Mode::kReadWrite, File::Mode::kCreate}) {
+            File f;
+            EXPECT_FALSE(f.Open(dir / name, mode)) << name << " " << static_cast<int>(mode);
+            EXPECT_FALSE(f.IsOpen()) << name;
+        }
+        TextReader r;
+        EXPECT_FALSE(r.Open(dir / name)) << name;
+    }
+    EXPECT_FALSE(File().Open("/dev/null", File::Mode::kRead));
+    // A symlink to a regular file is that file, and what is read from it is not held up.
+    File f;
+    ASSERT_TRUE(f.Open(dir / "to-regular", File::Mode::kReadWrite));
+    char text[4];
+    EXPECT_TRUE(f.Read(text, 4));
+    EXPECT_EQ(std::string(text, 4), "kept");
+    alarm(0);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+}
+
 TEST_F(Files, OperationsOnAClosedFileFail) {
     File f;
     char c;

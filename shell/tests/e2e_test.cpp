@@ -107,11 +107,14 @@ class Orx : public ::testing::Test {
 
     fs::path Program() const { return dir_ / "orx"; }
 
-    int Run(std::string_view script, const std::string& options = "", bool unprivileged = false) {
+    // With a time limit, a run that blocks is killed after that many seconds (exit code 137).
+    int Run(std::string_view script, const std::string& options = "", bool unprivileged = false,
+            int time_limit = 0) {
         const fs::path keys = root_ / "keys.txt";
         std::ofstream(keys, std::ios::binary) << script;
         fs::permissions(keys, fs::perms(0644));
-        std::string command = unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        std::string command = time_limit > 0 ? "timeout -s KILL " + std::to_string(time_limit) + " " : "";
+        if (unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         command += Program().string() + " --frontend headless --keys " + keys.string() + " --snap-dir " +
                    snaps_.string() + " " + options + " >" + (root_ / "out.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
@@ -385,6 +388,48 @@ TEST_F(Orx, F1ShowsTheMainMenusHelpTopicAndTheMenuWaitsAgain) {
     EXPECT_TRUE(Snap("missing").Contains("ORX.HLP"));
     EXPECT_TRUE(Snap("missing").Contains("not found"));
     EXPECT_EQ(HighlightedItem(Snap("down")), 1);
+}
+
+// A manual or help file that is no regular file (a FIFO, a device that never ends, a
+// directory) is not read: the manual is not found, the help file is no help file, and the
+// run goes on to its orderly end instead of blocking or reading without end.
+TEST_F(Orx, ManualOrHelpThatIsNoRegularFileIsNotRead) {
+    struct Kind {
+        const char* what;
+        void (*make)(const fs::path& path);
+    };
+    const Kind kinds[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    struct Use {
+        const char* file;
+        const char* keys;  // opens it from the main menu
+        const char* message;
+        bool names_the_file;
+    };
+    const Use uses[] = {{"ORX.DOC", "H", "not found", true}, {"ORX.HLP", "<F1>", "erforderlich", false}};
+    for (const Use& use : uses) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(use.file) + " as " + kind.what);
+            const fs::path file = dir_ / use.file;
+            fs::remove_all(file);
+            kind.make(file);
+            ASSERT_EQ(Run(std::string(use.keys) + "<snap shown><Enter><snap back><Down><snap menu>Q", "",
+                          false, 60),
+                      0)
+                << Output();
+            if (use.names_the_file) {
+                EXPECT_TRUE(Snap("shown").Contains(file.string()));
+            }
+            EXPECT_TRUE(Snap("shown").Contains(use.message));
+            EXPECT_EQ(HighlightedItem(Snap("menu")), HighlightedItem(Snap("back")) % 7 + 1)
+                << "the menu takes keys again";
+            fs::remove_all(file);
+            fs::copy_file(fs::path(std::getenv("ORX_PROGRAM_DIR")) / use.file, file);
+        }
+    }
 }
 
 // "A" takes the work screen's path: the moment slot becomes the location at the clock's time,

@@ -24,8 +24,12 @@ def main():
         return 1
     names = os.path.join(prog, "ORX.KXN")
 
-    def orx_chart(*args):
-        return subprocess.run([chart, *args], capture_output=True, text=True)
+    def orx_chart(*args, stdin=None):
+        try:
+            return subprocess.run([chart, *args], capture_output=True, text=True, timeout=30,
+                                  input=stdin)
+        except subprocess.TimeoutExpired:
+            return subprocess.CompletedProcess(args, "timed out", "", "")
 
     failures = 0
     text = orx_chart("--name", "max mustermann", "--names", names)
@@ -60,6 +64,28 @@ def main():
     if broken.returncode != 2 or "beschädigt" not in broken.stderr:
         print(f"FAIL: damaged record: {broken.returncode} {broken.stderr!r}")
         failures += 1
+    # A names file that is no regular file is not read: no block on a FIFO, no endless read.
+    fifo = os.path.join(work, "fifo.kxn")
+    os.mkfifo(fifo)
+    zero = os.path.join(work, "zero.kxn")
+    os.symlink("/dev/zero", zero)
+    for what, path in (("FIFO", fifo), ("symlink to /dev/zero", zero), ("directory", prog)):
+        unread = orx_chart("--name", "Max Mustermann", "--names", path)
+        if unread.returncode != 2 or "Namensdatei nicht lesbar: " + path not in unread.stderr:
+            print(f"FAIL: names file a {what}: {unread.returncode} {unread.stderr!r}")
+            failures += 1
+    # What the messages repeat of the input shows its control codes as the screen's glyphs.
+    echoes = (
+        ("argument", ["--frobnicate\x1b[2J\x07"], None, "unbekannte Angabe: --frobnicate←[2J•"),
+        ("path", ["--name", "Max", "--names", os.path.join(work, "no\x1b]0;x\x07.kxn")], None,
+         "Namensdatei nicht gefunden: " + os.path.join(work, "no←]0;x•.kxn")),
+        ("batch field", ["--batch"], "2451545 5\x1b[0m 10 P\n", "Zeile 1: Breite ist keine Zahl: \"5←[0m\""),
+    )
+    for what, args, stdin, shown in echoes:
+        run = orx_chart(*args, stdin=stdin)
+        if run.returncode != 2 or shown not in run.stderr or any(c in run.stderr for c in "\x1b\x07"):
+            print(f"FAIL: {what} echoed: {run.returncode} {run.stderr!r}")
+            failures += 1
     if given.returncode != 2:
         print("FAIL: --jd with --zone accepted")
         failures += 1

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/tests/temp_dir.h"
 #include "tui/helpfile.h"
@@ -284,6 +285,40 @@ TEST_F(Help, Refusals) {
         EXPECT_EQ(tui::WindowCount(), 0) << c.what;
         fe.keys.clear();
     }
+}
+
+// A help file that exists but is no regular file (a FIFO, a device that never ends, a
+// directory) cannot be opened and reads as empty: the message of a file that is no help file,
+// with nothing blocked (the alarm ends the test binary if it is) and nothing written into it.
+TEST_F(Help, WhatIsNoRegularFileIsNoHelpFile) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"symlink to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.make(path);
+        fe.screens.clear();
+        Keys({13, 27});
+        alarm(20);
+        Show("Zeit");
+        alarm(0);
+        ASSERT_EQ(fe.screens.size(), 1u);
+        bool shown = false;
+        for (int r = 1; r <= 25; ++r)
+            shown = shown || Row(r, 1, 80, fe.screens[0].data()).find("erforderlich") != std::string::npos;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(tui::WindowCount(), 0);
+        fe.keys.clear();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
 // A help file that cannot be written is still shown; its header stays as it was.

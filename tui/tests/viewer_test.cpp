@@ -3,6 +3,7 @@
 // the refusals, and printing with its questions.
 #include "tui/viewer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -314,6 +315,38 @@ TEST_F(Viewer, Refusals) {
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_TRUE(Shows(0, "Out of Mem"));
     EXPECT_EQ(tui::WindowCount(), 0);
+}
+
+// A name that exists but cannot be read as a file (a FIFO, a device that never ends, a
+// directory) is as missing: the message, and no viewer with an empty text; nothing blocks
+// (the alarm ends the test binary if it does).
+TEST_F(Viewer, WhatCannotBeReadAsAFileIsNotFound) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"symlink to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.make(path);
+        fe.screens.clear();
+        fe.Script({13});
+        alarm(20);
+        Show();
+        alarm(0);
+        ASSERT_EQ(fe.screens.size(), 1u);
+        EXPECT_TRUE(Shows(0, "doc.txt"));
+        EXPECT_TRUE(Shows(0, "not found"));
+        EXPECT_FALSE(Shows(0, "Hilfe: [F1] Ende: [Esc]"));
+        EXPECT_EQ(tui::WindowCount(), 0);
+        fe.keys.clear();
+    }
 }
 
 // An empty name asks for one; the form's value is typed over, as in every form.

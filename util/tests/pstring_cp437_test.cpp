@@ -52,6 +52,33 @@ TEST(Cp437, Utf8Conversions) {
     EXPECT_EQ(util::Cp437ToUtf8("\n", false), "\n");
 }
 
+// Text echoed to a terminal carries no control: C0 and DEL as the screen's glyphs, C1 and
+// malformed bytes as '?', everything else unchanged.
+TEST(Cp437, Utf8WithGlyphsLeavesNoControl) {
+    struct Case {
+        std::string_view text, shown;
+    };
+    const Case cases[] = {
+        {"\x1B[2J", "←[2J"},
+        {"a\nb\tc\r", "a◙b○c♪"},
+        {std::string_view("\0\x7F", 2), " ⌂"},
+        {"\xC2\x9B"
+         "31m",
+         "?31m"},  // CSI as a C1 character
+        {"\x9B"
+         "31m",
+         "?31m"},  // and as a byte of no UTF-8 form
+        {"Häuser € #1", "Häuser € #1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(util::Utf8WithGlyphs(c.text), c.shown) << c.text;
+    for (int b = 0; b < 256; ++b) {
+        for (const char ch : util::Utf8WithGlyphs(std::string(1, static_cast<char>(b)))) {
+            const auto u = static_cast<uint8_t>(ch);
+            EXPECT_TRUE(u >= 32 && u != 127) << b;
+        }
+    }
+}
+
 // The decoder gives U+FFFD for every malformed form and the code point for every valid one,
 // at the edges of each length too; pos always moves on.
 TEST(Cp437, DecodeUtf8RefusesMalformedForms) {

@@ -10,6 +10,7 @@ Usage: window_test.py --exe ORX [--data-dir DIR] [--scale N] [--screen WxH] [--f
                       [--expect-size WxH] [--then KEY]... [--expect-log TEXT] SCRIPT [-- orx options]
 Exit codes: 0 pass, 1 fail, 77 skipped (no virtual X server installed)."""
 import argparse
+import math
 import os
 import re
 import shutil
@@ -119,12 +120,14 @@ def write_ppm(path, width, height, rows):
 
 def expected_window(png, out_w, out_h):
     """The window's picture for a headless snapshot in a window of out_w x out_h: scaled by
-    the fit, centred, black around it (the EGA's 350 lines fill the same 4:3 screen as 480).
-    Rows are lists of the rows the window may show there: where the picture is stretched by
-    a fraction, the scaler may round a row boundary either way."""
+    the largest whole number that fits (the largest fit below one picture), centred, black
+    around it (the EGA's 350 lines fill the same 4:3 screen as 480). Rows are lists of the
+    rows the window may show there: where the picture is stretched by a fraction, the scaler
+    may round a row boundary either way."""
     width, height, rows = png
     shown_h = width * 3 / 4 if height == 350 else height
     fit = min(out_w / width, out_h / shown_h)
+    fit = math.floor(fit) if fit >= 1 else fit
     dest_w, dest_h = round(width * fit), round(shown_h * fit)
     x0, y0 = (out_w - dest_w) // 2, (out_h - dest_h) // 2
     exact_rows = dest_h % height == 0
