@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     frontend::LaunchOptions options;
     std::string error;
     if (!frontend::ParseOptions(args, options, error) || !frontend::CheckPrinterTargets(options, error)) {
-        std::cerr << "orx: " << error << "\n(orx --help zeigt die Optionen)\n";
+        std::cerr << "orx: " << util::Utf8WithGlyphs(error) << "\n(orx --help zeigt die Optionen)\n";
         return kUsageError;
     }
     if (options.help) {
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::Frontend> shown = CreateFrontend(options, error);
     if (!shown) {
-        std::cerr << "orx: " << error << "\n";
+        std::cerr << "orx: " << util::Utf8WithGlyphs(error) << "\n";
         return kUsageError;
     }
     platform::InitMachine(options.machine);

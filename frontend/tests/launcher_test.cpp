@@ -239,11 +239,16 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
         {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
         {{"--frontend", "sdl", "--sound-log", "tones.txt"}, "--sound-log gilt nur mit --frontend headless"},
         {{"--keys", "-", "--sound-log", "missing/tones.txt"}, "Tonprotokoll missing/tones.txt"},
+        // Control bytes of a path come out as the screen's glyphs, never raw to the terminal.
+        {{"--keys", "-", "--sound-log", "mis\x01s/\x1b[2J.txt"}, "mis\u263as/\u2190[2J.txt"},
+        {{"--lpt1", "/nonexistent/\adir/f"}, "/nonexistent/\u2022dir"},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(ORX_EXECUTABLE, c.args);
         EXPECT_EQ(r.exit_code, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+        for (const char byte : r.err)
+            EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << r.err;
         EXPECT_EQ(FileCount(), 0u);
     }
 }
