@@ -164,9 +164,13 @@ bool ChangeName(const std::string& names, const std::string& places, Birth& curr
         return false;
     changed.JulianDay = util::ToReal48(LocalToUniversal(
         util::ToDouble(changed.JulianDay), util::ToDouble(changed.Place.Longitude), changed.Zone));
-    SaveName(names, changed, false);
-    // A change of upper and lower case alone is no rename: the record just saved is that person.
-    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) SaveName(names, old, true);
+    // The old record stays unless the changed one was stored; a failed store is told the way a
+    // data file that could not be made is told at start (after the lock is given back, since
+    // the message waits for a key).
+    if (!SaveChangedName(names, changed, old)) {
+        tui::SoundWarning(1);
+        tui::ShowMessage(1, AsMessageText(names.substr(names.rfind('/') + 1)) + " nicht#angelegt");
+    }
     current = changed;
     return true;
 }

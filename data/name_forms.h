@@ -22,7 +22,8 @@ std::string ChangeNameAnswer(const Birth& person);
 
 // "trage Namen ein": a new person, stored and made current. False when cancelled.
 bool EnterName(const std::string& names, const std::string& places, Birth& current);
-// "ändere Namen": the current person edited, renamed or not. False when cancelled.
+// "ändere Namen": the current person edited, renamed or not. False when cancelled. A changed
+// person that cannot be stored leaves the names file as it was, with a message.
 bool ChangeName(const std::string& names, const std::string& places, Birth& current);
 // "lade Namen": a stored person chosen from the list becomes current. False when nothing was.
 bool LoadName(const std::string& names, Birth& current);

@@ -41,6 +41,8 @@ std::optional<Birth> ReadNameAt(const std::string& path, int32_t index) {
 
 bool SaveName(const std::string& path, const Birth& record, bool remove) {
     if (platform::MaxAvail() < kNameBlockSize) return false;
+    const platform::FileLock lock(path);
+    if (!lock.locked()) return false;
     if (!platform::FileExists(path)) return !remove && CreateWithRecord(path, &record, kBirthSize);
     Birth copy = record;
     const FindResult at = FindName(path, copy.Name);
@@ -48,6 +50,13 @@ bool SaveName(const std::string& path, const Birth& record, bool remove) {
     if (remove) return at.found && DeleteFileRecord(path, kBirthSize, kNameBlockSize, at.position);
     if (at.found) return WriteRecordAt(path, &copy, kBirthSize, at.position);
     return InsertFileRecord(path, &copy, kBirthSize, kNameBlockSize, at.position + 1);
+}
+
+bool SaveChangedName(const std::string& path, const Birth& changed, const Birth& old) {
+    const platform::FileLock lock(path);
+    if (!lock.locked() || !SaveName(path, changed, false)) return false;
+    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) SaveName(path, old, true);
+    return true;
 }
 
 double LocalToUniversal(double julian_day, double longitude, int8_t zone) {

@@ -46,6 +46,12 @@ std::optional<Birth> ReadNameAt(const std::string& path, int32_t index);
 // name. False when memory is short, the file is full or a write fails.
 bool SaveName(const std::string& path, const Birth& record, bool remove);
 
+// Saves the changed person and, when its name differs from the old one's (CompareNames: a
+// change of case alone is no rename), removes the old record, both within one turn of the
+// directory's lock. The old record goes only once the changed one is stored: false, and the
+// file as it was, when that save failed. A removal that fails leaves both records.
+bool SaveChangedName(const std::string& path, const Birth& changed, const Birth& old);
+
 // The Julian day of a local moment in the zone (and, for "LT", at the longitude) in
 // Universal Time.
 double LocalToUniversal(double julian_day, double longitude, int8_t zone);

@@ -106,6 +106,8 @@ bool PlaceList(const std::string& path, int32_t start, Place& place) {
 
 bool SavePlace(const std::string& path, const Place& place) {
     if (platform::MaxAvail() < kPlaceBlockSize) return false;
+    const platform::FileLock lock(path);
+    if (!lock.locked()) return false;
     if (!platform::FileExists(path)) return CreateWithRecord(path, &place, kPlaceSize);
     const FindResult at = FindRecordByName(path, kPlaceSize, place.Name.view(), nullptr);
     if (at.failed) return false;

@@ -88,7 +88,11 @@ bool ReadRecordAt(const std::string& path, std::size_t record_size, int64_t inde
 }
 
 bool WriteRecordAt(const std::string& path, const void* record, std::size_t record_size, int64_t index) {
+    // In the lock, so the write lands in the file that is there, not in one that another
+    // instance's insert has just put aside.
+    const platform::FileLock lock(path);
     platform::File file;
+    if (!lock.locked() || !platform::MayWrite(path)) return false;
     const bool ok = file.Open(path, platform::File::Mode::kReadWrite, record_size) && file.Seek(index) &&
                     file.Write(record, 1);
     return file.Close() && ok;
@@ -109,6 +113,9 @@ bool RewriteAround(const std::string& path, std::size_t record_size, std::size_t
                    int32_t removed, const void* record) {
     platform::HeapBlock buffer(block_size);
     if (!buffer || record_size == 0) return false;
+    // From before the old file is read until the new one has its name.
+    const platform::FileLock lock(path);
+    if (!lock.locked()) return false;
     platform::File old_file;
     if (!old_file.Open(path, platform::File::Mode::kRead, 1)) return false;
     const auto R = static_cast<int64_t>(record_size);

@@ -34,7 +34,11 @@ FindResult FindRecordByName(const std::string& path, std::size_t record_size, st
 
 // Reads record number index (of record_size bytes); false when there is no such whole record.
 bool ReadRecordAt(const std::string& path, std::size_t record_size, int64_t index, void* record);
-// Overwrites record number index in place.
+// The changes below each take the directory's lock (platform::FileLock) for themselves; a
+// change that searches first holds the lock from before its search, so that the index still
+// means the record it found.
+//
+// Overwrites record number index in place; refused for a file without write bits.
 bool WriteRecordAt(const std::string& path, const void* record, std::size_t record_size, int64_t index);
 // A new file holding this one record.
 bool CreateWithRecord(const std::string& path, const void* record, std::size_t record_size);

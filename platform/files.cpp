@@ -121,6 +121,25 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+namespace internal {
+
+std::string ResolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (path.empty() || realpath(path.c_str(), resolved) == nullptr) return path;
+    return resolved;
+}
+
+bool WritableByMode(const std::string& path, const struct stat& st) {
+    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace internal
+
+bool MayWrite(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && internal::WritableByMode(path, st);
+}
+
 int32_t DiskFree(const std::string& dir) {
     if (Options().disk_free) return CapDiskFree(*Options().disk_free);
     struct statvfs st;
@@ -259,15 +278,19 @@ bool File::Truncate() {
 }
 
 bool File::OpenReplacement(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A link stays a link: the file it leads to is the one replaced, beside itself.
+    const std::string target = internal::ResolvedPath(path);
+    const std::string dir = internal::DirectoryOf(target);
+    struct stat st, dir_st;
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A file that could not be opened for writing in place is not replaced either: the rename
-    // would need only the directory's permission. No write bit at all counts as read-only even
-    // for the superuser, as the read-only attribute did.
-    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
-    auto lock = std::make_shared<internal::DirectoryLock>(internal::DirectoryOf(path));
+    // would need only the directory's permission. The same rule as for the program file.
+    if (!internal::WritableByMode(target, st) || stat(dir.c_str(), &dir_st) != 0 ||
+        !internal::WritableByMode(dir, dir_st))
+        return false;
+    auto lock = std::make_shared<internal::DirectoryLock>(dir);
     if (!lock->locked()) return false;
-    std::string temp = path + ".tmp";
+    std::string temp = target + ".tmp";
     ::unlink(temp.c_str());  // with the lock held, only a dead writer's leftover
     int fd;
     do fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -283,7 +306,7 @@ bool File::OpenReplacement(const std::string& path) {
         return false;
     }
     fd_ = fd;
-    replaced_ = path;
+    replaced_ = target;
     temp_ = std::move(temp);
     lock_ = std::move(lock);
     ok_ = true;

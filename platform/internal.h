@@ -1,5 +1,7 @@
 #pragma once
 // Links between the parts of the emulated PC; not for the program.
+#include <sys/stat.h>
+
 #include "platform/host.h"
 
 namespace platform::internal {
@@ -59,6 +61,14 @@ int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0666);
 
 // The directory part of a path, ending in "/" ("./" for a bare name).
 std::string DirectoryOf(const std::string& path);
+
+// The path with every symbolic link followed, as absolute path; the path as given when it
+// leads to nothing (a file yet to be made).
+std::string ResolvedPath(const std::string& path);
+
+// Write permission as the mode bits st (of the file or directory at path) state it, for every
+// user: the kernel lets root write anywhere, but what has no write bit is meant to stay.
+bool WritableByMode(const std::string& path, const struct stat& st);
 
 // Flushes the directory, so a rename or a new name in it lasts.
 void SyncDirectory(const std::string& dir);

@@ -234,6 +234,27 @@ int32_t DiskFree(const std::string& dir);
 // then fill is not called); false leaves no file at path and no temporary file.
 bool CreateWholeFile(const std::string& path, const std::function<bool(const std::string& temp)>& fill);
 
+// Whether the file at path may be written in place by its permission bits: it has a write bit
+// and this process may write it. A file without any write bit stays as it is for every user,
+// the superuser included, as the read-only attribute did.
+bool MayWrite(const std::string& path);
+
+// A turn at changing the files of one directory: holds, for as long as it lives, the lock that
+// every writer of a new file there takes (File::Mode::kReplace, CreateWholeFile, the program
+// file's save). A change that searches a file and then writes it (an insert where the search
+// found the place, an overwrite of the record found) takes it before the search, so no other
+// instance's change comes in between. Made for a file's path: a symbolic link is followed to
+// the directory the file itself lies in, where its replacement is written. Waits up to 10 s
+// for another holder; a thread that holds the turn may take it again.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& path);
+    bool locked() const { return lock_ != nullptr; }
+
+  private:
+    std::shared_ptr<void> lock_;
+};
+
 // A file of bytes or of fixed-size records (record_size 1 for bytes). Every operation
 // reports failure by its result; after the first failure ok() stays false.
 //
@@ -243,7 +264,9 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
 // rewritten this way is, after any interruption, either wholly the old one or wholly the new.
 // The new file has the fixed name path + ".tmp" and the directory stays locked while it
 // exists, so writers of several instances take turns and a killed writer's leftover is
-// removed by the next one instead of piling up.
+// removed by the next one instead of piling up. A path that is a symbolic link stays one: the
+// file it leads to is replaced, beside itself. Neither a file nor a directory without write
+// bits is replaced (see MayWrite).
 class File {
   public:
     enum class Mode { kRead, kReadWrite, kCreate, kReplace };  // kCreate makes it new and empty

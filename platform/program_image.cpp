@@ -97,12 +97,6 @@ std::string ResolvedProgramPath() {
     return resolved;
 }
 
-// Write permission as the file's mode bits state it, for every user: the kernel lets root
-// write anywhere, but a program file or directory without any write bit is meant to stay.
-bool Writable(const std::string& path, const struct stat& st) {
-    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 }  // namespace
 
 int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {
@@ -138,8 +132,9 @@ bool RewriteProgramImage(void* address, std::size_t size, std::string_view expec
     if (path.empty()) return false;
     const std::string dir = internal::DirectoryOf(path);
     struct stat dir_st, program_st;
-    if (stat(dir.c_str(), &dir_st) != 0 || !Writable(dir, dir_st)) return false;
-    if (stat(path.c_str(), &program_st) != 0 || !S_ISREG(program_st.st_mode) || !Writable(path, program_st))
+    if (stat(dir.c_str(), &dir_st) != 0 || !internal::WritableByMode(dir, dir_st)) return false;
+    if (stat(path.c_str(), &program_st) != 0 || !S_ISREG(program_st.st_mode) ||
+        !internal::WritableByMode(path, program_st))
         return false;
 
     // Saves into one program directory take turns, from before the old file is read until the

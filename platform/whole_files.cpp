@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,12 @@ void SyncDirectory(const std::string& dir) {
 }
 
 }  // namespace internal
+
+FileLock::FileLock(const std::string& path) {
+    auto lock =
+        std::make_shared<internal::DirectoryLock>(internal::DirectoryOf(internal::ResolvedPath(path)));
+    if (lock->locked()) lock_ = std::move(lock);
+}
 
 bool CreateWholeFile(const std::string& path, const std::function<bool(const std::string&)>& fill) {
     internal::DirectoryLock lock(internal::DirectoryOf(path));

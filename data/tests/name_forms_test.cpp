@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "config/config.h"
 #include "config/files.h"
@@ -307,6 +310,95 @@ TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
     EXPECT_EQ(current.Name.str(), "meier");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}))
         << "one record, with the stored spelling";
+}
+
+// A file system of its own (tmpfs) holding the names file of `records` persons and a filler
+// that leaves exactly one page (4096 bytes) free; skipped where nothing can be mounted.
+class SmallDisk {
+  public:
+    SmallDisk(const fs::path& at, const std::vector<data::Birth>& records) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ =
+            std::system(("mount -t tmpfs -o size=64k tmpfs " + at_.string() + " 2>/dev/null").c_str()) == 0;
+        if (!mounted_) return;
+        std::ofstream(names(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(records.data()),
+                   static_cast<std::streamsize>(records.size() * sizeof(data::Birth)));
+        const std::string filler = (at_ / "filler").string();
+        std::FILE* f = std::fopen(filler.c_str(), "wb");
+        const std::vector<char> page(4096, 'f');
+        while (std::fwrite(page.data(), 1, page.size(), f) == page.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+        fs::resize_file(filler, fs::file_size(filler) / 4096 * 4096 - 4096);
+    }
+    ~SmallDisk() {
+        if (mounted_) [[maybe_unused]]
+            int ignored = std::system(("umount " + at_.string()).c_str());
+    }
+    bool mounted() const { return mounted_; }
+    std::string names() const { return (at_ / "ORX.KXN").string(); }
+
+  private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// A rename whose new record cannot be stored keeps the old one and says so with the warning
+// sound and the message of a data file not made: in a full file, and on a disk with room for
+// the delete's copy of 29 records but not for the insert's copy of 31.
+TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
+    struct Case {
+        const char* what;
+        int records;  // "Maier" and records - 1 others
+        bool small_disk;
+    };
+    for (const Case& c : {Case{"full file", 32767, false}, Case{"small disk", 30, true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<data::Birth> stored = {Person("Maier")};
+        for (int i = 1; i < c.records; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "P%05d", i);
+            stored.push_back(Person(name));
+        }
+        std::optional<SmallDisk> disk;
+        std::string names = names_;
+        if (c.small_disk) {
+            disk.emplace(dir_ / "small", stored);
+            if (!disk->mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+            names = disk->names();
+        } else {
+            std::ofstream(names, std::ios::binary)
+                .write(reinterpret_cast<const char*>(stored.data()),
+                       static_cast<std::streamsize>(stored.size() * sizeof(data::Birth)));
+        }
+        const std::string before = FileBytes(names);
+        data::Birth current = Person("Maier");
+        fe.keys.clear();
+        Type("Meier");
+        Ext(kScanF10);
+        Enter();  // takes the message away
+        fe.screens.clear();
+        fe.tones.clear();
+        ASSERT_TRUE(data::ChangeName(names, places_, current));
+        EXPECT_EQ(current.Name.str(), "Meier") << "the changed person is current, as after any failed save";
+        EXPECT_TRUE(FileBytes(names) == before) << "Maier is still stored, nothing else changed";
+        ASSERT_FALSE(fe.screens.empty());
+        std::string message;
+        for (int r = 1; r <= 25; ++r) message += Row(r, 1, 80, fe.screens.back().data());
+        EXPECT_NE(message.find("ORX.KXN"), std::string::npos);
+        EXPECT_NE(message.find("nicht angelegt"), std::string::npos);
+        std::vector<uint16_t> heard;
+        for (const Tone& t : fe.tones) heard.push_back(t.hz);
+        fe.tones.clear();
+        tui::SoundWarning(1);
+        tui::SoundClick(1);  // every message's own
+        std::vector<uint16_t> warning;
+        for (const Tone& t : fe.tones) warning.push_back(t.hz);
+        EXPECT_EQ(heard, warning);
+        EXPECT_EQ(tui::WindowCount(), 1);
+        EXPECT_TRUE(fe.keys.empty());
+    }
 }
 
 TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -344,6 +345,99 @@ TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
     EXPECT_EQ(fs::file_size(names_), before);
     EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Berta"});
     EXPECT_EQ(fs::file_size(places_), sizeof(data::Place));
+}
+
+// The permission bits hold for every user, the superuser too: a file without write bits is
+// neither rewritten nor written in place (a comment change), a directory without write bits
+// takes no new file, but a record of a writable file in it may still be overwritten.
+TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
+    struct Case {
+        const char* what;
+        fs::perms file, dir;
+        std::function<bool()> change;
+        bool allowed;
+    };
+    data::Place kassel{};
+    kassel.Name = "Kassel";
+    data::Place aachen{};
+    aachen.Name = "Aachen";
+    const auto owner = fs::perms(0755);
+    const Case cases[] = {
+        {"overwrite, file 0444", fs::perms(0444), owner,
+         [&] { return data::SaveName(names_, Person("berta", 9), false); }, false},
+        {"insert, file 0444", fs::perms(0444), owner,
+         [&] { return data::SaveName(names_, Person("Anna"), false); }, false},
+        {"place overwrite, file 0444", fs::perms(0444), owner,
+         [&] {
+             kassel.Latitude = util::ToReal48(9);
+             return data::SavePlace(places_, kassel);
+         },
+         false},
+        {"insert, directory 0555", fs::perms(0644), fs::perms(0555),
+         [&] { return data::SaveName(names_, Person("Anna"), false); }, false},
+        {"delete, directory 0555", fs::perms(0644), fs::perms(0555),
+         [&] { return data::SaveName(names_, Person("Berta"), true); }, false},
+        {"place insert, directory 0555", fs::perms(0644), fs::perms(0555),
+         [&] { return data::SavePlace(places_, aachen); }, false},
+        {"overwrite, directory 0555", fs::perms(0644), fs::perms(0555),
+         [&] { return data::SaveName(names_, Person("berta", 9), false); }, true},
+    };
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(dir_, owner);
+        fs::remove_all(names_);
+        fs::remove_all(places_);
+        ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+        ASSERT_TRUE(data::SavePlace(places_, kassel));
+        fs::permissions(names_, c.file);
+        fs::permissions(places_, c.file);
+        fs::permissions(dir_, c.dir);
+        const std::string names_before = bytes(names_), places_before = bytes(places_);
+        EXPECT_EQ(c.change(), c.allowed);
+        if (!c.allowed) {
+            EXPECT_TRUE(bytes(names_) == names_before);
+            EXPECT_TRUE(bytes(places_) == places_before);
+        } else {
+            EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_).at(0).JulianDay), 9);
+        }
+        fs::permissions(dir_, owner);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no new file";
+    }
+}
+
+// A names or places file that is a symbolic link stays one: the file it leads to takes every
+// change, its new copy is made beside it, and it keeps its permissions.
+TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(data::SaveName((elsewhere / "persons").string(), Person("Berta"), false));
+    data::Place kassel{};
+    kassel.Name = "Kassel";
+    ASSERT_TRUE(data::SavePlace((elsewhere / "places").string(), kassel));
+    fs::permissions(elsewhere / "persons", fs::perms(0640));
+    fs::create_symlink("elsewhere/persons", names_);  // relative, as ln -s makes it
+    fs::create_symlink(elsewhere / "places", places_);
+
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));      // insert
+    ASSERT_TRUE(data::SaveName(names_, Person("Zorn"), false));      // insert at the end
+    ASSERT_TRUE(data::SaveName(names_, Person("berta", 5), false));  // overwrite
+    ASSERT_TRUE(data::SaveName(names_, Person("Zorn"), true));       // delete
+    data::Place aachen{};
+    aachen.Name = "Aachen";
+    ASSERT_TRUE(data::SavePlace(places_, aachen));
+
+    EXPECT_TRUE(fs::is_symlink(names_));
+    EXPECT_TRUE(fs::is_symlink(places_));
+    EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Anna", "Berta"}));
+    EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_).at(1).JulianDay), 5);
+    EXPECT_EQ(ReadAll<data::Place>(places_).size(), 2u);
+    EXPECT_EQ(fs::status(elsewhere / "persons").permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no new file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 2) << "no new file";
 }
 
 TEST_F(DataFiles, NamesFileTakesUpTo32767Records) {
