@@ -129,7 +129,7 @@ void HandleKey(tui::KeyCode code, WorkScreenCharts& charts, KeyPass& pass) {
             default:
                 break;
         }
-        if (charts.MomentShown > kLastMoment || charts.MomentShown < kFirstMoment) {
+        if (charts.MomentShown > data::kLastMoment || charts.MomentShown < data::kFirstMoment) {
             charts.MomentShown = PresentMoment();
             ShowMoment(charts);
         }

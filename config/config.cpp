@@ -125,6 +125,11 @@ void PublishConfig() {
     std::memcpy(g_saved_pointer, area, 4);
     const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_config));
     for (int i = 0; i < 4; ++i) area[i] = static_cast<uint8_t>(address >> (8 * i));
+    // A slot with a moment the program cannot draw (a damaged or foreign program file) would
+    // end every opening of the work screen, and a first start would store it in the names
+    // file: it starts from its default instead. The other two slots are copies of these.
+    if (!data::BirthMomentInRange(g_config.Subject)) g_config.Subject = kDefaults.Subject;
+    if (!data::BirthMomentInRange(g_config.Location)) g_config.Location = kDefaults.Location;
     g_config.SubjectCopy = g_config.Subject;
 }
 

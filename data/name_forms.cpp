@@ -185,6 +185,17 @@ bool LoadName(const std::string& names, Birth& current) {
     const FindResult at = FindName(names, typed);
     const std::optional<Birth> chosen = ChooseName(names, at.found ? at.position : at.position + 1);
     if (!chosen) return false;
+    // A moment the program cannot draw comes from a damaged or foreign file; as the current
+    // person it would end every opening of the work screen.
+    if (!BirthMomentInRange(*chosen)) {
+        std::string name = chosen->Name.str();
+        std::replace(name.begin(), name.end(), ' ', '#');
+        tui::SoundWarning(1);
+        tui::ShowMessage(1, name +
+                                " besch\x84"
+                                "digt");
+        return false;
+    }
     current = *chosen;
     return true;
 }

@@ -36,10 +36,6 @@ namespace {
 constexpr int kExitReadWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
-// The moments the program works with: its work screen keeps them between these Julian days (the
-// years 1100 to 3300 of its forms).
-constexpr double kFirstMoment = 2122832.5;
-constexpr double kLastMoment = 2926762.5;
 constexpr int kFirstYear = 1100;
 constexpr int kLastYear = 3300;
 // The house systems have no solution beyond the polar circles (about 66.5 degrees); the program's
@@ -160,7 +156,7 @@ std::string MomentRangeMessage(std::string_view what) {
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"Julianischer Tag ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < kFirstMoment || *v > kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -365,7 +361,7 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
     // The local moment to Universal Time.
     const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
                                                    : util::ZoneOffsetDays(req.zone, req.chart.longitude));
-    if (moment < kFirstMoment || moment > kLastMoment) {
+    if (moment < data::kFirstMoment || moment > data::kLastMoment) {
         throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
     }
     return moment;
@@ -385,9 +381,10 @@ data::Birth FindPerson(std::string_view name, std::string_view file) {
     const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
     if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
     if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
-    const double jd = util::ToDouble(b.JulianDay), lat = util::ToDouble(b.Place.Latitude);
-    const double lon = util::ToDouble(b.Place.Longitude);
-    if (!(jd >= kFirstMoment && jd <= kLastMoment) || !(std::fabs(lat) <= kLatitudeLimit) ||
+    // A person the program's forms stored is always charted, one born on the first day of its
+    // years east of Greenwich too.
+    const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
+    if (!data::BirthMomentInRange(b) || !(std::fabs(lat) <= kLatitudeLimit) ||
         !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
         throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
     }

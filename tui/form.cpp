@@ -241,11 +241,14 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
                     std::erase(value, '?');
                     if (column < value.size()) {
                         value[column] = static_cast<char>(key.first);
+                        ++form.column;
                     } else {
-                        value.resize(column, ' ');
+                        // Up and Down keep the column, and a removed "?" shortens the value, so
+                        // the cursor may stand beyond its end: the character goes at the end,
+                        // never after a run of blanks.
                         value.push_back(static_cast<char>(key.first));
+                        form.column = static_cast<int>(value.size());
                     }
-                    ++form.column;
                     if (form.current != last && form.column == form.w) {
                         DrawField(form, form.current);
                         ++form.current;

@@ -15,6 +15,7 @@
 
 #include "config/config.h"
 #include "config/files.h"
+#include "config/tests/moment_cases.h"
 #include "data/names.h"
 #include "data/places.h"
 #include "engine/calendar.h"
@@ -461,6 +462,42 @@ TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
         ASSERT_TRUE(data::LoadName(names_, current)) << c.typed;
         EXPECT_EQ(current.Name.str(), c.loaded) << c.typed;
         EXPECT_EQ(Highlighted(fe.screens.back()), c.highlighted) << c.typed;
+    }
+}
+
+// A stored person whose moment lies outside the program's range is not loaded: the warning
+// and a message name the damaged record, and the current person stays.
+TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
+    for (const config_test::MomentCase& m : config_test::MomentCases()) {
+        SCOPED_TRACE(m.what);
+        data::Birth stored = Person("Erika Beispiel");
+        stored.JulianDay = m.julian_day;
+        {
+            std::ofstream out(names_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(&stored), sizeof stored);
+        }
+        fe.screens.clear();
+        fe.tones.clear();
+        Type("Erika");
+        Enter();                   // the load form
+        Enter();                   // the list
+        if (!m.in_range) Enter();  // the message
+        data::Birth current = Person("Vorher");
+        EXPECT_EQ(data::LoadName(names_, current), m.in_range);
+        EXPECT_EQ(current.Name.str(), m.in_range ? "Erika Beispiel" : "Vorher");
+        EXPECT_EQ(current.JulianDay, m.in_range ? m.julian_day : Person("Vorher").JulianDay);
+        EXPECT_EQ(fe.tones.empty(), m.in_range);
+        const Screen& last = fe.screens.back();
+        std::string message;
+        for (int r = 1; r <= 25; ++r) message += Row(r, 1, 80, last.data());
+        EXPECT_EQ(message.find("besch\x84"
+                               "digt") != std::string::npos,
+                  !m.in_range);
+        if (!m.in_range) {
+            EXPECT_NE(message.find("Erika Beispiel"), std::string::npos);
+        }
+        EXPECT_EQ(tui::WindowCount(), 1);
+        EXPECT_TRUE(fe.keys.empty());
     }
 }
 

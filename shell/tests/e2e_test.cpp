@@ -148,6 +148,25 @@ class Orx : public ::testing::Test {
         return std::nullopt;
     }
 
+    // Puts record in place of the one a run has saved into the program file.
+    void ReplaceSavedRecord(const shell::ConfigRecord& record) {
+        const auto saved = SavedRecord();
+        ASSERT_TRUE(saved.has_value());
+        Bytes file = ReadBytes(Program());
+        const std::string magic(shell::kConfigMagic);
+        bool patched = false;
+        for (std::size_t at = 0; at + sizeof record <= file.size() && !patched; ++at) {
+            if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
+                std::memcmp(file.data() + at, &*saved, sizeof record) != 0)
+                continue;
+            std::memcpy(file.data() + at, &record, sizeof record);
+            patched = true;
+        }
+        ASSERT_TRUE(patched);
+        std::ofstream(Program(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+
     template <typename Record>
     std::vector<std::string> NamesIn(const std::string& file) const {
         const Bytes bytes = ReadBytes(dir_ / file);
@@ -850,24 +869,12 @@ TEST_F(Orx, HeapTooSmallForTheMenuIsARunTimeError) {
 // the location block keeps its rows and nothing scrolls away.
 TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     ASSERT_EQ(Run("Q"), 0) << Output();
-    Bytes file = ReadBytes(Program());
     const auto saved = SavedRecord();
     ASSERT_TRUE(saved.has_value());
     shell::ConfigRecord damaged = *saved;
     damaged.Subject.Name.Assign(std::string_view("Max\r\nMus\bter\a", 13));
     damaged.Location.Place.Name.Assign(std::string_view("\n\n\nOrt\r", 7));
-    const std::string magic(shell::kConfigMagic);
-    bool patched = false;
-    for (std::size_t at = 0; at + sizeof damaged <= file.size() && !patched; ++at) {
-        if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
-            std::memcmp(file.data() + at, &*saved, sizeof damaged) != 0)
-            continue;
-        std::memcpy(file.data() + at, &damaged, sizeof damaged);
-        patched = true;
-    }
-    ASSERT_TRUE(patched);
-    std::ofstream(Program(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ReplaceSavedRecord(damaged);
 
     ASSERT_EQ(Run("<snap block>Q"), 0) << Output();
     const Screen s = Snap("block");
@@ -876,6 +883,45 @@ TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
     EXPECT_EQ(s.At(20, 3, 20), std::string(20, ' '));
     EXPECT_EQ(HighlightedItem(s), 7);
+}
+
+// A subject slot whose moment the program cannot draw (a damaged program file) starts from its
+// default, and the work screen opens; one at the first moment of the forms is drawn as it is.
+TEST_F(Orx, ChartSlotOutsideTheRangeStartsFromItsDefault) {
+    struct Case {
+        const char* what;
+        util::Real48 julian_day;
+        const char* radix;
+    };
+    const Case cases[] = {
+        {"the largest exponent", util::Real48{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}, "Max Mustermann"},
+        {"just before the first", util::ToReal48(data::kFirstMoment - 1.001), "Max Mustermann"},
+        {"the forms' first", util::ToReal48(data::kFirstMoment - 23.0 / 24), "Erika Beispiel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run("Q"), 0) << Output();
+        shell::ConfigRecord damaged = *SavedRecord();
+        damaged.Subject.Name = "Erika Beispiel";
+        damaged.Subject.JulianDay = c.julian_day;
+        ReplaceSavedRecord(damaged);
+        ASSERT_EQ(Run("<snap menu>A<snap ws><Esc>Q", kClock), 0) << Output();
+        EXPECT_EQ(Snap("menu").At(17, 16, 14), c.radix);
+        EXPECT_EQ(Snap("ws").At(2, 57, 14), c.radix);
+        EXPECT_EQ(DateLine(Snap("ws")), "2026/12/22 - 10:00 MEZ");
+    }
+}
+
+// A name typed after Up from the longer place field (the cursor keeps its column) is stored
+// as typed, without blanks before its end.
+TEST_F(Orx, NameTypedAfterMovingUpFromTheLongerPlaceField) {
+    ASSERT_EQ(Run("t<Up>Melsungen/D<Down>Fritz<Enter>07<Enter>03<Enter>1994<Enter>13:45<Enter>"
+                  "<Enter><Enter><Enter><Enter><Enter><snap menu>Q"),
+              0)
+        << Output();
+    EXPECT_EQ(Snap("menu").At(17, 3, 18), "      Radix: Fritz");
+    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"),
+              (std::vector<std::string>{"Fritz", "Max Mustermann", "Standort"}));
 }
 
 // On a read-only file system the program file stays as it is, for root too. Needs root for
