@@ -77,9 +77,11 @@ std::string CarryHelpState(std::string_view new_help, std::string_view old_help)
     // The mode byte and the ring of names behind it, to the header's end.
     constexpr std::size_t from = offsetof(tui::HelpHeader, Mode);
     constexpr std::size_t to = sizeof(tui::HelpHeader);
-    const std::string magic = std::string(1, static_cast<char>(tui::kHelpMagic.size())) + std::string(tui::kHelpMagic);
+    const std::string magic =
+        std::string(1, static_cast<char>(tui::kHelpMagic.size())) + std::string(tui::kHelpMagic);
     std::string carried(new_help);
-    if (new_help.size() < to || old_help.size() < to || !new_help.starts_with(magic) || !old_help.starts_with(magic))
+    if (new_help.size() < to || old_help.size() < to || !new_help.starts_with(magic) ||
+        !old_help.starts_with(magic))
         return carried;
     carried.replace(from, to - from, old_help.substr(from, to - from));
     return carried;

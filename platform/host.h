@@ -99,7 +99,6 @@ uint64_t GraphicsGeneration();
 const uint8_t* Font8x16();
 const uint8_t* Font8x8();
 
-
 // ---------------------------------------------------------------------------------
 // Program directories made from a template (for the launcher and the build)
 // ---------------------------------------------------------------------------------

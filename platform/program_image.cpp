@@ -156,8 +156,9 @@ int64_t ProgramRecordOffset(std::string_view file, std::size_t size) {
     for (uint64_t i = 0; i < header.e_shnum; ++i) {
         Elf64_Shdr s;
         if (!section(i, s) || s.sh_name >= names.sh_size) return -1;
-        const std::string_view name(file.data() + names.sh_offset + s.sh_name,
-                                    strnlen(file.data() + names.sh_offset + s.sh_name, names.sh_size - s.sh_name));
+        const std::string_view name(
+            file.data() + names.sh_offset + s.sh_name,
+            strnlen(file.data() + names.sh_offset + s.sh_name, names.sh_size - s.sh_name));
         if (name != wanted) continue;
         if (s.sh_type != SHT_PROGBITS || s.sh_size < size || !fits(s.sh_offset, size)) return -1;
         return static_cast<int64_t>(s.sh_offset);
