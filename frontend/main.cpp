@@ -84,6 +84,7 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     frontend::SdlOptions sdl;
     sdl.scale = options.window_scale;
     sdl.fullscreen = options.fullscreen;
+    sdl.verbose = options.verbose;
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
