@@ -69,14 +69,14 @@ class User:
     def program_dir(self):
         return self.home / ".local/share/orx"
 
-    def run(self, prefix, keys):
+    def run(self, prefix, keys, options=(), home=None):
         self.runs += 1
         script = self.work / f"keys{self.runs}.txt"
         script.write_text(keys, encoding="utf-8")
         os.chmod(script, 0o644)
         command = [str(prefix / "bin/orx"), "--frontend", "headless", "--keys", str(script),
-                   "--snap-dir", str(self.snaps)]
-        env = {"HOME": str(self.home), "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+                   "--snap-dir", str(self.snaps), *options]
+        env = {"HOME": str(home or self.home), "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
         if self.as_nobody:
             command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "env", "-i",
                        *[f"{k}={v}" for k, v in env.items()], *command]
@@ -141,6 +141,19 @@ def main():
         code, err = user.run(prefix, "<F1><A-F1><Esc>Q")
         check(code == 0, f"help: exit {code}, {err}")
         check(tree(prefix) == installed, "the installed files changed")
+
+        # Another program directory named on the command line, made the same way.
+        other = user.home / "zweites"
+        code, err = user.run(prefix, "Q", ["--program-dir", str(other)])
+        check(code == 0 and (other / "orx").is_file() and (other / "ORX.KXN").is_file(),
+              f"--program-dir: exit {code}, {err}")
+        check(not (other / "ORX.KXN").exists() or (other / "ORX.KXN").read_bytes() !=
+              (user.program_dir / "ORX.KXN").read_bytes(), "--program-dir has persons of its own")
+        if user.as_nobody:
+            # A home the user cannot write: no program directory, and the launcher says why.
+            code, err = user.run(prefix, "Q", home="/")
+            check(code == 1 and "orx: Programmverzeichnis /.local/share/orx lässt sich nicht anlegen" in err,
+                  f"an unwritable home: exit {code}, {err!r}")
 
         # An upgrade: the same installation with a new manual and a changed help file.
         names = (user.program_dir / "ORX.KXN").read_bytes()

@@ -11,6 +11,7 @@ manual changed (the user's house system, person and places stay, the new manual 
 and removes it again, which leaves the user's own program directory alone.
 """
 import argparse
+import fcntl
 import hashlib
 import os
 import pathlib
@@ -64,10 +65,17 @@ def main():
     if os.geteuid() != 0 or shutil.which("dpkg") is None:
         print("not root: the package is built and checked, but not installed")
         return report(failures)
+    # Test runs of several build trees on one machine take turns with the machine's packages.
+    with open("/var/lock/orx-package-test.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return install_upgrade_remove(package, args.work, failures, check)
+
+
+def install_upgrade_remove(package, work, failures, check):
     if run("dpkg-query", "-W", "orx").returncode == 0:
         print("an orx package is installed already: it is left alone, and this one not installed")
         return report(failures)
-    upgrade = changed_manual(package, args.work)
+    upgrade = changed_manual(package, work)
     home = pathlib.Path(tempfile.mkdtemp(prefix="orx_package_home_"))
     os.chmod(home, 0o755)
     os.chown(home, NOBODY, NOBODY)
