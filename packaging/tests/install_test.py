@@ -116,6 +116,10 @@ def main():
         install(args.build, prefix)
         for rel in EXPECTED:
             check((prefix / rel).exists() or (prefix / rel).is_symlink(), f"not installed: {rel}")
+        for n in (16, 22, 24, 32, 48, 64, 128, 256):
+            png = (prefix / f"share/icons/hicolor/{n}x{n}/apps/{APP}.png").read_bytes()
+            check(png[:8] == b"\x89PNG\r\n\x1a\n" and png[16:24] == n.to_bytes(4, "big") * 2,
+                  f"the {n}x{n} icon is a PNG of that size")
         check((prefix / "bin/orx").resolve() == (prefix / "lib/orx/orx").resolve(),
               "bin/orx leads to the template's program file")
         installed = tree(prefix)
