@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Files of a directory without a template list: what the build puts beside the program.
-const std::vector<std::string> kDefaultTemplate = {"orx", "ORX.DOC", "ORX.HLP"};
+constexpr std::string_view kProgramFileName = "orx";
 // The user's own files: a template may carry first ones, but those the user has stay.
 constexpr std::string_view kUserFiles[] = {"ORX.KXN", "ORX.KXO"};
 
@@ -88,39 +87,23 @@ std::string CarryHelpState(std::string_view new_help, std::string_view old_help)
     return carried;
 }
 
-std::optional<std::vector<std::string>> ParseTemplateList(std::string_view text) {
-    std::vector<std::string> names;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
-        const bool plain = line != "." && line != ".." && line != kTemplateListName &&
-                           line.find('/') == std::string_view::npos && line.size() <= 255 &&
-                           std::all_of(line.begin(), line.end(), [](char c) {
-                               return static_cast<unsigned char>(c) > ' ' && c != 0x7F;
-                           });
-        if (!plain) return std::nullopt;
-        names.emplace_back(line);
-    }
-    return names;
+bool IsTemplateFile(std::string_view name) {
+    return (name == kProgramFileName || name.starts_with("ORX.")) && !name.ends_with(".tmp");
 }
 
 bool UpdateProgramDirectory(const std::string& template_dir, const std::string& target_dir,
                             std::string& error) {
     const fs::path from = template_dir, to = target_dir;
-    std::vector<std::string> names = kDefaultTemplate;
-    if (fs::exists(from / kTemplateListName)) {
-        const auto text = ReadFile(from / kTemplateListName);
-        auto parsed = text ? ParseTemplateList(*text) : std::nullopt;
-        if (!parsed) {
-            error = "Vorlage " + (from / kTemplateListName).string() + " ist unlesbar oder fehlerhaft";
-            return false;
-        }
-        names = std::move(*parsed);
-    }
+    std::vector<std::string> names;
     std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTemplateFile(name) && entry.is_regular_file(ec)) names.push_back(name);
+    }
+    if (ec || std::find(names.begin(), names.end(), kProgramFileName) == names.end()) {
+        error = "Vorlage " + template_dir + " ist unlesbar oder ohne Programmdatei";
+        return false;
+    }
     fs::create_directories(to, ec);
     if (!fs::is_directory(to, ec)) {
         error = "Programmverzeichnis " + target_dir + " lässt sich nicht anlegen";
@@ -131,7 +114,7 @@ bool UpdateProgramDirectory(const std::string& template_dir, const std::string& 
             const auto fresh = ReadFile(from / name);
             struct stat st;
             if (!fresh || stat((from / name).c_str(), &st) != 0) {
-                error = (from / name).string() + " fehlt in der Vorlage oder ist unlesbar";
+                error = (from / name).string() + " ist unlesbar";
                 return false;
             }
             const bool there = fs::exists(to / name, ec);
@@ -142,7 +125,7 @@ bool UpdateProgramDirectory(const std::string& template_dir, const std::string& 
                 return false;
             }
             std::string wanted = *fresh;
-            if (old && name == kDefaultTemplate[0]) wanted = CarryRecord(*fresh, *old);
+            if (old && name == kProgramFileName) wanted = CarryRecord(*fresh, *old);
             if (old && name == "ORX.HLP") wanted = CarryHelpState(*fresh, *old);
             if (old && *old == wanted) continue;
             // The user's copy is the user's to write, whatever the installed file allows.
@@ -170,7 +153,7 @@ std::optional<std::string> ChooseProgramDirectory(const std::string& start_dir,
         if (SameDirectory(*program_dir_option, start_dir)) return std::nullopt;
         return fs::absolute(*program_dir_option).lexically_normal().string();
     }
-    if (Writable(start_dir) || !fs::exists(fs::path(start_dir) / kTemplateListName)) return std::nullopt;
+    if (Writable(start_dir) || !fs::exists(fs::path(start_dir) / kTemplateMarkName)) return std::nullopt;
     if (!user_dir || SameDirectory(*user_dir, start_dir)) return std::nullopt;
     return user_dir;
 }

@@ -10,9 +10,8 @@
 
 namespace frontend {
 
-// The file in a template directory that lists the template's files, one name a line; it
-// also marks the directory as a template.
-inline constexpr std::string_view kTemplateListName = "orx.template";
+// The file that marks a directory as a template (an installed program directory).
+inline constexpr std::string_view kTemplateMarkName = "orx.template";
 
 // The new program file with the configuration record of the old one, where the old one
 // carries a record (its section, starting with the record's magic); else the new one as it is.
@@ -22,17 +21,17 @@ std::string CarryRecord(std::string_view new_program, std::string_view old_progr
 // both are help files; else the new one as it is.
 std::string CarryHelpState(std::string_view new_help, std::string_view old_help);
 
-// The names of a template list: plain file names, one a line (blank lines and lines
-// starting with "#" skipped); nullopt when a line names no plain file of the directory.
-std::optional<std::vector<std::string>> ParseTemplateList(std::string_view text);
+// Whether a file of a program directory belongs to what a user's copy is made from: the
+// program file "orx" and the data files "ORX.*" (the manual, the help, an atlas; the names and
+// places files where there are any), but no temporary file of a save.
+bool IsTemplateFile(std::string_view name);
 
 // Makes target_dir (and its parents) if need be and brings it up to date with the template:
-// every file of the template list (without a list: the program file, the manual and the
-// help) that differs is replaced whole, the program file with the target's record carried
-// over and the help file with its saved state; the names and places files are copied only
-// where the target has none. All under the target directory's lock, so a running program's
-// save takes its turn. False with a German message naming what failed; files already
-// brought up to date stay so, the others as they were.
+// every template file of the template directory that differs is replaced whole, the program file with the
+// target's record carried over and the help file with its saved state; the names and places files are copied
+// only where the target has none. All under the target directory's lock, so a running program's save takes
+// its turn. False with a German message naming what failed; files already brought up to date stay so, the
+// others as they were.
 bool UpdateProgramDirectory(const std::string& template_dir, const std::string& target_dir,
                             std::string& error);
 

@@ -1,6 +1,6 @@
 // Fuzz target for what the launcher reads from a template and a user's program directory: any
-// bytes as a program file (its record section), as a help file whose state is carried, and as
-// a template list. Carrying never changes a file's size, and a list names plain files only.
+// bytes as a program file (its record section) and as a help file whose state is carried.
+// Carrying never changes a file's size, and a record found lies inside the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view half = bytes.substr(0, size / 2);
     Check(frontend::CarryRecord(half, bytes).size() == half.size(), "program file size kept");
     Check(frontend::CarryHelpState(half, bytes).size() == half.size(), "help file size kept");
-    if (const auto names = frontend::ParseTemplateList(bytes)) {
-        for (const std::string& name : *names)
-            Check(!name.empty() && name.find('/') == std::string::npos && name != "..", "plain file name");
-    }
     return 0;
 }

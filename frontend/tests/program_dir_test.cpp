@@ -113,23 +113,17 @@ TEST(CarryHelpState, KeepsTheSavedModeAndRingAndTakesEverythingElseNew) {
     EXPECT_EQ(CarryHelpState("short", used), "short");
 }
 
-TEST(ParseTemplateList, TakesPlainFileNamesOnly) {
+TEST(IsTemplateFile, TakesTheProgramAndItsDataFilesOnly) {
     struct Case {
-        std::string_view text;
-        std::optional<std::vector<std::string>> names;
+        std::string_view name;
+        bool taken;
     };
-    using Names = std::vector<std::string>;
     const Case cases[] = {
-        {"", Names{}},
-        {"# comment\norx\n\nORX.DOC\r\nORX.HLP", Names{"orx", "ORX.DOC", "ORX.HLP"}},
-        {"../etc/passwd\n", std::nullopt},
-        {"sub/file\n", std::nullopt},
-        {"..\n", std::nullopt},
-        {"orx.template\n", std::nullopt},
-        {"two words\n", std::nullopt},
-        {std::string_view("a\0b\n", 4), std::nullopt},
+        {"orx", true},           {"ORX.DOC", true},   {"ORX.HLP", true},      {"ORX.KXO", true},
+        {"ORX.ATL", true},       {"orx.tmp", false},  {"ORX.KXN.tmp", false}, {"orx-chart", false},
+        {"orx.template", false}, {"LPT1.PRN", false}, {"orx2", false},        {"ORX", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseTemplateList(c.text), c.names) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(IsTemplateFile(c.name), c.taken) << c.name;
 }
 
 class ProgramDirectory : public ::testing::Test {
@@ -146,7 +140,8 @@ class ProgramDirectory : public ::testing::Test {
         ASSERT_NE(built, nullptr);
         fs::copy_file(fs::path(built) / "ORX.HLP", template_ / "ORX.HLP");
         WriteBytes(template_ / "ORX.KXO", "first places");
-        WriteBytes(template_ / kTemplateListName, "orx\nORX.DOC\nORX.HLP\nORX.KXO\n");
+        WriteBytes(template_ / kTemplateMarkName, "");
+        WriteBytes(template_ / "LPT1.PRN", "not the template's");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -163,7 +158,8 @@ TEST_F(ProgramDirectory, MadeFromTheTemplateThenUpgradedKeepingTheUsersOwn) {
     ASSERT_TRUE(Update(error)) << error;
     for (const char* name : {"orx", "ORX.DOC", "ORX.HLP", "ORX.KXO"})
         EXPECT_EQ(ReadBytes(user_ / name), ReadBytes(template_ / name)) << name;
-    EXPECT_FALSE(fs::exists(user_ / kTemplateListName)) << "the user's own directory is no template";
+    EXPECT_FALSE(fs::exists(user_ / kTemplateMarkName)) << "the user's own directory is no template";
+    EXPECT_FALSE(fs::exists(user_ / "LPT1.PRN"));
     EXPECT_NE(fs::status(user_ / "orx").permissions() & fs::perms::owner_exec, fs::perms::none);
 
     // What a run leaves: its settings, the help window's state, persons and places.
@@ -206,25 +202,16 @@ TEST_F(ProgramDirectory, MadeFromTheTemplateThenUpgradedKeepingTheUsersOwn) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
-TEST_F(ProgramDirectory, ABrokenTemplateIsRefusedWithItsNameAndChangesNothing) {
+TEST_F(ProgramDirectory, ATemplateWithoutItsProgramFileIsRefusedAndChangesNothing) {
     std::string error;
     ASSERT_TRUE(Update(error)) << error;
-    struct Case {
-        const char* list;
-        const char* message;
-    };
-    for (const Case& c : {Case{"orx\nORX.DOC\nORX.ATL\n", "ORX.ATL fehlt in der Vorlage"},
-                          Case{"orx\n../ORX.DOC\n", "orx.template ist unlesbar oder fehlerhaft"}}) {
-        const std::string doc = ReadBytes(user_ / "ORX.DOC");
-        WriteBytes(template_ / kTemplateListName, c.list);
-        WriteBytes(template_ / "ORX.DOC", doc + "neu\r\n");
-        error.clear();
-        EXPECT_FALSE(Update(error)) << c.list;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
-        if (std::string_view(c.list).find("../") != std::string_view::npos) {
-            EXPECT_EQ(ReadBytes(user_ / "ORX.DOC"), doc) << "a bad list reads no file";
-        }
-    }
+    const std::string doc = ReadBytes(user_ / "ORX.DOC");
+    WriteBytes(template_ / "ORX.DOC", "Handbuch 2\r\n");
+    fs::remove(template_ / "orx");
+    EXPECT_FALSE(Update(error));
+    EXPECT_NE(error.find("ohne Programmdatei"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(user_ / "ORX.DOC"), doc);
+    EXPECT_FALSE(UpdateProgramDirectory((root_ / "none").string(), user_.string(), error));
 }
 
 TEST_F(ProgramDirectory, TheLauncherMovesOnlyFromAnUnwritableTemplateOrToAnotherNamedDirectory) {
