@@ -104,7 +104,9 @@ constexpr ConfigRecord kDefaults = MakeDefaults();
 
 // The record itself: a writable object of the program's data section, so that its initial
 // bytes are part of the program file and a rewritten file starts with the saved state.
-constinit ConfigRecord g_config = MakeDefaults();
+// It has a section of its own, so that a copy of the program file (another build's, too) shows
+// where its record is and the record can be carried into a new program file.
+constinit ConfigRecord g_config __attribute__((section(ORX_PROGRAM_RECORD_SECTION))) = MakeDefaults();
 
 uint8_t g_saved_pointer[4] = {};
 

@@ -1,5 +1,10 @@
 // The launcher: sets up the emulated PC from the command line, picks the frontend that
 // shows it and runs the program on it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +16,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/program_dir.h"
 #include "frontend/script_source.h"
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
@@ -78,6 +84,7 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     frontend::SdlOptions sdl;
     sdl.scale = options.window_scale;
     sdl.fullscreen = options.fullscreen;
+    sdl.verbose = options.verbose;
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
@@ -144,6 +151,30 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
     return nullptr;
 }
 
+// The program keeps its settings in its own program file: where that lives in a directory the
+// user cannot write (an installed copy) or --program-dir names another one, the program runs
+// from the user's own program directory, made or brought up to date from this one. Returns
+// the exit code when the program cannot run there, and nothing when it runs here.
+std::optional<int> RunInAnotherProgramDirectory(const frontend::LaunchOptions& options, char** argv) {
+    const std::filesystem::path program = platform::ProgramPath();
+    if (program.empty()) return std::nullopt;  // the program itself says that it is lost
+    const std::string start_dir = program.parent_path().string();
+    const auto dir = frontend::ChooseProgramDirectory(
+        start_dir, options.program_dir,
+        frontend::UserProgramDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    if (!dir) return std::nullopt;
+    std::string error;
+    if (!frontend::UpdateProgramDirectory(start_dir, *dir, error)) {
+        std::cerr << "orx: " << error << "\n";
+        return 1;
+    }
+    std::string target = (std::filesystem::path(*dir) / program.filename()).string();
+    argv[0] = target.data();
+    execv(target.c_str(), argv);
+    std::cerr << "orx: " << target << " lässt sich nicht starten: " << std::strerror(errno) << "\n";
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +193,7 @@ int main(int argc, char** argv) {
         std::cout << frontend::VersionText();
         return 0;
     }
+    if (const auto elsewhere = RunInAnotherProgramDirectory(options, argv)) return *elsewhere;
 
     std::unique_ptr<platform::Frontend> shown = CreateFrontend(options, error);
     if (!shown) {

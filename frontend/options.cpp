@@ -39,6 +39,10 @@ constexpr OptionInfo kOptions[] = {
     {"--scale", "N",
      "Fenstergröße N × (640 × 480), 1 bis 8, höchstens so groß wie der Bildschirm (Vorgabe 2, wo Platz ist)"},
     {"--fullscreen", "", "das Fenster bildschirmfüllend öffnen (F11 schaltet um)"},
+    {"--program-dir", "VERZ",
+     "ORX in diesem Programmverzeichnis laufen lassen (aus dem Programm angelegt oder erneuert; Vorgabe: "
+     "das des Programms, bei einer installierten Kopie ~/.local/share/orx)"},
+    {"--verbose", "", "sagen, was beim Start fehlt (etwa ein Tongerät)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -246,6 +250,11 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.window_scale = static_cast<int>(*scale);
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
+        } else if (name == "--program-dir") {
+            if (value.empty()) return bad("erwartet ein Verzeichnis");
+            o.program_dir = value;
+        } else if (name == "--verbose") {
+            o.verbose = true;
         } else if (name == "--help") {
             o.help = true;
         } else if (name == "--version") {

@@ -23,6 +23,8 @@ struct LaunchOptions {
     bool version = false;
     int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
     bool fullscreen = false;
+    std::optional<std::string> program_dir;  // --program-dir: run the program from there
+    bool verbose = false;                    // say what the start lacks (a sound device)
 };
 
 // Bounds of --scale.

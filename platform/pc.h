@@ -435,6 +435,10 @@ void PutImage(int x, int y, const void* buffer);
 // The program file's own image
 // ---------------------------------------------------------------------------------
 
+// The section of the program file that holds the program's record (a writable object the
+// program places there): a copy of the program file can be found and carried over by name.
+#define ORX_PROGRAM_RECORD_SECTION ".orx_record"
+
 // Offset in the ELF file at path of the size bytes that the running program loaded at
 // address (an object of the main program's initialised data); -1 when the file does not
 // carry them, or is not the running program's image.

@@ -19,6 +19,16 @@ libx11-dev
 xvfb
 xdotool
 x11-apps
+desktop-file-utils
+appstream
+lintian
+scdoc
+librsvg2-bin
+man-db
+dpkg-dev
+fakeroot
+file
+util-linux
 "
 missing=""
 for p in $PKGS; do

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -145,7 +146,8 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     if (options.fullscreen) SetFullscreen(true);
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
-    if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
+    if (!speaker_.Open() && options.verbose)
+        std::fprintf(stderr, "orx: kein Tongerät (%s): ORX läuft ohne Ton\n", SDL_GetError());
     stop_signals_.emplace();
     epoch_ns_ = MonotonicNs();
     clock_.Start(epoch_ns_);
