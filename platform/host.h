@@ -97,4 +97,9 @@ uint64_t GraphicsGeneration();
 const uint8_t* Font8x16();
 const uint8_t* Font8x8();
 
+// What the system reports as `error` (an errno value), as a German phrase (UTF-8) for the
+// launchers' messages: "die Datei oder das Verzeichnis gibt es nicht" for ENOENT. A number
+// without a phrase of its own is given as "Systemfehler N".
+std::string SystemErrorText(int error);
+
 }  // namespace platform
