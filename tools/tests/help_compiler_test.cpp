@@ -64,7 +64,7 @@ TEST(HelpSource, LimitsAndRefusals) {
         {"211 lines", WithIndex(Topic("A", 211)), 214, "mehr als 210 Zeilen"},
         {"reference to no topic", WithIndex("@topic A\n@ref Hilfe\n@ref Nirgends\n"), 5,
          "Querverweis auf ein unbekanntes Thema: \"Nirgends\""},
-        {"reference differing in case", WithIndex("@topic A\n@ref hilfe\n"), 4, "kein Thema"},
+        {"reference differing in case", WithIndex("@topic A\n@ref hilfe\n"), 4, "unbekanntes Thema"},
         {"no index topic", Topic("A") + Topic("B"), 0, "das Thema \"Hilfe\" fehlt"},
         {"topic twice", WithIndex(Topic("A") + Topic("A")), 5, "Thema doppelt (zuerst in Zeile 3)"},
         {"text before the first topic", "Text\n" + Topic("Hilfe"), 1, "Text vor dem ersten @topic"},
