@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "tui/form.h"
 #include "tui/help.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 #include "util/real48.h"
@@ -206,7 +207,7 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
     NameWindow& window = *new (block.data()) NameWindow{};
     if (!ReadNameWindow(names, start, window)) {
         tui::SoundWarning(1);
-        tui::ShowMessage(1, AsMessageText(names) + " nicht#gefunden");
+        tui::ShowMessage(1, tui::MessageWith(tui::kNamesFileNotFound, AsMessageText(names)));
         return std::nullopt;
     }
     int w = 0;

@@ -133,10 +133,14 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
     // script, take no snapshots and record no tones, so these options would be silently lost there.
     if (kind != frontend::FrontendKind::kHeadless &&
         (options.keys_path || options.snap_dir || options.sound_log)) {
-        error = std::string(options.keys_path  ? "--keys"
-                            : options.snap_dir ? "--snap-dir"
-                                               : "--sound-log") +
-                " gilt nur mit --frontend headless (im Fenster und im Terminal tippt die Person selbst)";
+        error = options.keys_path
+                    ? "--keys gilt nur mit --frontend headless (im Fenster und im Terminal tippt "
+                      "die Person selbst)"
+                : options.snap_dir
+                    ? "--snap-dir gilt nur mit --frontend headless (Schnappschüsse schreibt nur der Lauf "
+                      "ohne Bildschirm)"
+                    : "--sound-log gilt nur mit --frontend headless (die Töne zeichnet nur der Lauf ohne "
+                      "Bildschirm auf; im Fenster und im Terminal erklingen sie)";
         return nullptr;
     }
     switch (kind) {

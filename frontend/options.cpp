@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host.h"
+
 namespace frontend {
 
 namespace {
@@ -24,12 +26,16 @@ constexpr OptionInfo kOptions[] = {
      "wie der PC erscheint (sdl: im Fenster, auf einem Desktop die Vorgabe; term: in dem Terminal, in "
      "dem orx läuft; headless: ohne Bildschirm, tippt ein Tastenskript)"},
     {"--keys", "DATEI",
-     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur mit --frontend headless"},
-    {"--snap-dir", "VERZ", "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle)"},
+     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); schaltet auf --frontend "
+     "headless, mit sdl oder term abgelehnt"},
+    {"--snap-dir", "VERZ",
+     "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle); nur ohne Bildschirm "
+     "(--frontend headless oder --keys)"},
     {"--sound-log", "DATEI",
-     "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur mit "
-     "--frontend headless"},
-    {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
+     "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur ohne "
+     "Bildschirm (--frontend headless oder --keys)"},
+    {"--clock", "JJJJ-MM-TTTHH:MM:SS",
+     "Ortszeit beim Start, Jahre 1980 bis 2099, z. B. 2026-12-24T18:30:00 (Vorgabe: die Uhr des Rechners)"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
     {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
     {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
@@ -147,7 +153,8 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(text), ec);
     if (ec) {
-        error = "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + ec.message();
+        error =
+            "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + platform::SystemErrorText(ec.value());
         return std::nullopt;
     }
     target.kind = platform::PrinterTarget::Kind::kFile;

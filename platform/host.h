@@ -117,4 +117,9 @@ bool WithDirectoryLock(const std::string& dir, const std::function<bool()>& work
 // path, under the directory's lock. False leaves path as it was and no temporary file.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned mode);
 
+// What the system reports as `error` (an errno value), as a German phrase (UTF-8) for the
+// launchers' messages: "die Datei oder das Verzeichnis gibt es nicht" for ENOENT. A number
+// without a phrase of its own is given as "Systemfehler N".
+std::string SystemErrorText(int error);
+
 }  // namespace platform

@@ -95,26 +95,9 @@ const std::string& EndMessage() {
 
 void RunError(int code) {
     assert(code >= 100 && code <= 255);
-    // The run-time library's numbers for the errors the program can meet; 154 is "\x9A" (Ü).
     std::string_view what;
-    switch (code) {
-        case 100:
-            what = "Lesefehler";
-            break;
-        case 101:
-            what = "Schreibfehler";
-            break;
-        case 103:
-            what = "Datei nicht offen";
-            break;
-        case 203:
-            what =
-                "Heap-\x9A"
-                "berlauf";
-            break;
-        default:
-            break;
-    }
+    for (const RunErrorText& known : kRunErrorTexts)
+        if (known.code == code) what = known.text;
     m.end_message = "Laufzeitfehler#" + std::to_string(code);
     if (!what.empty()) m.end_message.append(":#").append(what);
     throw StopRun{code};

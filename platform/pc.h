@@ -44,8 +44,25 @@ void NoteEndMessage(std::string_view cp437);
 
 // A run-time error (an input/output error on a file that opened, heap exhaustion where
 // nothing checked first) ends the program at once, as the run-time library did: its message
-// "Laufzeitfehler N" becomes the end message and N (100 to 255) the exit code.
+// "Laufzeitfehler N", with the error's text where kRunErrorTexts has one, becomes the end
+// message and N (100 to 255) the exit code.
 [[noreturn]] void RunError(int code);
+
+// The run-time library's texts (code page 437) for the errors the program can meet; 154 is
+// "\x9A" (Ü).
+struct RunErrorText {
+    int code;
+    std::string_view text;
+};
+inline constexpr RunErrorText kRunErrorTexts[] = {
+    {100, "Lesefehler"},
+    {101, "Schreibfehler"},
+    {103, "Datei nicht offen"},
+    {203,
+     "Heap-\x9A"
+     "berlauf"},
+    {207, "ung\x81ltige#Gleitkommaoperation"},
+};
 
 // ---------------------------------------------------------------------------------
 // Text screen memory and the text library

@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "shell/config_dialog.h"
 #include "tui/menu.h"
+#include "tui/messages.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
@@ -120,7 +121,7 @@ void CheckDiskSpace() {
     const int32_t threshold = config.DiskFreeThreshold.get();
     if (free_bytes >= threshold) return;
     tui::SoundWarning(1);
-    tui::ShowMessage(1, "Achtung#!#nur#noch " + std::to_string(free_bytes) + "#Bytes#frei");
+    tui::ShowMessage(1, tui::MessageWith(tui::kLowDiskSpace, std::to_string(free_bytes)));
     config.DiskFreeThreshold.set(threshold / 2 + 10000);
 }
 

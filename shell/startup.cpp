@@ -11,6 +11,7 @@
 #include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 
@@ -40,7 +41,6 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #else
 #define ORX_COMPILER "C++20"
 #endif
-constexpr std::string_view kOnlyEgaVga = "nur#EGA#und#VGA";
 
 constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
 
@@ -94,7 +94,7 @@ void SeedDataFiles() {
          [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b, false); });
     if (failed.empty()) return;
     tui::SoundWarning(1);
-    tui::ShowMessage(1, failed + " nicht#angelegt");
+    tui::ShowMessage(1, tui::MessageWith(tui::kNotCreated, failed));
 }
 
 // A start-up failure's message, noted for the launcher too. A quit request (window closed,
@@ -135,7 +135,7 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        ShowStartFailure(kOnlyEgaVga, false);
+        ShowStartFailure(tui::kOnlyEgaVga.before, false);
         return false;
     }
     // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
@@ -165,9 +165,9 @@ int ProgramEntry() {
     PrepareMomentSlot();
     DrawStartScreen();
 
-    if (program_dir.empty()) return StartFailure("Programmverzeichnis nicht#gefunden");
+    if (program_dir.empty()) return StartFailure(std::string(tui::kNoProgramDirectory.before));
     if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
-        return StartFailure(AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
+        return StartFailure(tui::MessageWith(tui::kManualNotFound, AsMessageText(DataDirectory())));
     try {
         // The seeding's warning waits for a key too: a quit request there ends the run in order.
         SeedDataFiles();

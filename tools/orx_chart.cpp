@@ -54,9 +54,9 @@ constexpr const char* kUsage =
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
     "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
-    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
     "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
+    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --version\n"
     "\n"
     "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
@@ -64,7 +64,7 @@ constexpr const char* kUsage =
     "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
     "Zeitpunkt die des Radix selbst.\n"
     "\n"
-    "JD ist ein Julianischer Tag in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
+    "JD ist ein julianisches Datum in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
     "das Datum ein Tag der Jahre 1100 bis 3300. BREITE (Nord positiv, -65:59 bis 65:59: jenseits\n"
     "der Polarkreise gibt es keine Häuser) und LÄNGE (Ost positiv, -180:59 bis 180:59) in Dezimalgrad\n"
     "(50.5) oder Grad:Minuten (50:30).\n"
@@ -72,11 +72,11 @@ constexpr const char* kUsage =
     "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30. --json gibt ein JSON-Objekt mit\n"
     "Dezimalgrad aus.\n"
     "--batch gibt je Zeile aus: JD BREITE LÄNGE H, die 11 Längen, die 11 Rückläufig-Zeichen\n"
-    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Dezimalen; eine Zeile\n"
-    "mit p oder k (nur Häuser) hat \"-\" in allen 22 Feldern der Körper. Leere Zeilen und Zeilen,\n"
-    "die mit # beginnen, werden übergangen. Die Zeilen werden auf N Kernen zugleich gerechnet\n"
-    "(ohne --threads auf allen) und in ihrer Reihenfolge ausgegeben; die erste fehlerhafte Zeile\n"
-    "beendet den Lauf.\n";
+    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Nachkommastellen;\n"
+    "eine Zeile mit p oder k (nur Häuser) hat \"-\" in allen 22 Feldern der Himmelskörper. Leere\n"
+    "Zeilen und Zeilen, die mit # beginnen, werden übergangen. Die Zeilen werden auf N Kernen\n"
+    "zugleich gerechnet (ohne --threads auf allen) und in ihrer Reihenfolge ausgegeben; die erste\n"
+    "fehlerhafte Zeile beendet den Lauf.\n";
 
 struct BadInput {
     std::string message;
@@ -123,7 +123,10 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
         const bool negative = !text.empty() && text[0] == '-';
         const auto deg = ParseInt(text.substr(negative ? 1 : 0, colon - (negative ? 1 : 0)));
         const auto min60 = ParseInt(text.substr(colon + 1));
-        if (deg && min60 && *min60 < 60 && text.size() - colon - 1 == 2) {
+        if (deg && min60 && text.size() - colon - 1 == 2) {
+            if (*min60 >= 60)
+                throw BadInput{std::string(what) + ": die Minuten müssen unter 60 liegen: \"" +
+                               std::string(text) + "\""};
             value = (*deg + *min60 / 60.0) * (negative ? -1 : 1);
         }
     }
@@ -155,7 +158,7 @@ std::string MomentRangeMessage(std::string_view what) {
 
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
-    if (!v) throw BadInput{"Julianischer Tag ist keine Zahl: \"" + std::string(t) + "\""};
+    if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
     if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
@@ -348,7 +351,11 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
         mm = ParseInt(t.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
         if (c2 != std::string_view::npos) ss = ParseInt(t.substr(c2 + 1));
     }
-    if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
+    if (hh && mm && ss && *hh <= 23 && (*mm > 59 || *ss > 59)) {
+        throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein, Minuten und Sekunden unter 60: \"" +
+                       std::string(t) + "\""};
+    }
+    if (!hh || !mm || !ss || *hh > 23) {
         throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein: \"" + std::string(t) + "\""};
     }
     const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
@@ -440,7 +447,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
                                                 : a == "--name"    ? &name
                                                 : a == "--names"   ? &names
                                                                    : nullptr;
-        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
+        if (!slot) throw BadInput{"unbekannte Option " + std::string(a)};
         if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
         if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
         *slot = args[++i];

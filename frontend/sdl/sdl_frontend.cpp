@@ -117,7 +117,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(const SdlOptions& options, std:
 bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SetCommonHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+        // SDL names the drivers it tried, in English; the cause is that none reached a display.
+        error =
+            "Fenster lässt sich nicht öffnen: keine Anzeige erreichbar (weder X11 noch Wayland noch die "
+            "Konsole über KMSDRM)";
         return false;
     }
     SDL_Rect usable{};
@@ -139,7 +142,9 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") +
+                (window_ ? "die Anzeige gibt dem Fenster keine Zeichenfläche"
+                         : "die Anzeige legt kein Fenster dieser Größe an");
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);

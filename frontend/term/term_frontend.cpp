@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frontend/speaker_wave.h"
+#include "platform/host.h"
 
 namespace frontend {
 
@@ -68,7 +69,7 @@ bool TermFrontend::Open(std::string& error) {
         return false;
     }
     if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + platform::SystemErrorText(errno);
         return false;
     }
     termios raw = saved_;
@@ -84,7 +85,7 @@ bool TermFrontend::Open(std::string& error) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + platform::SystemErrorText(errno);
         return false;
     }
     raw_ = true;

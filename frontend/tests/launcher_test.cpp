@@ -235,9 +235,15 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
         // The window and the terminal type no key script and take no snapshots: refused, not ignored.
         {{"--frontend", "sdl", "--keys", "demo.keys"}, "--keys gilt nur mit --frontend headless"},
         {{"--keys", "demo.keys", "--frontend", "sdl"}, "--keys gilt nur mit --frontend headless"},
-        {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur mit --frontend headless"},
+        {{"--frontend=sdl", "--snap-dir", "shots"},
+         "--snap-dir gilt nur mit --frontend headless (Schnappschüsse schreibt nur der Lauf ohne "
+         "Bildschirm)"},
         {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
-        {{"--frontend", "sdl", "--sound-log", "tones.txt"}, "--sound-log gilt nur mit --frontend headless"},
+        {{"--frontend", "sdl", "--sound-log", "tones.txt"},
+         "--sound-log gilt nur mit --frontend headless (die Töne zeichnet nur der Lauf ohne Bildschirm auf"},
+        // What the system reports comes in German.
+        {{"--keys", "missing.keys"},
+         "Tastenskript missing.keys lässt sich nicht öffnen: die Datei oder das Verzeichnis gibt es nicht"},
         {{"--keys", "-", "--sound-log", "missing/tones.txt"}, "Tonprotokoll missing/tones.txt"},
         // Control bytes of a path come out as the screen's glyphs, never raw to the terminal.
         {{"--keys", "-", "--sound-log", "mis\x01s/\x1b[2J.txt"}, "mis\u263as/\u2190[2J.txt"},

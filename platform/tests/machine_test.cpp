@@ -192,6 +192,7 @@ TEST_F(Machine, RunErrorEndsTheRunWithItsNumberAndMessage) {
          "berlauf"},
         {100, "Laufzeitfehler#100:#Lesefehler"},
         {101, "Laufzeitfehler#101:#Schreibfehler"},
+        {207, "Laufzeitfehler#207:#ung\x81ltige#Gleitkommaoperation"},
         {150, "Laufzeitfehler#150"},  // a number without a text of its own
     };
     for (const Case& c : cases) {

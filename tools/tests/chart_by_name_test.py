@@ -104,7 +104,7 @@ def main():
             failures += 1
     # What the messages repeat of the input shows its control codes as the screen's glyphs.
     echoes = (
-        ("argument", ["--frobnicate\x1b[2J\x07"], None, "unbekannte Angabe: --frobnicate←[2J•"),
+        ("argument", ["--frobnicate\x1b[2J\x07"], None, "unbekannte Option --frobnicate←[2J•"),
         ("path", ["--name", "Max", "--names", os.path.join(work, "no\x1b]0;x\x07.kxn")], None,
          "Namensdatei nicht gefunden: " + os.path.join(work, "no←]0;x•.kxn")),
         ("batch field", ["--batch"], "2451545 5\x1b[0m 10 P\n", "Zeile 1: Breite ist keine Zahl: \"5←[0m\""),
