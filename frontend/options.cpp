@@ -32,6 +32,9 @@ constexpr OptionInfo kOptions[] = {
     {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
     {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
+    {"--lpt-timeout", "SEK",
+     "so viele Sekunden (1 bis 3600, Vorgabe 20) darf ein Drucker keine Bytes annehmen, bevor er als "
+     "nicht bereit gilt"},
     {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
     {"--heap", "BYTES", "freier Heap des PCs, 4096 bis 16777216 (Vorgabe 460800)"},
     {"--disk-free", "BYTES", "so viele freie Bytes auf jedem Laufwerk vortäuschen"},
@@ -217,6 +220,12 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             const auto target = ParsePrinterTarget(value, why);
             if (!target) return bad(why);
             o.machine.lpt[name == "--lpt1" ? 0 : 1] = *target;
+        } else if (name == "--lpt-timeout") {
+            const auto seconds = ParseCount(value);
+            if (!seconds || *seconds < 1 || *seconds > kMaxPrinterTimeoutSeconds)
+                return bad("erwartet eine ganze Zahl von Sekunden von 1 bis " +
+                           std::to_string(kMaxPrinterTimeoutSeconds));
+            o.machine.printer_timeout_ms = static_cast<uint32_t>(*seconds * 1000);
         } else if (name == "--adapter") {
             if (value == "vga")
                 o.machine.adapter = platform::Adapter::kVga;

@@ -28,6 +28,9 @@ struct LaunchOptions {
 // Bounds of --scale.
 inline constexpr int kMaxWindowScale = 8;
 
+// The longest --lpt-timeout, in seconds.
+inline constexpr int64_t kMaxPrinterTimeoutSeconds = 3600;
+
 // Bounds of --heap.
 inline constexpr std::size_t kMinHeapBytes = 4096;
 inline constexpr std::size_t kMaxHeapBytes = 16 * 1024 * 1024;

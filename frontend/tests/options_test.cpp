@@ -34,11 +34,12 @@ TEST(Options, NoneGiveTheOriginalMachine) {
 TEST(Options, EveryOptionInBothSpellings) {
     for (bool inline_values : {false, true}) {
         std::vector<std::pair<std::string, std::string>> pairs = {
-            {"--frontend", "sdl"}, {"--keys", "-"},
-            {"--snap-dir", "out"}, {"--clock", "2000-02-29T23:59:59"},
-            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"},
-            {"--adapter", "ega"},  {"--heap", "4096"},
-            {"--disk-free", "0"},  {"--sound-log", "tones.txt"},
+            {"--frontend", "sdl"},  {"--keys", "-"},
+            {"--snap-dir", "out"},  {"--clock", "2000-02-29T23:59:59"},
+            {"--lpt1", "offline"},  {"--lpt2", "|lpr -P laser  -o raw"},
+            {"--adapter", "ega"},   {"--heap", "4096"},
+            {"--disk-free", "0"},   {"--sound-log", "tones.txt"},
+            {"--lpt-timeout", "3"},
         };
         std::vector<std::string> args;
         for (auto& [name, value] : pairs) {
@@ -69,6 +70,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.machine.adapter, platform::Adapter::kEga);
         EXPECT_EQ(o.machine.heap_bytes, 4096u);
         EXPECT_EQ(o.machine.disk_free, 0);
+        EXPECT_EQ(o.machine.printer_timeout_ms, 3000u);
         EXPECT_TRUE(o.machine.mono);
     }
     EXPECT_TRUE(Parsed({"--help"}).help);
@@ -130,6 +132,8 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--heap", "-1"}, "--heap"},
         {{"--heap", "1e6"}, "--heap"},
         {{"--heap", "99999999999999999999999"}, "--heap"},
+        {{"--lpt-timeout", "0"}, "--lpt-timeout"},
+        {{"--lpt-timeout", "3601"}, "--lpt-timeout"},
         {{"--disk-free", "-1"}, "--disk-free"},
         {{"--disk-free", "many"}, "--disk-free"},
         {{"--mono=yes"}, "nimmt keinen Wert"},

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/tests/fake_frontend.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {
@@ -26,8 +31,10 @@ class Printer : public ::testing::Test {
         Init({}, {});
     }
     void TearDown() override { InitMachine(MachineOptions{}); }  // closes what a test left open
-    void Init(PrinterTarget lpt1, PrinterTarget lpt2) {
+    void Init(PrinterTarget lpt1, PrinterTarget lpt2,
+              uint32_t timeout_ms = MachineOptions{}.printer_timeout_ms) {
         MachineOptions o;
+        o.printer_timeout_ms = timeout_ms;
         o.program_path = dir / "orx";
         o.lpt[0] = std::move(lpt1);
         o.lpt[1] = std::move(lpt2);
@@ -140,6 +147,92 @@ TEST_F(Printer, CommandThatStopsReadingFailsTheWriteWithoutEndingTheProgram) {
     EXPECT_FALSE(WritePrinter(1, "x", 1));
     EXPECT_FALSE(ClosePrinter(1));
     EXPECT_TRUE(Ready(PrinterStatus(1)));  // a new job may start again
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A command that never reads: a job larger than the pipe holds fails when no byte has been
+// taken for the time-out, the machine serves poll points all the while, and the close does
+// not wait for the command's end beyond its short bound.
+TEST_F(Printer, TargetThatTakesNoBytesTimesOutAndTheCloseDoesNotWaitForIt) {
+    Init({Kind::kCommand, "", {"sleep", "4"}}, {}, 300);
+    fakes::FakeFrontend frontend;
+    ASSERT_TRUE(OpenPrinter(1));
+    const std::string job(300'000, 'x');
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(WritePrinter(1, job.data(), job.size()));
+    EXPECT_GE(SecondsSince(start), 0.3);
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_GE(frontend.polls.size(), 5u) << "keys and signals are served while the printer waits";
+    EXPECT_FALSE(Ready(PrinterStatus(1)));
+    const Clock::time_point closing = Clock::now();
+    EXPECT_FALSE(ClosePrinter(1));
+    EXPECT_LT(SecondsSince(closing), 3.5) << "the command is left to finish on its own";
+    EXPECT_TRUE(Ready(PrinterStatus(1)));  // a new job may start again
+}
+
+// A job the pipe holds is delivered; the close waits for the command's end only briefly.
+TEST_F(Printer, CloseLeavesASlowCommandRunningAndReportsSuccess) {
+    Init({Kind::kCommand, "", {"sleep", "4"}}, {});
+    fakes::FakeFrontend frontend;
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(Print(1, std::string(1000, 'x')));
+    EXPECT_LT(SecondsSince(start), 3.5);
+    EXPECT_GE(frontend.polls.size(), 5u);
+}
+
+// The frontend may end the run at any poll point of a wait (a stop signal): the port is then
+// closed by the next machine reset, and nothing is left blocked.
+TEST_F(Printer, StopAtAPollPointDuringAWaitLeavesThePortToTheReset) {
+    Init({Kind::kCommand, "", {"sleep", "4"}}, {});
+    {
+        fakes::FakeFrontend frontend;
+        frontend.on_poll = [&](PollKind, uint32_t) {
+            if (frontend.polls.size() == 3) throw StopRun{0, true};
+        };
+        ASSERT_TRUE(OpenPrinter(1));
+        const std::string job(300'000, 'x');
+        const Clock::time_point start = Clock::now();
+        EXPECT_THROW(WritePrinter(1, job.data(), job.size()), StopRun);
+        EXPECT_LT(SecondsSince(start), 1.0);
+    }
+    const Clock::time_point start = Clock::now();
+    Init({}, {});
+    EXPECT_LT(SecondsSince(start), 3.5);
+    EXPECT_TRUE(Print(1, "after"));
+    EXPECT_EQ(ReadWholeFile(dir / "LPT1.PRN"), "after");
+}
+
+// A FIFO is opened without waiting: without a reader the printer is not ready; a reader sees
+// no end of its input from the status test, gets the job, and one that stops reading makes
+// the job time out.
+TEST_F(Printer, FifoWithoutAReaderIsNotReadyAndOneWithAReaderGetsTheJob) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Init({Kind::kFile, fifo, {}}, {}, 300);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(PrinterStatus(1), 0x09);
+    EXPECT_FALSE(OpenPrinter(1));
+    EXPECT_LT(SecondsSince(start), 1.0);
+
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(Ready(PrinterStatus(1)));
+    char buffer[16];
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), -1) << "no end of input: the status test kept it open";
+    ASSERT_TRUE(Print(1, "job"));
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 3);
+
+    fakes::FakeFrontend frontend;
+    ASSERT_TRUE(OpenPrinter(1));
+    const std::string job(300'000, 'x');
+    EXPECT_FALSE(WritePrinter(1, job.data(), job.size()));
+    EXPECT_FALSE(ClosePrinter(1));
+    close(reader);
 }
 
 TEST_F(Printer, ClosedAndInvalidPortsRefuse) {
