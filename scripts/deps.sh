@@ -19,6 +19,12 @@ libx11-dev
 xvfb
 xdotool
 x11-apps
+libcairo2-dev
+libcups2-dev
+fonts-dejavu-core
+xdg-user-dirs
+cups
+printer-driver-cups-pdf
 "
 missing=""
 for p in $PKGS; do
