@@ -30,8 +30,11 @@ constexpr OptionInfo kOptions[] = {
      "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur mit "
      "--frontend headless"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
-    {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
-    {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
+    {"--lpt1", "ZIEL",
+     "LPT1: \"pdf:VERZ\" oder \"png:VERZ\" (der virtuelle Drucker, jeder Auftrag eine nummerierte Datei), "
+     "\"cups\" oder \"cups:WARTESCHLANGE\", eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder "
+     "\"offline\"; Vorgabe \"pdf:\" (Druck/ neben dem Programm, installiert ~/Dokumente/ORX)"},
+    {"--lpt2", "ZIEL", "LPT2: wie --lpt1"},
     {"--lpt-timeout", "SEK",
      "so viele Sekunden (1 bis 3600, Vorgabe 20) darf ein Drucker keine Bytes annehmen, bevor er als "
      "nicht bereit gilt"},
@@ -138,6 +141,17 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
         }
         return target;
     }
+    using Kind = platform::PrinterTarget::Kind;
+    if (text == "cups" || text.starts_with("cups:")) {
+        target.kind = Kind::kCups;
+        target.path = text.size() > 5 ? std::string(text.substr(5)) : "";
+        return target;
+    }
+    if (text.starts_with("pdf:") || text.starts_with("png:")) {
+        target.kind = text[1] == 'd' ? Kind::kPdf : Kind::kPng;
+        text.remove_prefix(4);
+        if (text.empty()) return target;  // the default folder
+    }
     if (text.empty()) {
         error = "leeres Druckerziel";
         return std::nullopt;
@@ -149,7 +163,6 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
         error = "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + ec.message();
         return std::nullopt;
     }
-    target.kind = platform::PrinterTarget::Kind::kFile;
     target.path = absolute.string();
     return target;
 }
@@ -277,6 +290,9 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error) {
                 return false;
             case Problem::kIsDirectory:
                 error = option + " " + target.path + " ist ein Verzeichnis, keine Datei";
+                return false;
+            case Problem::kNotADirectory:
+                error = option + " " + target.path + " ist eine Datei, kein Verzeichnis";
                 return false;
             case Problem::kCommandNotFound:
                 error = option + ": Befehl " + (target.argv.empty() ? "" : target.argv[0]) +

@@ -42,10 +42,16 @@ constexpr uint8_t kUnusable = 0x09;
 
 struct Port {
     int fd = -1;
-    pid_t pid = -1;       // the command reading the bytes, when the target is one
-    bool failed = false;  // a write failed since the port was opened
-    bool raw = false;     // cooked, as DOS opens a device: a write ends at Ctrl-Z
+    pid_t pid = -1;                // the command reading the bytes, when the target is one
+    bool failed = false;           // a write failed since the port was opened
+    bool raw = false;              // cooked, as DOS opens a device: a write ends at Ctrl-Z
+    bool virtual_printer = false;  // open on the virtual printer, which collects the bytes in job
+    std::vector<uint8_t> job;
+    bool open() const { return fd >= 0 || virtual_printer; }
 };
+
+// More than any print of the program: a port that is sent more fails its writes.
+constexpr std::size_t kMaxVirtualJob = std::size_t{256} << 20;
 
 // A FIFO target found ready by the status test stays open for the port's next opening: had
 // the test closed it again, its reader would have seen the end of its input.
@@ -76,7 +82,9 @@ PrinterTarget TargetOf(int port) {
     PrinterTarget target = Options().lpt[port - 1];
     if (target.kind == PrinterTarget::Kind::kFile && target.path.empty())
         target.path = port == 1 ? "LPT1.PRN" : "LPT2.PRN";
-    if (target.kind == PrinterTarget::Kind::kFile && target.path[0] != '/')
+    const bool folder = target.kind == PrinterTarget::Kind::kPdf || target.kind == PrinterTarget::Kind::kPng;
+    if ((target.kind == PrinterTarget::Kind::kFile || (folder && !target.path.empty())) &&
+        target.path[0] != '/')
         target.path = ProgramDirectory() + target.path;
     return target;
 }
@@ -267,11 +275,15 @@ void ResetPrinters() {
 uint8_t PrinterStatus(int port) {
     if (!ValidPort(port)) return kUnusable;
     const Port& p = ports[port - 1];
-    if (p.fd >= 0) return p.failed ? kUnusable : kReady;
+    if (p.open()) return p.failed ? kUnusable : kReady;
     const PrinterTarget target = TargetOf(port);
     switch (target.kind) {
         case PrinterTarget::Kind::kOffline:
             return kSwitchedOff;
+        case PrinterTarget::Kind::kPdf:
+        case PrinterTarget::Kind::kPng:
+        case PrinterTarget::Kind::kCups:
+            return internal::VirtualPrinterReady(target) ? kReady : kUnusable;
         case PrinterTarget::Kind::kFile:
             return CanAppend(port, target.path) ? kReady : kUnusable;
         case PrinterTarget::Kind::kCommand:
@@ -283,13 +295,18 @@ uint8_t PrinterStatus(int port) {
 bool OpenPrinter(int port) {
     if (!ValidPort(port)) return false;
     Port& p = ports[port - 1];
-    if (p.fd >= 0) return !p.failed;
+    if (p.open()) return !p.failed;
     p = Port{};
     ReapFinished();
     const PrinterTarget target = TargetOf(port);
     switch (target.kind) {
         case PrinterTarget::Kind::kOffline:
             return false;
+        case PrinterTarget::Kind::kPdf:
+        case PrinterTarget::Kind::kPng:
+        case PrinterTarget::Kind::kCups:
+            p.virtual_printer = internal::VirtualPrinterReady(target);
+            return p.virtual_printer;
         case PrinterTarget::Kind::kFile:
             if (fifo_fds[port - 1] >= 0 && IsFifo(target.path))
                 p.fd = std::exchange(fifo_fds[port - 1], -1);
@@ -305,27 +322,34 @@ bool OpenPrinter(int port) {
 bool WritePrinter(int port, const void* bytes, std::size_t count) {
     if (!ValidPort(port)) return false;
     Port& p = ports[port - 1];
-    if (p.fd < 0 || p.failed) return false;
+    if (!p.open() || p.failed) return false;
     const auto* data = static_cast<const uint8_t*>(bytes);
     if (!p.raw) {
         // A cooked device takes the bytes before the first Ctrl-Z and drops the rest.
         const auto* end = std::find(data, data + count, kCtrlZ);
         count = static_cast<std::size_t>(end - data);
     }
-    if (!WriteAll(p.fd, data, count)) p.failed = true;
+    if (p.virtual_printer) {
+        if (p.job.size() + count > kMaxVirtualJob)
+            p.failed = true;
+        else
+            p.job.insert(p.job.end(), data, data + count);
+    } else if (!WriteAll(p.fd, data, count)) {
+        p.failed = true;
+    }
     // Sending to the printer takes time in which the keyboard's interrupts are served.
     internal::ServicePoll(PollKind::kDelay, 0);
     return !p.failed;
 }
 
 bool GetPrinterDeviceInfo(int port, uint16_t& info) {
-    if (!ValidPort(port) || ports[port - 1].fd < 0) return false;
+    if (!ValidPort(port) || !ports[port - 1].open()) return false;
     info = kCharacterDevice | (ports[port - 1].raw ? kRawBit : 0);
     return true;
 }
 
 bool SetPrinterDeviceInfo(int port, uint16_t info) {
-    if (!ValidPort(port) || ports[port - 1].fd < 0) return false;
+    if (!ValidPort(port) || !ports[port - 1].open()) return false;
     ports[port - 1].raw = (info & kRawBit) != 0;
     return true;
 }
@@ -333,7 +357,11 @@ bool SetPrinterDeviceInfo(int port, uint16_t info) {
 bool ClosePrinter(int port) {
     if (!ValidPort(port)) return false;
     Port& p = ports[port - 1];
-    if (p.fd < 0) return false;
+    if (!p.open()) return false;
+    if (p.virtual_printer) {
+        const Port done = std::exchange(p, Port{});
+        return !done.failed && internal::PrintVirtualJobs(TargetOf(port), done.job);
+    }
     bool ok = !p.failed;
     if (::close(p.fd) != 0 && errno != EINTR) ok = false;
     const pid_t pid = p.pid;
@@ -350,6 +378,15 @@ PrinterTargetProblem CheckPrinterTarget(const PrinterTarget& target) {
             return !target.argv.empty() && CommandFound(target.argv[0])
                        ? PrinterTargetProblem::kNone
                        : PrinterTargetProblem::kCommandNotFound;
+        case PrinterTarget::Kind::kPdf:
+        case PrinterTarget::Kind::kPng: {
+            struct stat st;
+            return target.path.empty() || stat(target.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)
+                       ? PrinterTargetProblem::kNone
+                       : PrinterTargetProblem::kNotADirectory;
+        }
+        case PrinterTarget::Kind::kCups:
+            return PrinterTargetProblem::kNone;
         case PrinterTarget::Kind::kFile:
             break;
     }

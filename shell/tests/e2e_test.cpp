@@ -943,7 +943,7 @@ TEST_F(Orx, ManualPrintsOnLpt1AndEscAsksToStop) {
                           Case{"Hdj<Esc><snap stop>j", false, "Druck-Stop"}}) {
         SCOPED_TRACE(c.keys);
         fs::remove(dir_ / "LPT1.PRN");
-        EXPECT_EQ(Run(c.keys), 3) << Output();
+        EXPECT_EQ(Run(c.keys, "--lpt1 " + (dir_ / "LPT1.PRN").string()), 3) << Output();
         const Bytes printed = ReadBytes(dir_ / "LPT1.PRN");
         if (c.complete) {
             EXPECT_EQ(printed, whole);

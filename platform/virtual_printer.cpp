@@ -1,0 +1,241 @@
+// The virtual printer behind a printer port: the bytes of one opening of the port are read by
+// printout::Interpret when the port is closed, and every job in them becomes a numbered file
+// of its own in the target's folder (never appended to an older one), or a PDF handed to
+// CUPS. The frontend is told where each went.
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "platform/host.h"
+#include "platform/internal.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// What a command prints on its standard output, waiting at most 2 s for it.
+std::string OutputOf(std::vector<std::string> argv) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid;
+    const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    if (err == 0) {
+        for (int waited = 0; waited < 2000 && out.size() < 4096;) {
+            pollfd pfd{fds[0], POLLIN, 0};
+            const int ready = ::poll(&pfd, 1, 100);
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) {
+                waited += 100;
+                continue;
+            }
+            char buffer[512];
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        kill(pid, SIGKILL);  // ended already, or too slow to wait for
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(fds[0]);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// Under a directory (both absolute, the directory without its final slash).
+bool IsInside(const std::string& path, const std::string& dir) {
+    return !dir.empty() && path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+           path[dir.size()] == '/';
+}
+
+std::string Canonical(const std::string& path) {
+    std::error_code ignored;
+    const fs::path p = fs::weakly_canonical(path, ignored);
+    std::string s = p.empty() ? path : p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// A path as the user reads it: from the current directory when it lies below it, else from
+// the home directory ("~/"), else whole.
+std::string Shown(const std::string& path) {
+    std::error_code ignored;
+    const std::string cwd = Canonical(fs::current_path(ignored).string());
+    if (IsInside(path, cwd)) return path.substr(cwd.size() + 1);
+    const std::string home = Canonical(Environment("HOME"));
+    if (home != "/" && IsInside(path, home)) return "~/" + path.substr(home.size() + 1);
+    return path;
+}
+
+std::string FolderOf(const PrinterTarget& target) {
+    return WithSlash(target.path.empty() ? DefaultPrintDirectory(ProgramDirectory()) : target.path);
+}
+
+// The folder exists (or can be made) and takes new files.
+bool FolderUsable(const std::string& folder) {
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    struct stat st;
+    while (stat(dir.c_str(), &st) != 0) {  // the nearest existing folder must take the new ones
+        if (errno != ENOENT) return false;
+        const std::size_t slash = dir.rfind('/');
+        if (slash == std::string::npos) return false;
+        dir = slash == 0 ? "/" : dir.substr(0, slash);
+    }
+    return S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Claims the next free number of the folder's ORX-NNNN files by creating the first file of
+// the job; the path of that file, or empty.
+std::string ClaimNextFile(const std::string& folder, const char* extension, int& number) {
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        int n = 0;
+        if (std::sscanf(name.c_str(), "ORX-%d", &n) == 1 && n > highest && n < 1'000'000'000) highest = n;
+    }
+    for (number = highest + 1; number < highest + 1000; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ORX-%04d%s", number, extension);
+        const std::string path = folder + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return "";
+    }
+    return "";
+}
+
+void Tell(const std::string& notice) {
+    if (Frontend* frontend = internal::CurrentFrontend()) frontend->Printed(notice);
+}
+
+bool FileJob(const PrinterTarget& target, const printout::Job& job) {
+    const std::string folder = FolderOf(target);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const bool png = target.kind == PrinterTarget::Kind::kPng;
+    int number = 0;
+    const std::string first = ClaimNextFile(folder, png ? ".png" : ".pdf", number);
+    if (first.empty()) return false;
+    std::string error;
+    bool ok = true;
+    if (!png) {
+        ok = WritePdf(job.pages, first, error);
+    } else {
+        for (std::size_t i = 0; i < job.pages.size() && ok; ++i) {
+            char name[48];
+            std::snprintf(name, sizeof name, "ORX-%04d-%zu.png", number, i + 1);
+            ok = WritePng(job.pages[i], i == 0 ? first : folder + name, error);
+        }
+    }
+    if (!ok) {
+        fs::remove(first, ec);
+        return false;
+    }
+    Tell("Gedruckt: " + Shown(Canonical(first)));
+    return true;
+}
+
+bool CupsJob(const PrinterTarget& target, const printout::Job& job) {
+    char temp[] = "/tmp/orx-print-XXXXXX.pdf";
+    const int fd = mkstemps(temp, 4);
+    if (fd < 0) return false;
+    ::close(fd);
+    std::string error;
+    bool ok = WritePdf(job.pages, temp, error);
+    if (ok) {
+        cups_dest_t* dest =
+            cupsGetNamedDest(CUPS_HTTP_DEFAULT, target.path.empty() ? nullptr : target.path.c_str(), nullptr);
+        const int id = dest ? cupsPrintFile(dest->name, temp, "ORX", 0, nullptr) : 0;
+        if (id > 0)
+            Tell("Gedruckt: CUPS " + std::string(dest->name) + " (Auftrag " + std::to_string(id) + ")");
+        ok = id > 0;
+        if (dest) cupsFreeDests(1, dest);
+    }
+    ::unlink(temp);
+    return ok;
+}
+
+}  // namespace
+
+std::string DefaultPrintDirectory(const std::string& program_dir) {
+    const std::string home = Environment("HOME");
+    std::string data = Environment("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') data = home.empty() ? "" : home + "/.local/share";
+    const std::string program = Canonical(program_dir);
+    if (data.empty() || !IsInside(program, Canonical(data))) return WithSlash(program_dir) + "Druck/";
+    static std::map<std::string, std::string> documents;  // the command's answer, once a run
+    auto found = documents.find(home);
+    if (found == documents.end()) {
+        std::string dir = OutputOf({"xdg-user-dir", "DOCUMENTS"});
+        if (dir.empty() || dir[0] != '/') dir = home;
+        found = documents.emplace(home, dir).first;
+    }
+    return WithSlash(found->second) + "ORX/";
+}
+
+namespace internal {
+
+bool VirtualPrinterReady(const PrinterTarget& target) {
+    if (target.kind != PrinterTarget::Kind::kCups) return FolderUsable(FolderOf(target));
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, target.path.empty() ? nullptr : target.path.c_str(), nullptr);
+    if (!dest) return false;
+    cupsFreeDests(1, dest);
+    return true;
+}
+
+bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> bytes) {
+    const printout::Result result = printout::Interpret(bytes);
+    bool ok = true;
+    for (const printout::Job& job : result.jobs)
+        if (ok) ok = target.kind == PrinterTarget::Kind::kCups ? CupsJob(target, job) : FileJob(target, job);
+    if (result.problem)
+        Tell("Druckdaten ab Byte " + std::to_string(result.problem->offset) +
+             " nicht lesbar: " + result.problem->message);
+    return ok;
+}
+
+}  // namespace internal
+
+}  // namespace platform
