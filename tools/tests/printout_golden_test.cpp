@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 using platform::Adapter;
 
 fs::path GoldenDir() {
-    const char* source = std::getenv("ORX_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "tools/tests/golden/printout";
+    return ORX_PRINTOUT_GOLDEN_DIR;
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
