@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 
@@ -107,18 +106,13 @@ std::string FolderOf(const PrinterTarget& target) {
     return WithSlash(target.path.empty() ? DefaultPrintDirectory(ProgramDirectory()) : target.path);
 }
 
-// The folder exists (or can be made) and takes new files.
+// The folder exists, or can be made, and takes new files. It is made here, when the printer's
+// status is asked for, so that a folder that cannot be made is a printer that is not ready.
 bool FolderUsable(const std::string& folder) {
-    std::string dir = folder;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
     struct stat st;
-    while (stat(dir.c_str(), &st) != 0) {  // the nearest existing folder must take the new ones
-        if (errno != ENOENT) return false;
-        const std::size_t slash = dir.rfind('/');
-        if (slash == std::string::npos) return false;
-        dir = slash == 0 ? "/" : dir.substr(0, slash);
-    }
-    return S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // Claims the next free number of the folder's ORX-NNNN files by creating the first file of
@@ -204,14 +198,9 @@ std::string DefaultPrintDirectory(const std::string& program_dir) {
     if (data.empty() || data[0] != '/') data = home.empty() ? "" : home + "/.local/share";
     const std::string program = Canonical(program_dir);
     if (data.empty() || !IsInside(program, Canonical(data))) return WithSlash(program_dir) + "Druck/";
-    static std::map<std::string, std::string> documents;  // the command's answer, once a run
-    auto found = documents.find(home);
-    if (found == documents.end()) {
-        std::string dir = OutputOf({"xdg-user-dir", "DOCUMENTS"});
-        if (dir.empty() || dir[0] != '/') dir = home;
-        found = documents.emplace(home, dir).first;
-    }
-    return WithSlash(found->second) + "ORX/";
+    std::string documents = OutputOf({"xdg-user-dir", "DOCUMENTS"});
+    if (documents.empty() || documents[0] != '/') documents = home;
+    return WithSlash(documents) + "ORX/";
 }
 
 namespace internal {

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,6 +248,55 @@ TEST_F(Printer, ClosedAndInvalidPortsRefuse) {
         EXPECT_FALSE(WritePrinter(port, "x", 1)) << port;
         EXPECT_FALSE(ClosePrinter(port)) << port;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual printer's default folder: Druck/ beside a working copy's program, the folder
+// "ORX" in the documents folder for an installed one (whose program directory lies in the
+// user's data folder), the home directory when no documents folder is set.
+TEST(VirtualPrinter, DefaultFolderFollowsWhereTheProgramLives) {
+    fakes::TempDir dir;
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/.local/share/orx");
+    std::filesystem::create_directories(dir / "data/orx");
+    const char* saved_home = std::getenv("HOME");
+    const char* saved_data = std::getenv("XDG_DATA_HOME");
+    const std::string old_home = saved_home ? saved_home : "", old_data = saved_data ? saved_data : "";
+    setenv("HOME", home.c_str(), 1);
+    struct Case {
+        std::optional<std::string> data_home;
+        std::string program_dir;
+        bool documents_set;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, dir / "work/build/orx/", true, dir / "work/build/orx/Druck/"},
+        {std::nullopt, home + "/.local/share/orx/", true, home + "/Dokumente/ORX/"},
+        {std::nullopt, home + "/.local/share/orx/", false, home + "/ORX/"},
+        {"", home + "/.local/share/orx/", true, home + "/Dokumente/ORX/"},
+        {dir / "data", dir / "data/orx/", true, home + "/Dokumente/ORX/"},
+        {dir / "data", home + "/.local/share/orx/", true, home + "/.local/share/orx/Druck/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program_dir + (c.data_home ? " XDG_DATA_HOME=" + *c.data_home : ""));
+        if (c.data_home)
+            setenv("XDG_DATA_HOME", c.data_home->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove(home + "/.config/user-dirs.dirs");
+        if (c.documents_set)
+            std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+        EXPECT_EQ(DefaultPrintDirectory(c.program_dir), c.expected);
+    }
+    setenv("HOME", old_home.c_str(), 1);
+    if (saved_data)
+        setenv("XDG_DATA_HOME", old_data.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -1153,3 +1153,33 @@ TEST_F(StuckPrinter, ReaderThatTakesNothingTimesOutAndAStopSignalEndsTheWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The virtual printer, the default target: every dump and every printed manual is a file of
+// its own, numbered on from the files already there, in Druck/ beside the program, and the
+// run says where it went. A folder that cannot be made is a printer that is not ready.
+TEST_F(Orx, VirtualPrinterMakesANumberedFileOfEveryJob) {
+    ASSERT_EQ(Run("A<PrtSc><snap a><PrtSc><snap b><Esc>Q", kClock), 0) << Output();
+    for (const char* name : {"ORX-0001.pdf", "ORX-0002.pdf"}) {
+        const Bytes pdf = ReadBytes(dir_ / "Druck" / name);
+        ASSERT_GT(pdf.size(), 1000u) << name;
+        EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-") << name;
+        EXPECT_NE(Output().find(std::string("Gedruckt: ") + (dir_ / "Druck" / name).string()),
+                  std::string::npos)
+            << Output();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "LPT1.PRN"));
+
+    // The manual as PNG pages of the next number; its closing message names the file.
+    EXPECT_EQ(Run("Hdj", "--lpt1 png:" + (dir_ / "Druck").string()), 3) << Output();
+    EXPECT_TRUE(Snap("end").Contains("ORX.DOC"));
+    EXPECT_TRUE(fs::exists(dir_ / "Druck/ORX-0003.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "Druck/ORX-0003-2.png")) << "the manual fills several pages";
+    EXPECT_FALSE(fs::exists(dir_ / "Druck/ORX-0004.png")) << "one job, one number";
+
+    EXPECT_EQ(Run("Hdj", "--lpt1 pdf:/proc/orx-cannot-be-made"), 3) << Output();
+    EXPECT_TRUE(Snap("end").Contains("LPT1 not ready"));
+}
+
+}  // namespace
