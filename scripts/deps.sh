@@ -25,6 +25,7 @@ fonts-dejavu-core
 xdg-user-dirs
 cups
 printer-driver-cups-pdf
+poppler-utils
 "
 missing=""
 for p in $PKGS; do
