@@ -110,6 +110,37 @@ TEST(Options, ClockMustBeARealMoment) {
     for (const Case& c : cases) EXPECT_EQ(frontend::ParseClock(c.text).has_value(), c.good) << c.text;
 }
 
+// The virtual printer's targets; without an option both ports are on it, into its default folder.
+TEST(Options, VirtualPrinterTargets) {
+    for (const platform::PrinterTarget& lpt : Parsed({}).machine.lpt) {
+        EXPECT_EQ(lpt.kind, Kind::kPdf);
+        EXPECT_EQ(lpt.path, "");
+    }
+    struct Case {
+        const char* text;
+        Kind kind;
+        std::string path;
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {"pdf:", Kind::kPdf, ""},
+        {"png:", Kind::kPng, ""},
+        {"pdf:/tmp/prints", Kind::kPdf, "/tmp/prints"},
+        {"png:bilder", Kind::kPng, cwd + "/bilder"},
+        {"cups", Kind::kCups, ""},
+        {"cups:PDF", Kind::kCups, "PDF"},
+        {"cupsfile", Kind::kFile, cwd + "/cupsfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto target = frontend::ParsePrinterTarget(c.text, error);
+        ASSERT_TRUE(target) << error;
+        EXPECT_EQ(target->kind, c.kind);
+        EXPECT_EQ(target->path, c.path);
+    }
+}
+
 TEST(Options, BadOnesAreRefusedWithAMessage) {
     struct Case {
         std::vector<std::string> args;

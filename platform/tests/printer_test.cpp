@@ -300,3 +300,63 @@ TEST(VirtualPrinter, DefaultFolderFollowsWhereTheProgramLives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frontend that keeps the virtual printer's notices.
+class NoticeFrontend : public Frontend {
+  public:
+    NoticeFrontend() { SetFrontend(this); }
+    ~NoticeFrontend() override { SetFrontend(nullptr); }
+    void Poll(PollKind, uint32_t) override {}
+    void Printed(const std::string& notice) override { notices.push_back(notice); }
+    std::vector<std::string> notices;
+};
+
+// Every job of a port's opening is a file of its own, numbered on from the highest ORX-NNNN
+// file in the folder; PNG pages get a file each; a folder that cannot be made is not ready.
+TEST_F(Printer, VirtualPrinterMakesANumberedFileOfEveryJob) {
+    const std::string out = dir / "out";
+    Init({Kind::kPdf, out, {}}, {Kind::kPng, "pics", {}});
+    EXPECT_TRUE(Ready(PrinterStatus(1)));
+    std::filesystem::create_directories(out);
+    std::ofstream(out + "/ORX-0041.png") << "older";
+    NoticeFrontend frontend;
+    ASSERT_TRUE(Print(1, "eins\r\n\fzwei\r\n\f\x1b@\r"));
+    EXPECT_EQ(ReadWholeFile(out + "/ORX-0041.png"), "older");
+    for (const char* name : {"/ORX-0042.pdf", "/ORX-0043.pdf"})
+        EXPECT_EQ(ReadWholeFile(out + name).substr(0, 5), "%PDF-") << name;
+    EXPECT_FALSE(FileExists(out + "/ORX-0044.pdf")) << "the trailing reset is no job";
+    ASSERT_EQ(frontend.notices.size(), 2u);
+    EXPECT_NE(frontend.notices[1].find("Gedruckt: "), std::string::npos);
+    EXPECT_NE(frontend.notices[1].find("out/ORX-0043.pdf"), std::string::npos) << frontend.notices[1];
+
+    // A relative folder lies in the program directory; 70 lines fill two pages.
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "Zeile\r\n";
+    ASSERT_TRUE(Print(2, text + "\f"));
+    EXPECT_EQ(ReadWholeFile(dir / "pics/ORX-0001.png").substr(1, 3), "PNG");
+    EXPECT_EQ(ReadWholeFile(dir / "pics/ORX-0001-2.png").substr(1, 3), "PNG");
+
+    // A damaged stream: the whole pages are printed, and the frontend is told where it broke.
+    frontend.notices.clear();
+    ASSERT_TRUE(Print(1, std::string("ganz\r\n\f\x1b*\x05\xe0\x01\x00", 13), true));
+    EXPECT_TRUE(FileExists(out + "/ORX-0044.pdf"));
+    ASSERT_EQ(frontend.notices.size(), 2u);
+    EXPECT_NE(frontend.notices[1].find("ab Byte 7"), std::string::npos) << frontend.notices[1];
+
+    Init({Kind::kPdf, "/proc/orx-no-such-folder", {}}, {});
+    EXPECT_FALSE(Ready(PrinterStatus(1)));
+    EXPECT_FALSE(OpenPrinter(1));
+}
+
+TEST(VirtualPrinter, FolderThatIsAFileIsRefusedAtStart) {
+    fakes::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    EXPECT_EQ(CheckPrinterTarget({PrinterTarget::Kind::kPdf, dir / "file", {}}),
+              PrinterTargetProblem::kNotADirectory);
+    EXPECT_EQ(CheckPrinterTarget({PrinterTarget::Kind::kPng, dir / "new", {}}), PrinterTargetProblem::kNone);
+    EXPECT_EQ(CheckPrinterTarget({PrinterTarget::Kind::kPdf, "", {}}), PrinterTargetProblem::kNone);
+}
+
+}  // namespace
