@@ -473,6 +473,9 @@ class Reader {
         if (image.left + columns * image.dot_width > page_.width + kEpsilon)
             return Fail(at,
                         "Rasterzeile zu breit für das Papier: " + std::to_string(bytes.size()) + " Bytes");
+        if (image.top + (static_cast<double>(image.rows) + static_cast<double>(count)) * image.dot_height >
+            page_.height + kEpsilon)
+            return Fail(at, "Rasterbild länger als das Blatt");
         if (static_cast<std::size_t>(columns) * (static_cast<std::size_t>(image.rows) + count) >
             kMaxRasterDots)
             return Fail(at, "Rasterbild zu groß");

@@ -165,6 +165,7 @@ TEST(Printout, DamagedStreamsNameTheOffsetAndKeepTheWholePages) {
         {"\x1b*t100\x01", 13, "PCL-Befehl ohne gültigen Abschluss"},
         {"\x1b*b4M", 13, "Rasterkompression 4"},
         {"\x1b*b200W" + std::string(200, '\xff'), 13, "Rasterzeile zu breit"},
+        {"\x1b*t75R\x1b*b900Y", 19, "Rasterbild länger als das Blatt"},
         {"\x1b", 13, "Steuerfolge endet vorzeitig"},
         {"\x1b"
          "3",
