@@ -150,7 +150,7 @@ SdlFrontend::~SdlFrontend() {
 }
 
 void SdlFrontend::Printed(const std::string& notice) {
-    SDL_SetWindowTitle(window_, ("ORX – " + notice).c_str());
+    SDL_SetWindowTitle(window_, ("ORX - " + notice).c_str());
     title_until_ns_ = MonotonicNs() + kNoticeNs;
 }
 

@@ -204,7 +204,7 @@ void TermFrontend::Present(bool force) {
 }
 
 void TermFrontend::Printed(const std::string& notice) {
-    Write(TitleSequence("ORX – " + notice));
+    Write(TitleSequence("ORX - " + notice));
     title_until_ns_ = MonotonicNs() + kNoticeNs;
 }
 
