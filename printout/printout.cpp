@@ -199,10 +199,9 @@ class Reader {
     // Starts a new page when something of height h at the current line would reach into the
     // bottom margin of a page that already holds something.
     void MakeRoom(double h) {
-        if (!page_.Empty() && y_ + h > page_.height - kBottom + kEpsilon) {
-            EndPage();
-            y_ = kTop;
-        }
+        if (y_ + h <= page_.height - kBottom + kEpsilon) return;
+        if (!page_.Empty()) EndPage();
+        y_ = kTop;
     }
     void Mark(PrinterKind kind) {
         if (page_.printer == PrinterKind::kText) page_.printer = kind;
@@ -397,14 +396,17 @@ class Reader {
             pos_ += static_cast<std::size_t>(value);
             return !is('*', 'b', 'w') || RasterRow(at, data);
         }
+        // The cursor stays on the page, as the printer keeps it.
+        const auto across = [&](double inches) { return std::clamp(inches, 0.0, page_.width - kLeft); };
+        const auto down = [&](double inches) { return std::clamp(inches, 0.0, page_.height); };
         if (is('*', 'p', 'x')) {
-            pcl_x_ = value / 300.0;
+            pcl_x_ = across(value / 300.0);
         } else if (is('*', 'p', 'y')) {
-            y_ = value / 300.0;
+            y_ = down(value / 300.0);
         } else if (is('&', 'a', 'h')) {
-            pcl_x_ = value / 720.0;
+            pcl_x_ = across(value / 720.0);
         } else if (is('&', 'a', 'v')) {
-            y_ = value / 720.0;
+            y_ = down(value / 720.0);
         } else if (is('&', 'l', 'o')) {
             const bool landscape = (value & 1) != 0;
             if (landscape != landscape_) {

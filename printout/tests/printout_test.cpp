@@ -146,6 +146,21 @@ TEST(Printout, TextLinesFillPagesOfOneJobUntilTheFormFeed) {
     EXPECT_EQ(r.jobs[1].pages.at(0).text.at(0).text, "zweiter Auftrag");
 }
 
+// Positions outside the sheet: a PCL cursor before its edges stays on it, text that would run
+// off the bottom of an empty page starts at its top.
+TEST(Printout, PrintPositionsStayOnTheSheet) {
+    const Result r = Read("\x1b*p-300x-1YA\x1b&a-720h99999999VB\f"sv);
+    ASSERT_FALSE(r.problem);
+    ASSERT_EQ(r.jobs.size(), 1u);
+    for (const printout::Page& page : r.jobs[0].pages)
+        for (const printout::TextLine& line : page.text) {
+            SCOPED_TRACE(line.text);
+            EXPECT_GE(line.left, 0.25 - kEps);
+            EXPECT_GE(line.top, 0);
+            EXPECT_LE(line.top + printout::kTextLineHeight, page.height);
+        }
+}
+
 // A stream that breaks off or says what cannot be: the offset of the command, a German
 // message, and the pages that were whole before it.
 TEST(Printout, DamagedStreamsNameTheOffsetAndKeepTheWholePages) {
