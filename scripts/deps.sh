@@ -20,6 +20,7 @@ xvfb
 xdotool
 x11-apps
 libcairo2-dev
+libfontconfig-dev
 libcups2-dev
 fonts-dejavu-core
 xdg-user-dirs
