@@ -308,10 +308,12 @@ bool OpenPrinter(int port) {
             p.virtual_printer = internal::VirtualPrinterReady(target);
             return p.virtual_printer;
         case PrinterTarget::Kind::kFile:
-            if (fifo_fds[port - 1] >= 0 && IsFifo(target.path))
+            if (fifo_fds[port - 1] >= 0 && IsFifo(target.path)) {
                 p.fd = std::exchange(fifo_fds[port - 1], -1);
-            else
+            } else {
+                CloseFifoProbe(port);
                 p.fd = OpenForAppending(target.path, O_CREAT);
+            }
             return p.fd >= 0;
         case PrinterTarget::Kind::kCommand:
             return !target.argv.empty() && StartCommand(target.argv, p);
