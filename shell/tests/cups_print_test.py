@@ -2,7 +2,8 @@
 """The virtual printer through CUPS, end to end: a private cupsd with Debian's PDF printer
 (cups-pdf) as queue "PDF"; a dump of the work screen to --lpt1 cups:PDF is a job the server
 completes, and its PDF shows the chart. With the server stopped the dump gives the program's
-own not-ready warning (the tones of a printer that is switched off) and the work screen goes on.
+own not-ready warning (the tones of a printer that is switched off) and the work screen goes on;
+so does a server that takes the connection and never answers, after the time-out.
 Skipped (exit code 77) when cupsd or cups-pdf is not installed or the server does not start.
 
 usage: cups_print_test.py PROGRAM_DIR WORK_DIR
@@ -119,6 +120,23 @@ try:
             tones[target] = f.read()
     expect(tones["offline"] != "" and tones["cups:PDF"] == tones["offline"],
            f"the not-ready warning: {tones}")
+
+    # A server that takes the connection and never answers: not ready after the time-out.
+    import socket as sockets
+    silent = sockets.socket(sockets.AF_UNIX)
+    silent_path = os.path.join(work, "silent.sock")
+    silent.bind(silent_path)
+    silent.listen(8)
+    env["CUPS_SERVER"] = silent_path
+    log = os.path.join(work, "sounds-silent.log")
+    start = time.monotonic()
+    r = run_orx("A<PrtSc><wait 1000><snap silent><Esc>Q", "--lpt1", "cups:PDF", "--sound-log", log)
+    expect(r.returncode == 0, f"silent server: exit {r.returncode}")
+    expect(time.monotonic() - start < 40, "silent server: no hang")
+    expect(os.path.exists(os.path.join(work, "snaps", "silent.txt")), "silent server: the work screen went on")
+    with open(log) as f:
+        expect(f.read() == tones["offline"], "silent server: the not-ready warning")
+    silent.close()
 finally:
     if server.poll() is None:
         server.kill()
