@@ -36,8 +36,14 @@ constexpr OptionInfo kOptions[] = {
      "Bildschirm (--frontend headless oder --keys)"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS",
      "Ortszeit beim Start, Jahre 1980 bis 2099, z. B. 2026-12-24T18:30:00 (Vorgabe: die Uhr des Rechners)"},
-    {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
-    {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
+    {"--lpt1", "ZIEL",
+     "LPT1: \"pdf:VERZ\" oder \"png:VERZ\" (der virtuelle Drucker, jeder Auftrag eine nummerierte Datei), "
+     "\"cups\" oder \"cups:WARTESCHLANGE\", eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder "
+     "\"offline\"; Vorgabe \"pdf:\" (Druck/ neben dem Programm, installiert ~/Dokumente/ORX)"},
+    {"--lpt2", "ZIEL", "LPT2: wie --lpt1"},
+    {"--lpt-timeout", "SEK",
+     "so viele Sekunden (1 bis 3600, Vorgabe 20) darf ein Drucker keine Bytes annehmen, bevor er als "
+     "nicht bereit gilt"},
     {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
     {"--heap", "BYTES", "freier Heap des PCs, 4096 bis 16777216 (Vorgabe 460800)"},
     {"--disk-free", "BYTES", "so viele freie Bytes auf jedem Laufwerk vortäuschen"},
@@ -145,6 +151,17 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
         }
         return target;
     }
+    using Kind = platform::PrinterTarget::Kind;
+    if (text == "cups" || text.starts_with("cups:")) {
+        target.kind = Kind::kCups;
+        target.path = text.size() > 5 ? std::string(text.substr(5)) : "";
+        return target;
+    }
+    if (text.starts_with("pdf:") || text.starts_with("png:")) {
+        target.kind = text[1] == 'd' ? Kind::kPdf : Kind::kPng;
+        text.remove_prefix(4);
+        if (text.empty()) return target;  // the default folder
+    }
     if (text.empty()) {
         error = "leeres Druckerziel";
         return std::nullopt;
@@ -157,7 +174,6 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
             "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + platform::SystemErrorText(ec.value());
         return std::nullopt;
     }
-    target.kind = platform::PrinterTarget::Kind::kFile;
     target.path = absolute.string();
     return target;
 }
@@ -228,6 +244,12 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             const auto target = ParsePrinterTarget(value, why);
             if (!target) return bad(why);
             o.machine.lpt[name == "--lpt1" ? 0 : 1] = *target;
+        } else if (name == "--lpt-timeout") {
+            const auto seconds = ParseCount(value);
+            if (!seconds || *seconds < 1 || *seconds > kMaxPrinterTimeoutSeconds)
+                return bad("erwartet eine ganze Zahl von Sekunden von 1 bis " +
+                           std::to_string(kMaxPrinterTimeoutSeconds));
+            o.machine.printer_timeout_ms = static_cast<uint32_t>(*seconds * 1000);
         } else if (name == "--adapter") {
             if (value == "vga")
                 o.machine.adapter = platform::Adapter::kVga;
@@ -284,6 +306,9 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error) {
                 return false;
             case Problem::kIsDirectory:
                 error = option + " " + target.path + " ist ein Verzeichnis, keine Datei";
+                return false;
+            case Problem::kNotADirectory:
+                error = option + " " + target.path + " ist eine Datei, kein Verzeichnis";
                 return false;
             case Problem::kCommandNotFound:
                 error = option + ": Befehl " + (target.argv.empty() ? "" : target.argv[0]) +

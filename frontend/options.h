@@ -12,13 +12,20 @@ namespace frontend {
 
 enum class FrontendKind { kHeadless, kSdl, kTerm };
 
+// The PC without options: both printer ports on the virtual printer, into its default folder.
+inline platform::MachineOptions DefaultMachine() {
+    platform::MachineOptions machine;
+    for (platform::PrinterTarget& lpt : machine.lpt) lpt.kind = platform::PrinterTarget::Kind::kPdf;
+    return machine;
+}
+
 struct LaunchOptions {
     FrontendKind frontend = FrontendKind::kHeadless;
     bool frontend_given = false;
     std::optional<std::string> keys_path;  // "-" for standard input
     std::optional<std::string> snap_dir;
     std::optional<std::string> sound_log;  // headless: one line per tone
-    platform::MachineOptions machine;
+    platform::MachineOptions machine = DefaultMachine();
     bool help = false;
     bool version = false;
     int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
@@ -30,6 +37,9 @@ struct LaunchOptions {
 // Bounds of --scale.
 inline constexpr int kMaxWindowScale = 8;
 
+// The longest --lpt-timeout, in seconds.
+inline constexpr int64_t kMaxPrinterTimeoutSeconds = 3600;
+
 // Bounds of --heap.
 inline constexpr std::size_t kMinHeapBytes = 4096;
 inline constexpr std::size_t kMaxHeapBytes = 16 * 1024 * 1024;
@@ -40,8 +50,9 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& options, 
 
 // One option's value parsers, for the command line and for tests.
 std::optional<platform::DateTime> ParseClock(std::string_view text);
-// A file path (made absolute against the current directory), "|command args" (split at
-// blanks, run without a shell) or "offline".
+// "pdf:DIR", "png:DIR" (the virtual printer; an empty DIR is the default folder), "cups" or
+// "cups:QUEUE", a file path (paths made absolute against the current directory),
+// "|command args" (split at blanks, run without a shell) or "offline".
 std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text, std::string& error);
 
 // Refuses printer targets that could never take output (see platform::CheckPrinterTarget),

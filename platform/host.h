@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "printout/printout.h"
 
 namespace platform {
 
@@ -20,28 +21,45 @@ namespace platform {
 
 enum class Adapter { kVga, kEga, kCga };
 
-// Where the bytes written to a printer port go.
+// Where the bytes written to a printer port go. kPdf, kPng and kCups are the virtual printer:
+// it reads what the port is sent (see printout::Interpret) and makes each job a numbered
+// file ORX-0001.pdf (or .png, one per page) in a folder, or a PDF it hands to CUPS.
 struct PrinterTarget {
-    enum class Kind { kFile, kCommand, kOffline } kind = Kind::kFile;
-    std::string path;               // kFile: appended to; relative paths are taken from the program directory
+    enum class Kind { kFile, kCommand, kOffline, kPdf, kPng, kCups } kind = Kind::kFile;
+    // kFile: appended to; relative paths are taken from the program directory. kPdf, kPng:
+    // the folder (made when missing), empty for DefaultPrintDirectory. kCups: the queue,
+    // empty for the server's default.
+    std::string path;
     std::vector<std::string> argv;  // kCommand: run without a shell, bytes on its standard input
 };
 
+// Where the virtual printer puts its files by default. A program directory under the user's
+// data folder ($XDG_DATA_HOME, else ~/.local/share) is an installed ORX: its printouts go to
+// the folder "ORX" in the user's documents folder (what `xdg-user-dir DOCUMENTS` names, else
+// the home directory). Any other is a working copy: "Druck/" beside the program. Ends in "/".
+std::string DefaultPrintDirectory(const std::string& program_dir);
+
+// The virtual printer's pages as a PDF file (one page each) or one page as a PNG at the
+// printer's resolution (printout::Page::Dpi); false with cairo's reason.
+bool WritePdf(const std::vector<printout::Page>& pages, const std::string& path, std::string& error);
+bool WritePng(const printout::Page& page, const std::string& path, std::string& error);
+
 // What makes a target unable to take any output, found before the machine starts: a file
 // whose directory does not exist or that is a directory, a command not found on PATH (or
-// not executable). Whether a file can be written and a command runs stays the printer's
-// status at the time of printing.
-enum class PrinterTargetProblem { kNone, kNoDirectory, kIsDirectory, kCommandNotFound };
+// not executable), a folder for the virtual printer that is a file. Whether a file can be written and a
+// command runs stays the printer's status at the time of printing.
+enum class PrinterTargetProblem { kNone, kNoDirectory, kIsDirectory, kCommandNotFound, kNotADirectory };
 PrinterTargetProblem CheckPrinterTarget(const PrinterTarget& target);
 
 struct MachineOptions {
     Adapter adapter = Adapter::kVga;
-    std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB
-    std::optional<DateTime> clock;        // local clock at start; the host's when absent
-    PrinterTarget lpt[2];                 // defaults: LPT1.PRN and LPT2.PRN in the program directory
-    std::string program_path;             // full path of the program file; /proc/self/exe when empty
-    std::optional<int64_t> disk_free;     // pretend this many free bytes on every file system
-    bool mono = false;                    // monochrome text adapter (video mode 7)
+    std::size_t heap_bytes = 450 * 1024;   // what a DOS program had left below 640 KB
+    std::optional<DateTime> clock;         // local clock at start; the host's when absent
+    PrinterTarget lpt[2];                  // defaults: LPT1.PRN and LPT2.PRN in the program directory
+    uint32_t printer_timeout_ms = 20'000;  // a target that takes no bytes this long fails the write
+    std::string program_path;              // full path of the program file; /proc/self/exe when empty
+    std::optional<int64_t> disk_free;      // pretend this many free bytes on every file system
+    bool mono = false;                     // monochrome text adapter (video mode 7)
 };
 
 // Resets the whole machine: blank screen in text mode 3 (or 7), empty keyboard buffer,
@@ -72,6 +90,9 @@ class Frontend {
     virtual void Poll(PollKind kind, uint32_t ms) = 0;
     // The speaker changed frequency (0 = silent).
     virtual void SpeakerChanged(uint16_t /*hz*/) {}
+    // The virtual printer finished a job: "Gedruckt: Druck/ORX-0003.pdf" (UTF-8), for the
+    // frontend to show for a few seconds.
+    virtual void Printed(const std::string& /*notice*/) {}
 };
 
 void SetFrontend(Frontend* frontend);  // nullptr: no frontend; key waits then end the run

@@ -1,6 +1,7 @@
 #pragma once
 // Links between the parts of the emulated PC; not for the program.
 #include <sys/stat.h>
+#include <span>
 
 #include "platform/host.h"
 
@@ -8,6 +9,11 @@ namespace platform::internal {
 
 // Hands control to the frontend and runs a pending print-screen handler (poll points).
 void ServicePoll(PollKind kind, uint32_t ms);
+
+// The virtual printer (kPdf, kPng, kCups targets): whether its folder or queue can take a
+// job, and the jobs in the bytes of one opening of a port made into files or CUPS jobs.
+bool VirtualPrinterReady(const PrinterTarget& target);
+bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> bytes);
 
 // The frontend set by SetFrontend, or nullptr.
 Frontend* CurrentFrontend();

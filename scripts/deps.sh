@@ -29,6 +29,14 @@ dpkg-dev
 fakeroot
 file
 util-linux
+libcairo2-dev
+libfontconfig-dev
+libcups2-dev
+fonts-dejavu-core
+xdg-user-dirs
+cups
+printer-driver-cups-pdf
+poppler-utils
 "
 missing=""
 for p in $PKGS; do

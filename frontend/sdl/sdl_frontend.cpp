@@ -24,6 +24,7 @@ constexpr int64_t kCursorHalfNs = 133'333'333;
 constexpr int64_t kLongestWaitNs = 250'000'000;
 // While the program keeps testing for keys, the window is served this often.
 constexpr int64_t kKeyTestPumpNs = 1'000'000;
+constexpr int64_t kNoticeNs = 5'000'000'000;  // how long the title tells where a printout went
 constexpr int64_t kKeyTestPresentNs = 16'000'000;
 // How long an idle program's key test waits for the window's next event.
 constexpr int64_t kIdleKeyTestWaitNs = 1'000'000;
@@ -168,9 +169,18 @@ SdlFrontend::~SdlFrontend() {
     SDL_Quit();  // also ends SDL's session bus connection
 }
 
+void SdlFrontend::Printed(const std::string& notice) {
+    SDL_SetWindowTitle(window_, ("ORX - " + notice).c_str());
+    title_until_ns_ = MonotonicNs() + kNoticeNs;
+}
+
 void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     StopIfAsked();
     const int64_t now = MonotonicNs();
+    if (title_until_ns_ != 0 && now >= title_until_ns_) {
+        SDL_SetWindowTitle(window_, "ORX");
+        title_until_ns_ = 0;
+    }
     switch (kind) {
         case platform::PollKind::kKeyTest:
             // A program that tests for keys in a loop must not pay for the window each time.

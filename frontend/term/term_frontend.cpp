@@ -23,6 +23,14 @@ constexpr int64_t kPresentNs = 33'000'000;
 // Waits wake this often, so that signals and a resized terminal are seen.
 constexpr int kLongestWaitMs = 250;
 constexpr int64_t kBellGapNs = 150'000'000;
+constexpr int64_t kNoticeNs = 5'000'000'000;  // how long the title tells where a printout went
+
+// The terminal's title (OSC 2), without control codes that would end it early.
+std::string TitleSequence(std::string_view title) {
+    std::string out = "\x1b]2;";
+    for (const char c : title) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return out + "\a";
+}
 
 volatile std::sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
@@ -196,6 +204,11 @@ void TermFrontend::Present(bool force) {
     last_present_ns_ = now;
 }
 
+void TermFrontend::Printed(const std::string& notice) {
+    Write(TitleSequence("ORX - " + notice));
+    title_until_ns_ = MonotonicNs() + kNoticeNs;
+}
+
 void TermFrontend::SpeakerChanged(uint16_t hz) {
     // The terminal has only its bell: it rings when a tone begins, not for every click.
     const int64_t now = MonotonicNs();
@@ -215,6 +228,10 @@ void TermFrontend::StopIfAsked() {
 
 void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     StopIfAsked();
+    if (title_until_ns_ != 0 && MonotonicNs() >= title_until_ns_) {
+        Write(TitleSequence("ORX"));
+        title_until_ns_ = 0;
+    }
     switch (kind) {
         case platform::PollKind::kKeyTest:
             ReadInput(0);

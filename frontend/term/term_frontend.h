@@ -32,6 +32,8 @@ class TermFrontend final : public platform::Frontend {
     // next poll point throws platform::StopRun{0, true}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
     void SpeakerChanged(uint16_t hz) override;
+    // The terminal's title says where a printout went, for a few seconds.
+    void Printed(const std::string& notice) override;
 
   private:
     TermFrontend() = default;
@@ -57,6 +59,7 @@ class TermFrontend final : public platform::Frontend {
     bool shown_graphics_ = false;
     uint64_t shown_generation_ = 0;
     int64_t last_present_ns_ = 0, last_bell_ns_ = 0;
+    int64_t title_until_ns_ = 0;  // when the printout's notice leaves the title; 0: none shown
     uint16_t speaker_hz_ = 0;
     bool stop_ = false;                        // the terminal went away
     std::optional<StopSignals> stop_signals_;  // while the terminal shows the PC

@@ -34,11 +34,12 @@ TEST(Options, NoneGiveTheOriginalMachine) {
 TEST(Options, EveryOptionInBothSpellings) {
     for (bool inline_values : {false, true}) {
         std::vector<std::pair<std::string, std::string>> pairs = {
-            {"--frontend", "sdl"}, {"--keys", "-"},
-            {"--snap-dir", "out"}, {"--clock", "2000-02-29T23:59:59"},
-            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"},
-            {"--adapter", "ega"},  {"--heap", "4096"},
-            {"--disk-free", "0"},  {"--sound-log", "tones.txt"},
+            {"--frontend", "sdl"},  {"--keys", "-"},
+            {"--snap-dir", "out"},  {"--clock", "2000-02-29T23:59:59"},
+            {"--lpt1", "offline"},  {"--lpt2", "|lpr -P laser  -o raw"},
+            {"--adapter", "ega"},   {"--heap", "4096"},
+            {"--disk-free", "0"},   {"--sound-log", "tones.txt"},
+            {"--lpt-timeout", "3"},
         };
         std::vector<std::string> args;
         for (auto& [name, value] : pairs) {
@@ -69,6 +70,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.machine.adapter, platform::Adapter::kEga);
         EXPECT_EQ(o.machine.heap_bytes, 4096u);
         EXPECT_EQ(o.machine.disk_free, 0);
+        EXPECT_EQ(o.machine.printer_timeout_ms, 3000u);
         EXPECT_TRUE(o.machine.mono);
     }
     EXPECT_TRUE(Parsed({"--help"}).help);
@@ -108,6 +110,37 @@ TEST(Options, ClockMustBeARealMoment) {
     for (const Case& c : cases) EXPECT_EQ(frontend::ParseClock(c.text).has_value(), c.good) << c.text;
 }
 
+// The virtual printer's targets; without an option both ports are on it, into its default folder.
+TEST(Options, VirtualPrinterTargets) {
+    for (const platform::PrinterTarget& lpt : Parsed({}).machine.lpt) {
+        EXPECT_EQ(lpt.kind, Kind::kPdf);
+        EXPECT_EQ(lpt.path, "");
+    }
+    struct Case {
+        const char* text;
+        Kind kind;
+        std::string path;
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {"pdf:", Kind::kPdf, ""},
+        {"png:", Kind::kPng, ""},
+        {"pdf:/tmp/prints", Kind::kPdf, "/tmp/prints"},
+        {"png:bilder", Kind::kPng, cwd + "/bilder"},
+        {"cups", Kind::kCups, ""},
+        {"cups:PDF", Kind::kCups, "PDF"},
+        {"cupsfile", Kind::kFile, cwd + "/cupsfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto target = frontend::ParsePrinterTarget(c.text, error);
+        ASSERT_TRUE(target) << error;
+        EXPECT_EQ(target->kind, c.kind);
+        EXPECT_EQ(target->path, c.path);
+    }
+}
+
 TEST(Options, BadOnesAreRefusedWithAMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -130,6 +163,8 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--heap", "-1"}, "--heap"},
         {{"--heap", "1e6"}, "--heap"},
         {{"--heap", "99999999999999999999999"}, "--heap"},
+        {{"--lpt-timeout", "0"}, "--lpt-timeout"},
+        {{"--lpt-timeout", "3601"}, "--lpt-timeout"},
         {{"--disk-free", "-1"}, "--disk-free"},
         {{"--disk-free", "many"}, "--disk-free"},
         {{"--mono=yes"}, "nimmt keinen Wert"},

@@ -235,6 +235,7 @@ def main():
     parser.add_argument("--then", action="append", default=[], help="a key pressed after the script")
     parser.add_argument("--expect-log", action="append", default=[],
                         help="text orx must write on standard output or error")
+    parser.add_argument("--expect-title", help="text the window's title must hold after the script")
     parser.add_argument("--work", default=None, help="keep the files here")
     parser.add_argument("--expect-saved", action="store_true",
                         help="the orderly quit must save the settings into the program file")
@@ -368,6 +369,20 @@ def main():
             else:
                 failures += check_picture(value, "in the window")
                 last_snap = value
+
+        if args.expect_title:
+            title = ""
+            for _ in range(50):
+                title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True,
+                                       text=True, timeout=10).stdout.strip()
+                if args.expect_title in title:
+                    break
+                time.sleep(0.1)
+            if args.expect_title in title:
+                print(f"ok: the title says \"{title}\"")
+            else:
+                print(f"FAIL: the title \"{title}\" does not hold \"{args.expect_title}\"")
+                failures += 1
 
         # Keys the window itself answers (or that must change nothing), each followed by the
         # window's size and the last snapshot again.
