@@ -1,6 +1,7 @@
 #pragma once
 // Links between the parts of the emulated PC; not for the program.
 #include <sys/stat.h>
+
 #include <span>
 
 #include "platform/host.h"
