@@ -37,13 +37,23 @@ const util::Real48 kNameFormRanges[] = {
     util::ToReal48(1),    util::ToReal48(12),     // month
     util::ToReal48(1100), util::ToReal48(3300),   // year
     util::ToReal48(0),    util::ToReal48(23.59),  // time
-    util::ToReal48(3),    util::ToReal48(3),      // zone
+    util::ToReal48(0),    util::ToReal48(0),      // zone: checked by ZoneFieldPasses
     util::ToReal48(0),    util::ToReal48(0),      // comments
     util::ToReal48(0),    util::ToReal48(0),      //
     util::ToReal48(0),    util::ToReal48(0),      //
     util::ToReal48(23),   util::ToReal48(23),     // place
 };
 const util::Real48 kNameRange[] = {util::ToReal48(23), util::ToReal48(23)};
+
+constexpr int kZoneField = 5;
+
+// The zone field takes the program's zone names, the names people type for the same offsets,
+// and "AUTO" or nothing for the zone of the birth place at the moment of birth.
+bool ZoneFieldPasses(int field, std::string_view value) {
+    if (field != kZoneField) return true;
+    const std::string typed = util::UpcaseGerman(util::TrimRight(value));
+    return util::IsAutoZone(typed) || util::FindTypedZone(typed).has_value();
+}
 
 // A whole number of a checked field within the bounds of the record's type.
 double WholeNumber(std::string_view text, double lowest, double highest) {
@@ -106,7 +116,9 @@ void ParseNameForm(std::string_view answer, Birth& record) {
     for (std::size_t line = 0; line < 3; ++line) record.Comments[line] = AnswerField(fields, 6 + line);
     record.Place.Name = AnswerField(fields, 9);
     record.JulianDay = util::ToReal48(engine::DateToJulianDay(year, month, day, hours));
-    record.Zone = util::FindZoneCode(util::UpcaseGerman(AnswerField(fields, 5))).value_or(0);
+    // The form has refused every other text; AUTO is resolved by the caller from the place.
+    record.Zone =
+        util::FindTypedZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, kZoneField)))).value_or(0);
 }
 
 std::string ChangeNameAnswer(const Birth& person) {
@@ -138,7 +150,7 @@ bool EnterName(const std::string& names, const std::string& places, Birth& curre
     answer +=
         " ####################### ####################### ####################### #######################";
     tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "trage Namen ein",
-                  shell::HelpFileName());
+                  shell::HelpFileName(), ZoneFieldPasses);
     if (tui::FormCancelled(answer)) return false;
     ParseNameForm(answer, copy);
     if (!ResolvePlace(places, copy.Place)) return false;
@@ -155,7 +167,7 @@ bool ChangeName(const std::string& names, const std::string& places, Birth& curr
     Birth changed = current;
     std::string answer = ChangeNameAnswer(current);
     tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "\x84ndere Namen",
-                  shell::HelpFileName());
+                  shell::HelpFileName(), ZoneFieldPasses);
     if (tui::FormCancelled(answer)) return false;
     ParseNameForm(answer, changed);
     changed.Place.Latitude = old.Place.Latitude;

@@ -166,9 +166,9 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
         double ut_hours;    // for 12:00 local time at longitude 9.5333
     };
     const Case cases[] = {
-        {"mez", 1, "MEZ", 11}, {"OEZ", 26, "OEZ", 10},
-        {"XYZ", 0, "GMT", 12}, {"lt", 27, "LT#", 12 - 9.5333 / 15},
-        {"GMT", 0, "GMT", 12},
+        {"mez", 1, "MEZ", 11},  {"OEZ", 26, "OEZ", 10}, {"lt", 27, "LT#", 12 - 9.5333 / 15},
+        {"GMT", 0, "GMT", 12},  {"cest", 2, "MES", 10}, {"MESZ", 2, "MES", 10},
+        {"EDT", -4, "-04", 16}, {"cet", 1, "MEZ", 11},  {"Z", 24, "UTC", 12},
     };
     for (const Case& c : cases) {
         fs::remove(names_);
@@ -180,6 +180,23 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
         const std::string answer = data::ChangeNameAnswer(current);
         EXPECT_EQ(answer.substr(24, 20), std::string("01 06 2000 12:00 ") + c.shown) << c.typed;
     }
+}
+
+TEST_F(PersonForms, AZoneThatIsNoZoneIsRefusedAndNothingIsStored) {
+    data::Birth current = Person("Vorher");
+    const data::Birth before = current;
+    TypeNameForm("Zonentest", "1", "6", "2000", "12:00", "XYZ", "Melsungen/D");
+    Esc();  // the form refuses the zone and waits in it
+    EXPECT_FALSE(data::EnterName(names_, places_, current));
+    ASSERT_FALSE(fe.screens.empty());
+    const Screen& refused = fe.screens.back();
+    std::string text;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) text.push_back(static_cast<char>(refused[platform::CellOffset(c, r)]));
+    EXPECT_NE(text.find("?YZ"), std::string::npos) << "'?' over the zone's first character";
+    EXPECT_FALSE(fe.tones.empty()) << "the warning sound";
+    EXPECT_FALSE(fs::exists(names_));
+    EXPECT_EQ(std::memcmp(&before, &current, sizeof current), 0);
 }
 
 TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
