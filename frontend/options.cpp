@@ -30,6 +30,8 @@ constexpr OptionInfo kOptions[] = {
      "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur mit "
      "--frontend headless"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
+    {"--utc", "JJJJ-MM-TTTHH:MM:SS",
+     "die Uhr des Rechners in Weltzeit beim Start; ORX zeigt sie in der Zone des Standorts"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
     {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
     {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
@@ -212,6 +214,12 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
                 return bad(
                     "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
             o.machine.clock = clock;
+        } else if (name == "--utc") {
+            const auto clock = ParseClock(value);
+            if (!clock)
+                return bad(
+                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
+            o.machine.universal_clock = clock;
         } else if (name == "--lpt1" || name == "--lpt2") {
             std::string why;
             const auto target = ParsePrinterTarget(value, why);

@@ -36,10 +36,13 @@ struct MachineOptions {
     Adapter adapter = Adapter::kVga;
     std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB
     std::optional<DateTime> clock;        // local clock at start; the host's when absent
-    PrinterTarget lpt[2];                 // defaults: LPT1.PRN and LPT2.PRN in the program directory
-    std::string program_path;             // full path of the program file; /proc/self/exe when empty
-    std::optional<int64_t> disk_free;     // pretend this many free bytes on every file system
-    bool mono = false;                    // monochrome text adapter (video mode 7)
+    // The host's clock in Universal Time at start, instead of the real one (tests); the PC's
+    // clock then shows it in the program's zone (SetClockZone). Ignored with clock.
+    std::optional<DateTime> universal_clock;
+    PrinterTarget lpt[2];              // defaults: LPT1.PRN and LPT2.PRN in the program directory
+    std::string program_path;          // full path of the program file; /proc/self/exe when empty
+    std::optional<int64_t> disk_free;  // pretend this many free bytes on every file system
+    bool mono = false;                 // monochrome text adapter (video mode 7)
 };
 
 // Resets the whole machine: blank screen in text mode 3 (or 7), empty keyboard buffer,

@@ -162,6 +162,7 @@ int ProgramEntry() {
     // The data files live beside the program file, never in whatever directory is current.
     const std::string program_dir = platform::ProgramDirectory();
     SetDataDirectory(program_dir);
+    SetClockToLocationZone();
     PrepareMomentSlot();
     DrawStartScreen();
 
