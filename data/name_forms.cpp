@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "config/files.h"
 #include "data/form_answer.h"
 #include "data/names.h"
+#include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
 #include "format/format.h"
@@ -104,6 +107,105 @@ bool ResolvePlace(const std::string& places, Place& place) {
     return true;
 }
 
+// The field widths of the name form's answer: the answers it gets back are padded to them
+// again, since the longest initial value fixes the width of the form's input column.
+constexpr std::size_t kNameFormWidths[] = {23, 4, 2, 2, 5, 3, 23, 23, 23, 23};
+
+std::string PaddedAnswer(std::string_view answer) {
+    std::string out;
+    std::size_t k = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(answer.find(' ', start), answer.size());
+        std::string field(answer.substr(start, end - start));
+        if (k < std::size(kNameFormWidths) && field.size() < kNameFormWidths[k])
+            field.resize(kNameFormWidths[k], '#');
+        out += (k == 0 ? "" : " ") + field;
+        if (end == answer.size()) break;
+        start = end + 1;
+        ++k;
+    }
+    return out;
+}
+
+// "AUTO" or nothing in the zone field.
+bool AsksAutoZone(std::string_view answer) {
+    const std::vector<std::string> fields = AnswerFields(answer);
+    return util::IsAutoZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, kZoneField))));
+}
+
+void Refuse(std::string_view message) {
+    tui::SoundWarning(1);
+    tui::ShowMessage(1, message);
+}
+
+// The zone of a person whose zone field says AUTO, from the birth place's zone history at the
+// local moment (person.JulianDay, still local). A time that the place's clocks skipped or
+// showed twice is asked about, naming both zones. False, after a message, when no zone code
+// fits: the user types one.
+bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
+    const std::optional<std::string> tz = PlaceZone(ZonesFileFor(places), person.Place);
+    if (!tz) {
+        Refuse("Zeitzone#des#Ortes#unbekannt: bitte#eine#Zeitzone#eintragen");
+        return false;
+    }
+    const AutoZone zone = ResolveAutoZone(*tz, util::ToDouble(person.JulianDay));
+    switch (zone.kind) {
+        case AutoZone::Kind::kExact:
+            person.Zone = zone.codes[0];
+            return true;
+        case AutoZone::Kind::kSkipped:
+        case AutoZone::Kind::kTwice: {
+            const double local = util::ToDouble(person.JulianDay);
+            const auto minutes = static_cast<int>(std::lround(std::fmod(local + 0.5, 1.0) * 1440)) % 1440;
+            char time[8];
+            std::snprintf(time, sizeof time, "%d:%02d", minutes / 60, minutes % 60);
+            std::string question =
+                std::string(time) + (zone.kind == AutoZone::Kind::kSkipped ? "#Uhr#gab#es#dort#nicht."
+                                                                           : "#Uhr#gab#es#dort#zweimal.");
+            question += " " + std::string(util::ZoneName(zone.codes[0])) + "#(J)#oder#" +
+                        std::string(util::ZoneName(zone.codes[1])) + "#(N)?";
+            person.Zone = tui::AskYesNo(1, 2, question) ? zone.codes[0] : zone.codes[1];
+            return true;
+        }
+        case AutoZone::Kind::kNotWhole:
+            Refuse("Zone#" + OffsetText(zone.offset_seconds) + "#ohne#Code: bitte#eine#Zeitzone#eintragen");
+            return false;
+        case AutoZone::Kind::kNoZone:
+            break;
+    }
+    Refuse("Zeitzone#" + util::Utf8ToCp437(*tz) + "#unbekannt: bitte#eine#Zeitzone#eintragen");
+    return false;
+}
+
+// The name form until it gives a person: the answer parsed, the place found (or entered),
+// an AUTO zone resolved, the moment turned into Universal Time. Where the zone needs the
+// user, the form comes back with the entry as it was. keep_place: the person's coordinates
+// hold while the place name stays as it was ("ändere Namen"). Nothing when cancelled.
+std::optional<Birth> EditPerson(const std::string& places, const Birth& base, std::string answer,
+                                std::string_view title, bool keep_place) {
+    std::optional<Place> resolved;
+    if (keep_place) resolved = base.Place;
+    for (;;) {
+        tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, title,
+                      shell::HelpFileName(), ZoneFieldPasses);
+        if (tui::FormCancelled(answer)) return std::nullopt;
+        Birth person = base;
+        ParseNameForm(answer, person);
+        if (resolved && person.Place.Name.view() == resolved->Name.view()) {
+            person.Place = *resolved;
+        } else {
+            if (!ResolvePlace(places, person.Place)) return std::nullopt;
+            resolved = person.Place;
+        }
+        answer = PaddedAnswer(answer);
+        if (AsksAutoZone(answer) && !ResolveAutoZoneOf(places, person)) continue;
+        person.JulianDay = util::ToReal48(LocalToUniversal(
+            util::ToDouble(person.JulianDay), util::ToDouble(person.Place.Longitude), person.Zone));
+        return person;
+    }
+}
+
 }  // namespace
 
 void ParseNameForm(std::string_view answer, Birth& record) {
@@ -144,42 +246,27 @@ std::string ChangeNameAnswer(const Birth& person) {
 }
 
 bool EnterName(const std::string& names, const std::string& places, Birth& current) {
-    Birth copy = current;
     std::string answer = "####################### #### ## ## ##### ";
     answer += util::ZoneName(shell::ConfigPointer()->Location.Zone);
     answer +=
         " ####################### ####################### ####################### #######################";
-    tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "trage Namen ein",
-                  shell::HelpFileName(), ZoneFieldPasses);
-    if (tui::FormCancelled(answer)) return false;
-    ParseNameForm(answer, copy);
-    if (!ResolvePlace(places, copy.Place)) return false;
-    copy.JulianDay = util::ToReal48(
-        LocalToUniversal(util::ToDouble(copy.JulianDay), util::ToDouble(copy.Place.Longitude), copy.Zone));
+    const std::optional<Birth> entered = EditPerson(places, current, answer, "trage Namen ein", false);
+    if (!entered) return false;
     // A failed save (memory short, file full) still makes the person current.
-    SaveName(names, copy, false);
-    current = copy;
+    SaveName(names, *entered, false);
+    current = *entered;
     return true;
 }
 
 bool ChangeName(const std::string& names, const std::string& places, Birth& current) {
     const Birth old = current;
-    Birth changed = current;
     std::string answer = ChangeNameAnswer(current);
-    tui::FormEdit(FormX(), FormY(), kNameFormLabels, answer, kNameFormRanges, 1, "\x84ndere Namen",
-                  shell::HelpFileName(), ZoneFieldPasses);
-    if (tui::FormCancelled(answer)) return false;
-    ParseNameForm(answer, changed);
-    changed.Place.Latitude = old.Place.Latitude;
-    changed.Place.Longitude = old.Place.Longitude;
-    if (changed.Place.Name.view() != old.Place.Name.view() && !ResolvePlace(places, changed.Place))
-        return false;
-    changed.JulianDay = util::ToReal48(LocalToUniversal(
-        util::ToDouble(changed.JulianDay), util::ToDouble(changed.Place.Longitude), changed.Zone));
-    SaveName(names, changed, false);
+    const std::optional<Birth> changed = EditPerson(places, current, answer, "\x84ndere Namen", true);
+    if (!changed) return false;
+    SaveName(names, *changed, false);
     // A change of upper and lower case alone is no rename: the record just saved is that person.
-    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) SaveName(names, old, true);
-    current = changed;
+    if (CompareNames(changed->Name.view(), old.Name.view()) != 0) SaveName(names, old, true);
+    current = *changed;
     return true;
 }
 
