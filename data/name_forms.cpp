@@ -11,6 +11,7 @@
 #include "config/files.h"
 #include "data/form_answer.h"
 #include "data/names.h"
+#include "data/place_lookup.h"
 #include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
@@ -99,7 +100,7 @@ uint8_t FormY() {
 // cancelled or its place could not be saved.
 bool ResolvePlace(const std::string& places, Place& place) {
     const Name typed = place.Name;
-    if (FindPlace(places, place, true).found) return true;
+    if (FindTypedPlace(places, place).found) return true;
     Place entered{};
     entered.Name = typed;
     if (!EnterPlace(places, entered, 2)) return false;

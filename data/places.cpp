@@ -7,6 +7,7 @@
 
 #include "config/files.h"
 #include "data/form_answer.h"
+#include "data/place_lookup.h"
 #include "data/sorted_file.h"
 #include "platform/pc.h"
 #include "tui/form.h"
@@ -138,7 +139,7 @@ bool LoadPlace(const std::string& path, Place& place) {
     if (tui::FormCancelled(answer)) return false;
     Place found;
     found.Name = util::ReplaceChar(answer, '#', ' ');
-    if (!FindPlace(path, found, true).found) {
+    if (!FindTypedPlace(path, found).found) {
         found = Place{};
         found.Name = util::ReplaceChar(answer, '#', ' ');
         if (!EnterPlace(path, found, 2)) return false;
