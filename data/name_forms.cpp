@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "tui/form.h"
 #include "tui/help.h"
+#include "tui/menu.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 #include "util/real48.h"
@@ -288,105 +289,126 @@ bool LoadName(const std::string& names, Birth& current) {
 std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
     platform::HeapBlock block(sizeof(NameWindow));
     if (!block) return std::nullopt;
-    NameWindow& window = *new (block.data()) NameWindow{};
-    if (!ReadNameWindow(names, start, window)) {
-        tui::SoundWarning(1);
-        tui::ShowMessage(1, AsMessageText(names) + " nicht#gefunden");
-        return std::nullopt;
-    }
-    int w = 0;
-    for (int i = NameWindow::kFirst + 1; i < NameWindow::kLast; ++i) {
-        const int length = static_cast<int>(window.at(i).size());
-        if (length > w) w = length + 2;
-    }
-    int top = 0;
-    for (int i = -5; i <= 0; ++i) {
-        if (!window.at(i).empty()) {
-            top = i;
-            break;
+    // Del deletes the highlighted person after a yes/no question; the list is then read again
+    // around the same place.
+    for (;;) {
+        NameWindow& window = *new (block.data()) NameWindow{};
+        if (!ReadNameWindow(names, start, window)) {
+            tui::SoundWarning(1);
+            tui::ShowMessage(1, AsMessageText(names) + " nicht#gefunden");
+            return std::nullopt;
         }
-    }
-    int bottom = 0;
-    for (int i = 5; i >= 0; --i) {
-        if (!window.at(i).empty()) {
-            bottom = i;
-            break;
+        int w = 0;
+        for (int i = NameWindow::kFirst + 1; i < NameWindow::kLast; ++i) {
+            const int length = static_cast<int>(window.at(i).size());
+            if (length > w) w = length + 2;
         }
-    }
-    const int windows_before = tui::WindowCount();
-    tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), bottom - top + 1, w + 2, tui::kFramed,
-                      "w\x84hle Namen");
-    tui::HideCursor();
-    int offset = 0;
-    int cursor = 0;
-    const auto up = [&] {
-        if (window.at(offset + cursor - 1).empty()) return false;
-        if (--cursor < top) --offset, cursor = top;
-        return true;
-    };
-    const auto down = [&] {
-        if (window.at(offset + cursor + 1).empty()) return false;
-        if (++cursor > bottom) ++offset, cursor = bottom;
-        return true;
-    };
-    bool chosen = false;
-    for (bool done = false; !done;) {
-        platform::ClearArea();
-        for (int i = top; i <= bottom; ++i) {
-            platform::GotoXY(2, i - top + 1);
-            // Padded to one width, so that the highlight shows on an empty row too.
-            const std::string row = util::PadRight(window.at(offset + i).view(), static_cast<uint8_t>(w));
-            if (i == cursor) tui::ToggleInverse();
-            platform::WriteGlyphs(row);
-            if (i == cursor) tui::ToggleInverse();
-        }
-        const tui::KeyCode key = tui::ReadKeyCode();
-        if (!key.extended()) {
-            if (key.first == tui::kKeyEnter || key.first == tui::kKeyEsc) {
-                chosen = key.first == tui::kKeyEnter;
-                done = true;
+        int top = 0;
+        for (int i = -5; i <= 0; ++i) {
+            if (!window.at(i).empty()) {
+                top = i;
+                break;
             }
-            continue;
         }
-        switch (key.second) {
-            case tui::kScanUp:
-                up();
+        int bottom = 0;
+        for (int i = 5; i >= 0; --i) {
+            if (!window.at(i).empty()) {
+                bottom = i;
                 break;
-            case tui::kScanDown:
-                down();
-                break;
-            case tui::kScanPgUp:
-                for (int k = 0; k < bottom - top; ++k) up();
-                break;
-            case tui::kScanPgDn:
-                for (int k = 0; k < bottom - top; ++k) down();
-                break;
-            case tui::kScanHome:
-                while (up()) {
-                }
-                break;
-            case tui::kScanEnd:
-                while (down()) {
-                }
-                break;
-            case tui::kScanLeft:
-            case tui::kScanRight:
-                offset = 0;
-                cursor = 0;
-                break;
-            case tui::kScanF1:
-                tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
-                tui::HideCursor();
-                break;
-            default:
-                break;
+            }
         }
+        const int windows_before = tui::WindowCount();
+        tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), bottom - top + 1, w + 2, tui::kFramed,
+                          "w\x84hle Namen");
+        tui::HideCursor();
+        int offset = 0;
+        int cursor = 0;
+        const auto up = [&] {
+            if (window.at(offset + cursor - 1).empty()) return false;
+            if (--cursor < top) --offset, cursor = top;
+            return true;
+        };
+        const auto down = [&] {
+            if (window.at(offset + cursor + 1).empty()) return false;
+            if (++cursor > bottom) ++offset, cursor = bottom;
+            return true;
+        };
+        bool chosen = false;
+        bool deleted = false;
+        for (bool done = false; !done;) {
+            platform::ClearArea();
+            for (int i = top; i <= bottom; ++i) {
+                platform::GotoXY(2, i - top + 1);
+                // Padded to one width, so that the highlight shows on an empty row too.
+                const std::string row = util::PadRight(window.at(offset + i).view(), static_cast<uint8_t>(w));
+                if (i == cursor) tui::ToggleInverse();
+                platform::WriteGlyphs(row);
+                if (i == cursor) tui::ToggleInverse();
+            }
+            const tui::KeyCode key = tui::ReadKeyCode();
+            if (!key.extended()) {
+                if (key.first == tui::kKeyEnter || key.first == tui::kKeyEsc) {
+                    chosen = key.first == tui::kKeyEnter;
+                    done = true;
+                }
+                continue;
+            }
+            switch (key.second) {
+                case tui::kScanUp:
+                    up();
+                    break;
+                case tui::kScanDown:
+                    down();
+                    break;
+                case tui::kScanPgUp:
+                    for (int k = 0; k < bottom - top; ++k) up();
+                    break;
+                case tui::kScanPgDn:
+                    for (int k = 0; k < bottom - top; ++k) down();
+                    break;
+                case tui::kScanHome:
+                    while (up()) {
+                    }
+                    break;
+                case tui::kScanEnd:
+                    while (down()) {
+                    }
+                    break;
+                case tui::kScanLeft:
+                case tui::kScanRight:
+                    offset = 0;
+                    cursor = 0;
+                    break;
+                case tui::kScanDelete: {
+                    const Name& highlighted = window.at(offset + cursor);
+                    if (highlighted.empty()) break;
+                    if (tui::AskYesNo(1, 2,
+                                      util::ReplaceChar(highlighted.view(), ' ', '#') + "#l\x94schen?")) {
+                        Birth doomed{};
+                        doomed.Name = highlighted;
+                        SaveName(names, doomed, true);
+                        deleted = done = true;
+                        // The list again on the next name, or on the one before the last.
+                        if (window.at(offset + cursor + 1).empty()) --cursor;
+                    }
+                    tui::HideCursor();
+                    break;
+                }
+                case tui::kScanF1:
+                    tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
+                    tui::HideCursor();
+                    break;
+                default:
+                    break;
+            }
+        }
+        tui::ShowCursor();
+        std::optional<Birth> record;
+        if (chosen) record = ReadNameAt(names, static_cast<int32_t>(int64_t{start} + offset + cursor));
+        if (tui::WindowCount() > windows_before) tui::CloseWindow();
+        if (!deleted) return record;
+        start = static_cast<int32_t>(std::max<int64_t>(0, int64_t{start} + offset + cursor));
     }
-    tui::ShowCursor();
-    std::optional<Birth> record;
-    if (chosen) record = ReadNameAt(names, static_cast<int32_t>(int64_t{start} + offset + cursor));
-    if (tui::WindowCount() > windows_before) tui::CloseWindow();
-    return record;
 }
 
 }  // namespace data

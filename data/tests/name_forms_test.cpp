@@ -654,6 +654,59 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     EXPECT_EQ(tui::WindowCount(), 1);
 }
 
+TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
+    const struct {
+        int32_t start;  // 1: the list opens on "Berta"
+        std::vector<std::pair<uint8_t, uint8_t>> keys;
+        std::vector<std::string> stored;
+        const char* loaded;  // the person Enter loads at the end, or nothing (Esc)
+    } cases[] = {
+        {1,
+         {{0, kScanDel}, {'j', 0}, {13, 0}},
+         {"Anna", "Carl"},
+         "Carl"},  // the list again, on the next name
+        {1, {{0, kScanDel}, {'n', 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},
+        {1, {{0, kScanDel}, {27, 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
+        // The last name deleted: the list again on the one before it.
+        {1,
+         {{0, tui::kScanDown}, {0, kScanDel}, {'j', 0}, {0, kScanDel}, {'j', 0}, {13, 0}},
+         {"Anna"},
+         "Anna"},
+        // The empty row behind the last name asks nothing.
+        {3, {{0, kScanDel}, {27, 0}}, {"Anna", "Berta", "Carl"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        fs::remove(names_);
+        for (const char* name : {"Anna", "Berta", "Carl"})
+            ASSERT_TRUE(data::SaveName(names_, Person(name), false));
+        fe.keys.assign(c.keys.begin(), c.keys.end());
+        const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
+        EXPECT_EQ(StoredNames(), c.stored) << c.keys.size();
+        EXPECT_EQ(chosen.has_value(), c.loaded != nullptr);
+        if (chosen && c.loaded) {
+            EXPECT_EQ(chosen->Name.str(), c.loaded);
+        }
+        EXPECT_TRUE(fe.keys.empty()) << "every key taken";
+        EXPECT_EQ(tui::WindowCount(), 1) << "the list and the question closed";
+    }
+}
+
+TEST_F(PersonForms, DelInThePlaceListDeletesThePlaceAfterAQuestion) {
+    // The places: Melsungen/D, Sydney. The list opens on Melsungen/D (item 2).
+    data::Place chosen{};
+    fe.Script({0, kScanDel, 'n', 0, kScanDel, 'j', 13});
+    ASSERT_TRUE(data::PlaceList(places_, 0, chosen));
+    EXPECT_EQ(chosen.Name.str(), "Sydney") << "the list again, Sydney highlighted first";
+    data::Place melsungen = Place("Melsungen/D", 0, 0);
+    EXPECT_FALSE(data::FindPlace(places_, melsungen, false).found);
+    EXPECT_EQ(fs::file_size(places_), 36u);
+    // Del on "zurück" deletes nothing.
+    fe.Script({0, tui::kScanUp, 0, kScanDel, 27});
+    EXPECT_FALSE(data::PlaceList(places_, 0, chosen));
+    EXPECT_EQ(fs::file_size(places_), 36u);
+    EXPECT_EQ(tui::WindowCount(), 1);
+}
+
 // A stored name may hold any byte: control codes show as their glyphs and keep the list in shape.
 TEST_F(PersonForms, ControlCodesInNamesShowAsGlyphs) {
     ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d"), false));
