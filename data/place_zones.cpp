@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "data/sorted_file.h"
 #include "platform/pc.h"
@@ -20,8 +21,14 @@ constexpr double kUnixEpochJulianDay = 2440587.5;  // 1970-01-01 00:00
 struct ZoneFile {
     platform::File file;
     ZoneFileHeader header{};
+    int64_t index_count = 0;
     int64_t first_place = 0;  // record index of the first place
 };
+
+int64_t IndexCount(const ZoneFileHeader& h) {
+    if (h.IndexStride == 0) return 0;
+    return (int64_t{h.PlaceCount} + h.IndexStride - 1) / h.IndexStride;
+}
 
 // Opens the companion and checks that its counts fit the file: a damaged or foreign file is
 // no companion.
@@ -31,8 +38,73 @@ bool OpenZoneFile(const std::string& path, ZoneFile& z) {
     if (!z.file.Read(&z.header, 1)) return false;
     if (std::memcmp(z.header.Magic, kZoneFileMagic, sizeof kZoneFileMagic) != 0) return false;
     const int64_t size = z.file.Size();
-    z.first_place = 1 + int64_t{z.header.ZoneCount};
+    z.index_count = IndexCount(z.header);
+    z.first_place = 1 + int64_t{z.header.ZoneCount} + z.index_count;
     return size >= 0 && z.first_place + int64_t{z.header.PlaceCount} <= size;
+}
+
+// The place of that name among records [first, first + count) of the file: one read of them all.
+std::optional<ZonePlace> FindInRun(ZoneFile& z, int64_t first, int64_t count, std::string_view name) {
+    std::vector<ZonePlace> run(static_cast<std::size_t>(count));
+    if (count <= 0 || !z.file.Seek(first) || z.file.ReadUpTo(run.data(), run.size()) != count)
+        return std::nullopt;
+    // The run is sorted: a binary search, since each comparison upper-cases both names.
+    std::size_t lo = 0;
+    std::size_t hi = run.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const int order = CompareNames(name, run[mid].Name.view());
+        if (order == 0) return run[mid];
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return std::nullopt;
+}
+
+// By name: the index read whole, then the one run of places where the name would be. Without
+// an index, the binary search of the places file.
+std::optional<ZonePlace> FindByName(ZoneFile& z, std::string_view name) {
+    const int64_t places = z.header.PlaceCount;
+    if (z.index_count > 0) {
+        std::vector<ZonePlace> index(static_cast<std::size_t>(z.index_count));
+        if (!z.file.Seek(1 + int64_t{z.header.ZoneCount}) ||
+            z.file.ReadUpTo(index.data(), index.size()) != z.index_count)
+            return std::nullopt;
+        // The last run whose first name does not sort after the name (CompareNames is +1 when
+        // the stored name sorts after the key).
+        int64_t lo = 0;
+        int64_t hi = z.index_count - 1;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo + 1) / 2;
+            if (CompareNames(name, index[static_cast<std::size_t>(mid)].Name.view()) > 0) {
+                hi = mid - 1;
+            } else {
+                lo = mid;
+            }
+        }
+        const int64_t first = lo * z.header.IndexStride;
+        return FindInRun(z, z.first_place + first, std::min<int64_t>(z.header.IndexStride, places - first),
+                         name);
+    }
+    int64_t lo = 0;
+    int64_t hi = places - 1;
+    ZonePlace entry;
+    while (lo <= hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (!z.file.Seek(z.first_place + mid) || !z.file.Read(&entry, 1)) return std::nullopt;
+        // -1: the stored name sorts before the key.
+        const int order = CompareNames(name, entry.Name.view());
+        if (order == 0) return entry;
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ZoneNameAt(ZoneFile& z, uint16_t index) {
@@ -64,22 +136,8 @@ std::string ZonesFileFor(const std::string& places_path) {
 std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place) {
     ZoneFile z;
     if (!OpenZoneFile(zones_path, z) || z.header.PlaceCount == 0) return std::nullopt;
-    // By name: the binary search of the places file over the companion's places.
-    int64_t lo = 0;
-    int64_t hi = int64_t{z.header.PlaceCount} - 1;
-    ZonePlace entry;
-    while (lo <= hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (!z.file.Seek(z.first_place + mid) || !z.file.Read(&entry, 1)) return std::nullopt;
-        // -1: the stored name sorts before the key.
-        const int order = CompareNames(place.Name.view(), entry.Name.view());
-        if (order == 0) return ZoneNameAt(z, entry.Zone);
-        if (order < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
+    if (const std::optional<ZonePlace> entry = FindByName(z, place.Name.view()))
+        return ZoneNameAt(z, entry->Zone);
     // A place of the user's own: the zone of the nearest atlas place.
     const double lat = util::ToDouble(place.Latitude);
     const double lon = util::ToDouble(place.Longitude);
@@ -107,12 +165,15 @@ std::string ZonesFileBytes(const std::vector<std::string>& zones, const std::vec
     std::memcpy(header.Magic, kZoneFileMagic, sizeof kZoneFileMagic);
     header.ZoneCount = static_cast<uint32_t>(zones.size());
     header.PlaceCount = static_cast<uint32_t>(places.size());
+    header.IndexStride = kZoneIndexStride;
     std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
     for (const std::string& zone : zones) {
         ZoneName name{};
         name.Name = zone;
         bytes.append(reinterpret_cast<const char*>(&name), sizeof name);
     }
+    for (std::size_t k = 0; k < places.size(); k += kZoneIndexStride)
+        bytes.append(reinterpret_cast<const char*>(&places[k]), sizeof places[k]);
     bytes.append(reinterpret_cast<const char*>(places.data()), places.size() * sizeof(ZonePlace));
     return bytes;
 }

@@ -2,9 +2,10 @@
 // atlas place, keyed by the place's name, so that the places file's own inserts and deletes
 // never touch it; and the zone a birth place showed at a local moment.
 //
-// The file is a sequence of 36-byte records like the places file: a header, the zone names,
-// then the places sorted by name (the order of the places file), each with its coordinates
-// and the index of its zone name. orx-atlas writes it; the program only reads it.
+// The file is a sequence of 36-byte records like the places file: a header, the zone names, an
+// index of every 128th place, then the places sorted by name (the order of the places file),
+// each with its coordinates and the index of its zone name. With the index a search reads two
+// runs of records instead of one record per step. orx-atlas writes it; the program only reads it.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,11 @@
 namespace data {
 
 struct ZoneFileHeader {
-    char Magic[8];        // kZoneFileMagic
-    uint32_t ZoneCount;   // zone name records after the header
-    uint32_t PlaceCount;  // place records after the zone names
-    uint8_t Reserved[20];
+    char Magic[8];         // kZoneFileMagic
+    uint32_t ZoneCount;    // zone name records after the header
+    uint32_t PlaceCount;   // place records after the index
+    uint32_t IndexStride;  // the index holds places 0, stride, 2 * stride ... (0: no index)
+    uint8_t Reserved[16];
 };
 static_assert(sizeof(ZoneFileHeader) == 36);
 
@@ -44,6 +46,7 @@ static_assert(offsetof(ZonePlace, Zone) == 32);
 
 inline constexpr char kZoneFileMagic[8] = {'O', 'R', 'X', 'Z', 'O', 'N', 'E', '1'};
 inline constexpr std::size_t kZoneRecordSize = 36;
+inline constexpr uint32_t kZoneIndexStride = 128;
 
 // The companion's path for a places file: its extension replaced by ".KXZ".
 std::string ZonesFileFor(const std::string& places_path);

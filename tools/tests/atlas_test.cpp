@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,38 @@ TEST(Atlas, TheCompanionGivesEveryPlaceItsZone) {
     near_apia.Latitude = util::ToReal48(-13.83);
     near_apia.Longitude = util::ToReal48(-172.0);
     EXPECT_EQ(data::PlaceZone(path, near_apia), "Pacific/Apia");
+    fs::remove_all(dir);
+}
+
+TEST(Atlas, TheCompanionsIndexFindsEveryPlaceOfALargeFile) {
+    // 1000 places, so that the search crosses the index's runs of 128 and their ends.
+    std::vector<data::ZonePlace> places;
+    for (int k = 0; k < 1000; ++k) {
+        data::ZonePlace p{};
+        char name[16];
+        std::snprintf(name, sizeof name, "Ort %04d/D", k);
+        p.Name = name;
+        p.Latitude = k * 1000;
+        p.Zone = static_cast<uint16_t>(k % 3 == 1 && k != 127 ? 0 : k % 3);
+        places.push_back(p);
+    }
+    const fs::path dir = fs::temp_directory_path() / ("orx_atlas_index_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "ORX.KXZ").string();
+    const std::vector<std::string> zones = {"Europe/Berlin", "Europe/Vienna", "Europe/Zurich"};
+    std::ofstream(path, std::ios::binary) << data::ZonesFileBytes(zones, places);
+    for (const data::ZonePlace& p : places) {
+        data::Place key{};
+        key.Name = util::UpcaseGerman(p.Name.view());  // in any case
+        key.Latitude = util::ToReal48(-60);            // far from it: only the name finds it
+        ASSERT_EQ(data::PlaceZone(path, key), zones[p.Zone]) << p.Name.str();
+    }
+    for (const char* missing : {"A", "Ort 0127a/D", "Zzz"}) {
+        data::Place key{};
+        key.Name = missing;
+        key.Latitude = util::ToReal48(1.2701);                             // nearest to Ort 0127/D
+        EXPECT_EQ(data::PlaceZone(path, key), zones[127 % 3]) << missing;  // Europe/Vienna
+    }
     fs::remove_all(dir);
 }
 
