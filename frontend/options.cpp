@@ -36,6 +36,10 @@ constexpr OptionInfo kOptions[] = {
      "Bildschirm (--frontend headless oder --keys)"},
     {"--clock", "JJJJ-MM-TTTHH:MM:SS",
      "Ortszeit beim Start, Jahre 1980 bis 2099, z. B. 2026-12-24T18:30:00 (Vorgabe: die Uhr des Rechners)"},
+    {"--utc", "JJJJ-MM-TTTHH:MM:SS",
+     "die Uhr des Rechners in Weltzeit beim Start; ORX zeigt sie in der Zone des Standorts"},
+    {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
+    {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
     {"--lpt1", "ZIEL",
      "LPT1: \"pdf:VERZ\" oder \"png:VERZ\" (der virtuelle Drucker, jeder Auftrag eine nummerierte Datei), "
      "\"cups\" oder \"cups:WARTESCHLANGE\", eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder "
@@ -239,6 +243,12 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
                 return bad(
                     "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
             o.machine.clock = clock;
+        } else if (name == "--utc") {
+            const auto clock = ParseClock(value);
+            if (!clock)
+                return bad(
+                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
+            o.machine.universal_clock = clock;
         } else if (name == "--lpt1" || name == "--lpt2") {
             std::string why;
             const auto target = ParsePrinterTarget(value, why);

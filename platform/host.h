@@ -53,8 +53,11 @@ PrinterTargetProblem CheckPrinterTarget(const PrinterTarget& target);
 
 struct MachineOptions {
     Adapter adapter = Adapter::kVga;
-    std::size_t heap_bytes = 450 * 1024;   // what a DOS program had left below 640 KB
-    std::optional<DateTime> clock;         // local clock at start; the host's when absent
+    std::size_t heap_bytes = 450 * 1024;  // what a DOS program had left below 640 KB
+    std::optional<DateTime> clock;        // local clock at start; the host's when absent
+    // The host's clock in Universal Time at start, instead of the real one (tests); the PC's
+    // clock then shows it in the program's zone (SetClockZone). Ignored with clock.
+    std::optional<DateTime> universal_clock;
     PrinterTarget lpt[2];                  // defaults: LPT1.PRN and LPT2.PRN in the program directory
     uint32_t printer_timeout_ms = 20'000;  // a target that takes no bytes this long fails the write
     std::string program_path;              // full path of the program file; /proc/self/exe when empty

@@ -183,7 +183,11 @@ uint16_t SpeakerFrequency();  // 0 when silent
 // Poll point. Lets ms milliseconds pass (the frontend decides whether real time passes).
 void Delay(uint16_t ms);
 
+// The PC's clock: the host's Universal Time shown in the program's zone, seconds east of
+// Greenwich (+3600, MEZ, until the program says otherwise), so that it is right in summer and
+// on a host set to any zone. A clock set at start (MachineOptions::clock) keeps its reading.
 DateTime LocalClock();
+void SetClockZone(int32_t offset_seconds);
 uint64_t ElapsedMs();  // machine time since InitMachine
 
 // ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include <cmath>
 #include <string>
 
 #include "chart/work_screen.h"
@@ -14,6 +15,8 @@
 #include "tui/viewer.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
+#include "util/real48.h"
+#include "util/zone.h"
 
 namespace shell {
 
@@ -45,6 +48,7 @@ enum MainMenuItem : int8_t {
 void PrepareWorkScreenMoment() {
     ConfigRecord& config = *ConfigPointer();
     config.Moment = config.Location;
+    SetClockToLocationZone();
     config.Moment.JulianDay = util::ToReal48(format::ClockJulianDay());
 }
 
@@ -79,6 +83,12 @@ void Act(int8_t selection) {
 }
 
 }  // namespace
+
+void SetClockToLocationZone() {
+    const data::Birth& location = ConfigPointer()->Location;
+    const double days = util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
+    platform::SetClockZone(static_cast<int32_t>(std::lround(days * 86400)));
+}
 
 void MainMenu() {
     const int x = tui::TopWindowX();

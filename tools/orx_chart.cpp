@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 
 #include "config/records.h"
 #include "data/names.h"
+#include "data/place_zones.h"
+#include "data/sorted_file.h"
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "format/format.h"
@@ -54,12 +58,14 @@ constexpr const char* kUsage =
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
     "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
+    "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] [--zone auto | --tz TZ] --place ORT [--places DATEI]\n"
     "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
     "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
-    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
+    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" oder\n"
+    "                                      \"JJJJ-MM-TT HH:MM ZONE BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --version\n"
     "\n"
-    "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
+    "PERSON sind die Angaben einer der ersten vier Zeilen. --png zeichnet den Arbeitsbildschirm\n"
     "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
     "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
     "Zeitpunkt die des Radix selbst.\n"
@@ -69,7 +75,13 @@ constexpr const char* kUsage =
     "der Polarkreise gibt es keine Häuser) und LÄNGE (Ost positiv, -180:59 bis 180:59) in Dezimalgrad\n"
     "(50.5) oder Grad:Minuten (50:30).\n"
     "ZONE: GMT, UTC, MEZ, MES, OEZ, EST, CST, MST, PST, JST, LT (Ortszeit nach der Länge)\n"
-    "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30. --json gibt ein JSON-Objekt mit\n"
+    "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30, auch die heute üblichen Namen derselben\n"
+    "vollen Stunde (MESZ und CEST für MES, CET, EET, EDT, CDT, MDT, PDT, BST, WET, WEST, UT, Z).\n"
+    "--zone auto nimmt die Zone aus der Geschichte der Zeitzone des Ortes (aus der Zonendatei\n"
+    "ORX.KXZ, sonst des nächsten Atlas-Ortes), --tz TZ aus der einer Zone der tz-Datenbank wie\n"
+    "Europe/Berlin: mit Sommerzeit und vor der Zonenzeit der Ortszeit LT. --place ORT nimmt Breite\n"
+    "und Länge aus der Ortsdatei (Vorgabe: ORX.KXO, sonst der Atlas ORXATLAS.KXO neben orx-chart).\n"
+    "In --batch darf ZONE auch eine Zone der tz-Datenbank sein. --json gibt ein JSON-Objekt mit\n"
     "Dezimalgrad aus.\n"
     "--batch gibt je Zeile aus: JD BREITE LÄNGE H, die 11 Längen, die 11 Rückläufig-Zeichen\n"
     "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Nachkommastellen;\n"
@@ -299,10 +311,11 @@ void PrintJson(const Request& req) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-// A zone name of the program ("MEZ", "+03", "LT") or an offset from Universal Time: +HH or +HH:MM
+// A zone name of the program ("MEZ", "+03", "LT"), a name people type for the same whole-hour
+// offset ("CEST", "EDT", as the name form takes them) or an offset from Universal Time: +HH or +HH:MM
 // (-12:00 to +14:00).
 void ParseZone(std::string_view text, Request& req) {
-    if (const auto code = util::FindZoneCode(util::UpcaseGerman(text))) {
+    if (const auto code = util::FindTypedZone(util::UpcaseGerman(text))) {
         req.zone = *code;
         return;
     }
@@ -322,9 +335,8 @@ void ParseZone(std::string_view text, Request& req) {
     throw BadInput{"unbekannte Zeitzone: \"" + std::string(text) + "\""};
 }
 
-// A local date and time in the zone of the request (already parsed into req) at the request's
-// longitude, as a Julian day in Universal Time within the program's years.
-double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+// A local date and time as a Julian day, not yet in Universal Time.
+double ParseLocalJulianDay(std::string_view d, std::string_view t) {
     // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
     const bool bc = !d.empty() && d[0] == '-';
     const std::string_view body = d.substr(bc ? 1 : 0);
@@ -365,6 +377,43 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
     if (back.year != year || back.month != *mo || back.day != *dy) {
         throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
     }
+    return local;
+}
+
+// The zone a tz database zone ("Europe/Berlin") showed at a local moment, into the request: the
+// code of a whole-hour offset, an offset of whole minutes (+05:30), or the local mean time of the
+// request's longitude before standard time. A time the zone skipped or showed twice is refused,
+// naming both zones, since a command line cannot be asked.
+void ZoneFromHistory(std::string_view tz, double local, Request& req) {
+    const data::AutoZone z = data::ResolveAutoZone(tz, local);
+    const std::string both =
+        std::string(util::ZoneName(z.codes[0])) + " oder " + std::string(util::ZoneName(z.codes[1]));
+    switch (z.kind) {
+        case data::AutoZone::Kind::kExact:
+            req.zone = z.codes[0];
+            return;
+        case data::AutoZone::Kind::kNotWhole:
+            if (z.offset_seconds % 60 != 0)
+                throw BadInput{"Zone " + data::OffsetText(z.offset_seconds) +
+                               " ohne ganze Minuten: --zone angeben"};
+            req.zoneMinutes = z.offset_seconds / 60;
+            return;
+        case data::AutoZone::Kind::kSkipped:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " nicht: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kTwice:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " zweimal: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kNoZone:
+            break;
+    }
+    throw BadInput{"unbekannte Zeitzone: \"" + std::string(tz) + "\""};
+}
+
+// A local date and time in the zone of the request (already parsed into req) at the request's
+// longitude, as a Julian day in Universal Time within the program's years.
+double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+    const double local = ParseLocalJulianDay(d, t);
     // The local moment to Universal Time.
     const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
                                                    : util::ZoneOffsetDays(req.zone, req.chart.longitude));
@@ -422,9 +471,47 @@ void ParsePictureOptions(Request& req, std::optional<std::string_view> png,
     }
 }
 
+// The places file of --place: the one given, else ORX.KXO beside orx-chart, or the atlas
+// ORXATLAS.KXO there before the program's first start has made ORX.KXO.
+std::string PlacesPath(std::optional<std::string_view> given) {
+    if (given) return std::string(*given);
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    const std::filesystem::path places = dir / "ORX.KXO";
+    return (std::filesystem::exists(places, ec) ? places : dir / "ORXATLAS.KXO").string();
+}
+
+// The zone companion of a places file: its own (ORX.KXZ beside ORX.KXO), else ORX.KXZ beside it.
+std::string ZonesPath(const std::string& places) {
+    const std::string own = data::ZonesFileFor(places);
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own;
+    return (std::filesystem::path(places).parent_path() / "ORX.KXZ").string();
+}
+
+data::Place FindPlaceByName(std::string_view name, const std::string& path) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--place braucht einen Namen von 1 bis 23 Zeichen"};
+    if (!platform::FileExists(path)) throw BadInput{"Ortsdatei nicht gefunden: " + path};
+    data::Place p{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof p, util::Utf8ToCp437(name), &p);
+    if (found.failed) throw BadInput{"Ortsdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    data::ClampLengths(p);
+    const double lat = util::ToDouble(p.Latitude), lon = util::ToDouble(p.Longitude);
+    if (!(std::fabs(lat) <= kLatitudeLimit) || !(std::fabs(lon) <= kLongitudeLimit))
+        throw BadInput{"der Ort \"" + std::string(name) + "\" in " + path +
+                       " liegt außerhalb -65:59 bis 65:59"};
+    return p;
+}
+
+bool IsAuto(std::string_view zone) {
+    return util::UpcaseGerman(zone) == "AUTO";
+}
+
 Request ParseArguments(const std::vector<std::string_view>& args) {
     std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
-        name, names;
+        name, names, place, places, tz;
     Request req;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -446,6 +533,9 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
                                                 : a == "--at-time" ? &atTime
                                                 : a == "--name"    ? &name
                                                 : a == "--names"   ? &names
+                                                : a == "--place"   ? &place
+                                                : a == "--places"  ? &places
+                                                : a == "--tz"      ? &tz
                                                                    : nullptr;
         if (!slot) throw BadInput{"unbekannte Option " + std::string(a)};
         if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
@@ -456,8 +546,9 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
     if (name || names) {
         if (!name || !names) throw BadInput{"--name und --names gehören zusammen"};
-        if (jd || date || time || zone || lat || lon)
-            throw BadInput{"--name schließt --jd, --date, --time, --zone, --lat und --lon aus"};
+        if (jd || date || time || zone || lat || lon || place || places || tz)
+            throw BadInput{
+                "--name schließt --jd, --date, --time, --zone, --tz, --lat, --lon und --place aus"};
         req.person = FindPerson(*name, *names);
         c.latitude = util::ToDouble(req.person->Place.Latitude);
         c.longitude = util::ToDouble(req.person->Place.Longitude);
@@ -466,13 +557,42 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         ParsePictureOptions(req, png, scale, atJd, atDate, atTime, std::nullopt);
         return req;
     }
-    if (!lat || !lon)
-        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
-    c.latitude = ParseLatitude(*lat);
-    c.longitude = ParseLongitude(*lon);
-    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
+    if (places && !place) throw BadInput{"--places gehört zu --place"};
+    data::Place where{};
+    if (place) {
+        if (lat || lon) throw BadInput{"--place schließt --lat und --lon aus"};
+        const std::string path = PlacesPath(places);
+        where = FindPlaceByName(*place, path);
+        c.latitude = util::ToDouble(where.Latitude);
+        c.longitude = util::ToDouble(where.Longitude);
+    } else {
+        if (!lat || !lon)
+            throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
+        c.latitude = ParseLatitude(*lat);
+        c.longitude = ParseLongitude(*lon);
+        where.Latitude = util::ToReal48(c.latitude);
+        where.Longitude = util::ToReal48(c.longitude);
+    }
+    if (jd && (date || time || zone || tz))
+        throw BadInput{"--jd und --date/--time/--zone/--tz schließen sich aus"};
     if (jd) {
         c.moment = ParseJulianDay(*jd);
+    } else if (tz || (zone && IsAuto(*zone))) {
+        // The zone from the history of the place's tz database zone at the local moment.
+        if (!date || !time) throw BadInput{"--jd oder --date und --time angeben"};
+        std::string zone_name = tz ? std::string(*tz) : "";
+        if (!tz) {
+            const auto found = data::PlaceZone(ZonesPath(PlacesPath(places)), where);
+            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            zone_name = *found;
+        }
+        if (zone && !IsAuto(*zone))
+            throw BadInput{
+                "--tz und --zone schlie\xC3\x9F"
+                "en sich aus (au\xC3\x9F"
+                "er --zone auto)"};
+        ZoneFromHistory(zone_name, ParseLocalJulianDay(*date, *time), req);
+        c.moment = ParseLocalMoment(*date, *time, zone_name, req);
     } else {
         if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
         ParseZone(*zone, req);
@@ -536,17 +656,33 @@ void AppendFixed(std::string& out, double v) {
 // One input line: nothing for a blank line or a comment, else its chart appended to out. Every line
 // stands alone: a houses-only line shows "-" for the bodies and their flags, which it does not compute.
 void BatchLine(std::string_view line, engine::EngineState& state, std::string& out) {
-    std::string_view f[4];
-    const size_t count = SplitBlanks(line, f, 4);
+    std::string_view f[6];
+    const size_t count = SplitBlanks(line, f, 6);
     if (count == 0 || f[0][0] == '#') return;
-    if (count != 4) throw BadInput{"erwartet \"JD BREITE LÄNGE H\""};
+    if (count != 4 && count != 6)
+        throw BadInput{"erwartet \"JD BREITE LÄNGE H\" oder \"DATUM ZEIT ZONE BREITE LÄNGE H\""};
+    const std::span<const std::string_view> fields(f, count);
+    const std::string_view* place = count == 4 ? f + 1 : f + 3;
     engine::Chart c;
-    c.moment = ParseJulianDay(f[0]);
-    c.latitude = ParseLatitude(f[1]);
-    c.longitude = ParseLongitude(f[2]);
-    c.houseSystem = ParseHouseSystem(f[3], true);
+    c.latitude = ParseLatitude(place[0]);
+    c.longitude = ParseLongitude(place[1]);
+    c.houseSystem = ParseHouseSystem(place[2], true);
+    if (count == 4) {
+        c.moment = ParseJulianDay(f[0]);
+    } else {
+        // A local date and time: the zone a name or offset as for --zone, or a tz database zone
+        // ("Europe/Berlin") whose history at that moment gives it.
+        Request req;
+        req.chart.longitude = c.longitude;
+        if (f[2].find('/') != std::string_view::npos) {
+            ZoneFromHistory(f[2], ParseLocalJulianDay(f[0], f[1]), req);
+        } else {
+            ParseZone(f[2], req);
+        }
+        c.moment = ParseLocalMoment(f[0], f[1], f[2], req);
+    }
     engine::ComputeChart(c, state);
-    for (std::string_view field : f) {
+    for (std::string_view field : fields) {
         out.append(field);
         out += ' ';
     }

@@ -45,6 +45,52 @@ expect_run(EXIT 2 ARGS --date 2001-02-29 --time 12:00 --zone GMT --lat 50 --lon 
 expect_run(EXIT 2 ARGS --date 2001-02-28 --time 12:00 --zone XYZ --lat 50 --lon 10 STDERR "Zeitzone")
 expect_run(EXIT 2 ARGS --frobnicate STDERR "unbekannt")
 
+# Zones as the name form takes them, and from a tz database zone's history at the local moment.
+expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --zone CEST --lat 50:33 --lon 9:41
+    STDOUT "Radix  1\\. 7\\.1980 - 12:00 MES   \\(JD 2444421\\.91667\\)")
+expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --tz Europe/Berlin --lat 50:33 --lon 9:41
+    STDOUT "12:00 MES   \\(JD 2444421\\.91667\\)")
+expect_run(EXIT 0 ARGS --date 1945-07-01 --time 12:00 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDOUT "12:00 \\+03   \\(JD 2431637\\.87500\\)")
+expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --zone EDT --lat 40:43 --lon -74:00
+    STDOUT "\\(JD 2433467\\.16667\\)")
+expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --tz America/New_York --lat 40:43 --lon -74:00
+    STDOUT "\\(JD 2433467\\.16667\\)")
+# Before 1893 the local mean time of the place's own longitude, not Berlin's.
+expect_run(EXIT 0 ARGS --date 1880-06-01 --time 12:00 --tz Europe/Berlin --lat 51:08 --lon 9:32 --json
+    STDOUT "\"jd\": 2407867\\.97351[89]")
+expect_run(EXIT 0 ARGS --date 2000-01-01 --time 12:00 --tz Asia/Kolkata --lat 19:04 --lon 72:53 STDOUT "12:00 \\+05:30")
+expect_run(EXIT 2 ARGS --date 2024-03-31 --time 02:30 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDERR "gab es in Europe/Berlin nicht: MEZ oder MES")
+expect_run(EXIT 2 ARGS --date 2024-10-27 --time 02:30 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDERR "zweimal: MES oder MEZ")
+expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --tz Nowhere/Land --lat 50 --lon 10 STDERR "unbekannte Zeitzone")
+expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --tz Europe/Berlin --zone MEZ --lat 50 --lon 10
+    STDERR "schlie")
+expect_run(EXIT 2 ARGS --jd 2451545 --tz Europe/Berlin --lat 50 --lon 10 STDERR "--jd")
+# Batch lines with a local date, time and zone instead of the JD (a zone name or a tz zone).
+expect_run(EXIT 0 INPUT "1980-07-01 12:00 Europe/Berlin 50:33 9:41 P\n" ARGS --batch
+    STDOUT "^1980-07-01 12:00 Europe/Berlin 50:33 9:41 P [0-9]")
+string(REPLACE "1980-07-01 12:00 Europe/Berlin " "" by_zone "${last_out}")
+expect_run(EXIT 0 INPUT "1980-07-01 10:00 UT 50:33 9:41 P\n" ARGS --batch)
+string(REPLACE "1980-07-01 10:00 UT " "" by_ut "${last_out}")
+if(NOT by_zone STREQUAL by_ut)
+    message(FATAL_ERROR "12:00 in Europe/Berlin and 10:00 UT give other charts:\n${by_zone}\n${by_ut}")
+endif()
+expect_run(EXIT 2 INPUT "1980-07-01 12:00 XYZ 50 10 P\n" ARGS --batch STDERR "Zeile 1: unbekannte Zeitzone")
+expect_run(EXIT 2 INPUT "2024-03-31 02:30 Europe/Berlin 50 10 P\n" ARGS --batch STDERR "Zeile 1: diese Ortszeit")
+
+# --place from the places file and the zone from its companion, on the shipped atlas.
+if(ORX_ATLAS AND EXISTS "${ORX_ATLAS}")
+    expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --zone auto --place Fulda/D --places "${ORX_ATLAS}"
+        STDOUT "12:00 MES   \\(JD 2444421\\.91667\\)\nB:  50:33   L:    9:41")
+    expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --zone auto --place "New York City/USA" --places "${ORX_ATLAS}"
+        STDOUT "\\(JD 2433467\\.16667\\)")
+    expect_run(EXIT 2 ARGS --jd 2451545 --place Nirgendwo/D --places "${ORX_ATLAS}" STDERR "steht nicht in")
+else()
+    message(STATUS "no atlas built: the --place cases are skipped")
+endif()
+
 # A batch keeps its good lines and stops at the first bad one.
 expect_run(EXIT 0 INPUT "2451545 50 10 P\n2451545 50 10 k\n"
     ARGS --batch STDOUT "^2451545 50 10 P 280\\.36[0-9]+ .* R .*\n2451545 50 10 k - ")

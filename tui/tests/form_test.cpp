@@ -131,6 +131,24 @@ TEST_F(Forms, ValidateFormStopsAtTheFirstFailingField) {
     EXPECT_EQ(form.values[2], "99") << "fields behind the first failure are not checked";
 }
 
+TEST_F(Forms, TheFormsOwnCheckRefusesAFieldThatPassesItsBounds) {
+    tui::FormState form;
+    const util::Real48 bounds[] = {util::ToReal48(3), util::ToReal48(3), util::ToReal48(0),
+                                   util::ToReal48(0)};
+    form.ranges = bounds;
+    form.n = 2;
+    form.label_width = 5;
+    form.w = 10;
+    form.check = [](int field, std::string_view value) { return field != 1 || value == "ok"; };
+    form.values = {"abc", "ok"};
+    EXPECT_TRUE(tui::ValidateForm(form));
+    form.values = {"abc", "no"};
+    EXPECT_FALSE(tui::ValidateForm(form));
+    EXPECT_EQ(form.current, 1);
+    EXPECT_EQ(form.values[1], "?o");
+    EXPECT_FALSE(fe.tones.empty());
+}
+
 TEST_F(Forms, AcceptedFormJoinsTheFieldsWithBlankMarkers) {
     Type("Bad Hersfeld");
     Script({13});
