@@ -78,6 +78,7 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     frontend::SdlOptions sdl;
     sdl.scale = options.window_scale;
     sdl.fullscreen = options.fullscreen;
+    sdl.title = frontend::WindowTitle(options);
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     platform::SetFrontend(shown.get());
     int exit_code = 0;
     try {
-        exit_code = RunProgram();
+        exit_code = RunProgram(ProgramChoices{.swissEphemeris = options.swiss_ephemeris});
     } catch (const platform::StopRun& stop) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&

@@ -14,6 +14,9 @@ namespace {
 #define ORX_VERSION "unknown"
 #endif
 
+constexpr const char* kLicenceLine =
+    "Lizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later); ohne jede Gewährleistung. Siehe LICENSE.";
+
 struct OptionInfo {
     std::string_view name;
     std::string_view value;  // empty for a flag
@@ -39,6 +42,9 @@ constexpr OptionInfo kOptions[] = {
     {"--scale", "N",
      "Fenstergröße N × (640 × 480), 1 bis 8, höchstens so groß wie der Bildschirm (Vorgabe 2, wo Platz ist)"},
     {"--fullscreen", "", "das Fenster bildschirmfüllend öffnen (F11 schaltet um)"},
+    {"--ephemeris", "orx|swiss",
+     "womit das Programm die Horoskope rechnet: orx mit seinen eigenen Reihen (Vorgabe), swiss mit der "
+     "Swiss Ephemeris (auf Bogensekunden genau, bis April 3003)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -246,6 +252,13 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.window_scale = static_cast<int>(*scale);
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
+        } else if (name == "--ephemeris") {
+            if (value == "orx")
+                o.swiss_ephemeris = false;
+            else if (value == "swiss")
+                o.swiss_ephemeris = true;
+            else
+                return bad("erwartet orx oder swiss");
         } else if (name == "--help") {
             o.help = true;
         } else if (name == "--version") {
@@ -307,7 +320,11 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("orx ") + ORX_VERSION + "\n";
+    return std::string("orx ") + ORX_VERSION + "\n" + kLicenceLine + "\n";
+}
+
+std::string WindowTitle(const LaunchOptions& options) {
+    return options.swiss_ephemeris ? "ORX \u2013 Swiss Ephemeris" : "ORX";
 }
 
 }  // namespace frontend

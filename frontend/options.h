@@ -23,6 +23,7 @@ struct LaunchOptions {
     bool version = false;
     int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
     bool fullscreen = false;
+    bool swiss_ephemeris = false;  // --ephemeris swiss: the program's charts from the Swiss Ephemeris
 };
 
 // Bounds of --scale.
@@ -48,6 +49,9 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error);
 
 // The text of --help: every option with one line each.
 std::string HelpText();
+// The version and the licence, one line each.
 std::string VersionText();
+// The window's title: which engine computes the charts, where it is not ORX's own.
+std::string WindowTitle(const LaunchOptions& options);
 
 }  // namespace frontend

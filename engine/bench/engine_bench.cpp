@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/chart.h"
@@ -48,7 +47,16 @@ const std::vector<Moment>& Moments() {
 
 long g_failedCalls = 0;
 
-template <auto Compute>
+// ORX's engine says whether it computed; the scalar yardstick always computes.
+bool Engine(engine::Chart& c, engine::EngineState& s) {
+    return engine::ComputeChart(c, s);
+}
+bool Scalar(engine::Chart& c, engine::EngineState& s) {
+    engine::reference::ComputeChart(c, s);
+    return true;
+}
+
+template <bool (*Compute)(engine::Chart&, engine::EngineState&)>
 void RunEngine(benchmark::State& state, char hs, engine::Ephemeris ephemeris = engine::Ephemeris::kOrx) {
     const auto& moments = Moments();
     engine::Chart c;
@@ -62,11 +70,7 @@ void RunEngine(benchmark::State& state, char hs, engine::Ephemeris ephemeris = e
         c.moment = m.jd;
         c.latitude = m.lat;
         c.longitude = m.lon;
-        if constexpr (std::is_same_v<decltype(Compute(c, engineState)), bool>) {
-            if (!Compute(c, engineState)) ++failed;
-        } else {
-            Compute(c, engineState);
-        }
+        if (!Compute(c, engineState)) ++failed;
         benchmark::DoNotOptimize(c);
     }
     g_failedCalls += failed;
@@ -75,23 +79,23 @@ void RunEngine(benchmark::State& state, char hs, engine::Ephemeris ephemeris = e
 }
 
 void BM_ComputeChartFull(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'P');
+    RunEngine<Engine>(state, 'P');
 }
 void BM_ComputeChartHousesOnly(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'p');
+    RunEngine<Engine>(state, 'p');
 }
 void BM_ScalarChartFull(benchmark::State& state) {
-    RunEngine<engine::reference::ComputeChart>(state, 'P');
+    RunEngine<Scalar>(state, 'P');
 }
 void BM_ScalarChartHousesOnly(benchmark::State& state) {
-    RunEngine<engine::reference::ComputeChart>(state, 'p');
+    RunEngine<Scalar>(state, 'p');
 }
 // ComputeChart with the Swiss Ephemeris engine: the library's calls and what the engine adds.
 void BM_SwissComputeChartFull(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'P', engine::Ephemeris::kSwiss);
+    RunEngine<Engine>(state, 'P', engine::Ephemeris::kSwiss);
 }
 void BM_SwissComputeChartHousesOnly(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'p', engine::Ephemeris::kSwiss);
+    RunEngine<Engine>(state, 'p', engine::Ephemeris::kSwiss);
 }
 
 // Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli:
