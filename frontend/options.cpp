@@ -14,9 +14,6 @@ namespace {
 #define ORX_VERSION "unknown"
 #endif
 
-constexpr const char* kLicenceLine =
-    "Lizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later); ohne jede Gewährleistung. Siehe LICENSE.";
-
 struct OptionInfo {
     std::string_view name;
     std::string_view value;  // empty for a flag
@@ -320,7 +317,7 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("orx ") + ORX_VERSION + "\n" + kLicenceLine + "\n";
+    return std::string("orx ") + ORX_VERSION + "\n" + std::string(kLicenceLine) + "\n";
 }
 
 std::string WindowTitle(const LaunchOptions& options) {
