@@ -321,7 +321,7 @@ std::string VersionText() {
 }
 
 std::string WindowTitle(const LaunchOptions& options) {
-    return options.swiss_ephemeris ? "ORX \u2013 Swiss Ephemeris" : "ORX";
+    return options.swiss_ephemeris ? "ORX - Swiss Ephemeris" : "ORX";
 }
 
 }  // namespace frontend

@@ -74,7 +74,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.machine.disk_free, 0);
         EXPECT_TRUE(o.machine.mono);
         EXPECT_TRUE(o.swiss_ephemeris);
-        EXPECT_EQ(frontend::WindowTitle(o), "ORX \u2013 Swiss Ephemeris");
+        EXPECT_EQ(frontend::WindowTitle(o), "ORX - Swiss Ephemeris");
     }
     EXPECT_FALSE(Parsed({"--ephemeris", "swiss", "--ephemeris", "orx"}).swiss_ephemeris);
     EXPECT_TRUE(Parsed({"--help"}).help);
