@@ -85,6 +85,7 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     sdl.scale = options.window_scale;
     sdl.fullscreen = options.fullscreen;
     sdl.verbose = options.verbose;
+    sdl.title = frontend::WindowTitle(options);
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
     platform::SetFrontend(shown.get());
     int exit_code = 0;
     try {
-        exit_code = RunProgram();
+        exit_code = RunProgram(ProgramChoices{.swissEphemeris = options.swiss_ephemeris});
     } catch (const platform::StopRun& stop) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&

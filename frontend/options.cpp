@@ -59,6 +59,9 @@ constexpr OptionInfo kOptions[] = {
      "ORX in diesem Programmverzeichnis laufen lassen (aus dem Programm angelegt oder erneuert; Vorgabe: "
      "das des Programms, bei einer installierten Kopie ~/.local/share/orx)"},
     {"--verbose", "", "sagen, was beim Start fehlt (etwa ein Tongerät)"},
+    {"--ephemeris", "orx|swiss",
+     "womit das Programm die Horoskope rechnet: orx mit seinen eigenen Reihen (Vorgabe), swiss mit der "
+     "Swiss Ephemeris (auf Bogensekunden genau, bis April 3003)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -294,6 +297,13 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.program_dir = value;
         } else if (name == "--verbose") {
             o.verbose = true;
+        } else if (name == "--ephemeris") {
+            if (value == "orx")
+                o.swiss_ephemeris = false;
+            else if (value == "swiss")
+                o.swiss_ephemeris = true;
+            else
+                return bad("erwartet orx oder swiss");
         } else if (name == "--help") {
             o.help = true;
         } else if (name == "--version") {
@@ -358,7 +368,11 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("orx ") + ORX_VERSION + "\n";
+    return std::string("orx ") + ORX_VERSION + "\n" + std::string(kLicenceLine) + "\n";
+}
+
+std::string WindowTitle(const LaunchOptions& options) {
+    return options.swiss_ephemeris ? "ORX - Swiss Ephemeris" : "ORX";
 }
 
 }  // namespace frontend

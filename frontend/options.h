@@ -32,6 +32,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     std::optional<std::string> program_dir;  // --program-dir: run the program from there
     bool verbose = false;                    // say what the start lacks (a sound device)
+    bool swiss_ephemeris = false;  // --ephemeris swiss: the program's charts from the Swiss Ephemeris
 };
 
 // Bounds of --scale.
@@ -61,6 +62,13 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error);
 
 // The text of --help: every option with one line each.
 std::string HelpText();
+// The licence of ORX in one line, as orx and orx-chart say it with their version.
+inline constexpr std::string_view kLicenceLine =
+    "Lizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later); ohne jede Gewährleistung. Siehe LICENSE.";
+
+// The version and the licence, one line each.
 std::string VersionText();
+// The window's title: which engine computes the charts, where it is not ORX's own.
+std::string WindowTitle(const LaunchOptions& options);
 
 }  // namespace frontend

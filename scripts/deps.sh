@@ -14,6 +14,7 @@ libpng-dev
 zlib1g-dev
 console-data
 python3
+python3-ephem
 libsdl2-dev
 libx11-dev
 xvfb

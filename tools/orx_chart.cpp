@@ -24,6 +24,7 @@
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "format/format.h"
+#include "frontend/options.h"
 #include "platform/pc.h"
 #include "tools/chart_picture.h"
 #include "util/cp437.h"
@@ -64,6 +65,9 @@ constexpr const char* kUsage =
     "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" oder\n"
     "                                      \"JJJJ-MM-TT HH:MM ZONE BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --version\n"
+    "\n"
+    "--ephemeris swiss rechnet jede dieser Formen mit der Swiss Ephemeris (ihre analytischen Reihen,\n"
+    "auf Bogensekunden genau, bis April 3003) statt mit ORX' eigenen Reihen (--ephemeris orx, Vorgabe).\n"
     "\n"
     "PERSON sind die Angaben einer der ersten vier Zeilen. --png zeichnet den Arbeitsbildschirm\n"
     "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
@@ -166,6 +170,36 @@ double ParseLongitude(std::string_view t) {
 
 std::string MomentRangeMessage(std::string_view what) {
     return "Zeitpunkt außerhalb der Jahre 1100 bis 3300 (JD 2122832.5 bis 2926762.5): " + std::string(what);
+}
+
+// What the Swiss Ephemeris refuses: a moment after its range (the program's years begin within it).
+BadInput SwissRangeRefusal(double moment) {
+    char jd[48];
+    std::snprintf(jd, sizeof jd, "JD %.5f", moment);
+    return BadInput{"Zeitpunkt außerhalb der Swiss Ephemeris (bis April 3003, JD 2818000.5): " +
+                    std::string(jd)};
+}
+
+// --ephemeris orx|swiss, taken out of the arguments wherever it stands.
+engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
+    engine::Ephemeris ephemeris = engine::Ephemeris::kOrx;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] != "--ephemeris") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) throw BadInput{"--ephemeris braucht einen Wert: orx oder swiss"};
+        if (args[i + 1] == "swiss") {
+            ephemeris = engine::Ephemeris::kSwiss;
+        } else if (args[i + 1] == "orx") {
+            ephemeris = engine::Ephemeris::kOrx;
+        } else {
+            throw BadInput{"--ephemeris muss orx oder swiss sein: \"" + std::string(args[i + 1]) + "\""};
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    return ephemeris;
 }
 
 double ParseJulianDay(std::string_view t) {
@@ -681,7 +715,7 @@ void BatchLine(std::string_view line, engine::EngineState& state, std::string& o
         }
         c.moment = ParseLocalMoment(f[0], f[1], f[2], req);
     }
-    engine::ComputeChart(c, state);
+    if (!engine::ComputeChart(c, state)) throw SwissRangeRefusal(c.moment);
     for (std::string_view field : fields) {
         out.append(field);
         out += ' ';
@@ -731,8 +765,8 @@ void ProcessChunk(Chunk& chunk, engine::EngineState& state) {
 // Threads that work on chunks in the order they are handed in; each has its own engine state.
 class ChunkWorkers {
   public:
-    explicit ChunkWorkers(int count) {
-        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+    ChunkWorkers(int count, engine::Ephemeris ephemeris) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, ephemeris] { Run(ephemeris); });
     }
     ~ChunkWorkers() {
         {
@@ -759,8 +793,9 @@ class ChunkWorkers {
     }
 
   private:
-    void Run() {
+    void Run(engine::Ephemeris ephemeris) {
         engine::EngineState state;
+        state.ephemeris = ephemeris;
         for (;;) {
             Chunk* chunk = nullptr;
             {
@@ -820,7 +855,7 @@ bool ReadChunk(std::FILE* in, std::string& carry, long& nextLine, Chunk& chunk) 
 }
 
 // Writes what the lines gave in input order; stops at the first bad line, after the lines before it.
-int RunBatch(int threads) {
+int RunBatch(int threads, engine::Ephemeris ephemeris) {
     std::string carry;
     long nextLine = 1;
     bool failed = false;
@@ -831,6 +866,7 @@ int RunBatch(int threads) {
     };
     if (threads <= 1) {
         engine::EngineState state;
+        state.ephemeris = ephemeris;
         for (;;) {
             Chunk chunk;
             if (!ReadChunk(stdin, carry, nextLine, chunk)) break;
@@ -844,7 +880,7 @@ int RunBatch(int threads) {
         // which the threads of one process take one at a time.
         std::deque<std::unique_ptr<Chunk>> inFlight;
         std::vector<std::unique_ptr<Chunk>> spare;
-        ChunkWorkers workers(threads);
+        ChunkWorkers workers(threads, ephemeris);
         bool endOfInput = false;
         while (error.empty() && !failed) {
             while (!endOfInput && inFlight.size() < static_cast<size_t>(2 * threads)) {
@@ -895,7 +931,7 @@ int DefaultThreads() {
 }
 
 // --batch [--threads N]
-int BatchFromArguments(const std::vector<std::string_view>& args) {
+int BatchFromArguments(const std::vector<std::string_view>& args, engine::Ephemeris ephemeris) {
     int threads = DefaultThreads();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--batch") continue;
@@ -909,7 +945,7 @@ int BatchFromArguments(const std::vector<std::string_view>& args) {
         }
         throw BadInput{"zu --batch gehört nur --threads N: " + std::string(args[i])};
     }
-    return RunBatch(threads);
+    return RunBatch(threads, ephemeris);
 }
 
 }  // namespace
@@ -922,15 +958,23 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--version") {
-            std::fputs("orx-chart " ORX_VERSION "\n", stdout);
+            std::printf("orx-chart %s\n%.*s\n", ORX_VERSION, static_cast<int>(frontend::kLicenceLine.size()),
+                        frontend::kLicenceLine.data());
             return 0;
         }
     }
     try {
-        if (std::find(args.begin(), args.end(), "--batch") != args.end()) return BatchFromArguments(args);
+        const engine::Ephemeris ephemeris = TakeEphemeris(args);
+        if (std::find(args.begin(), args.end(), "--batch") != args.end())
+            return BatchFromArguments(args, ephemeris);
         Request req = ParseArguments(args);
+        // The single chart and the picture compute through the program's engine state, as the work
+        // screen does.
+        engine::ProgramEngineState().ephemeris = ephemeris;
+        for (const double moment : {req.chart.moment, req.png ? req.transit : req.chart.moment})
+            if (!engine::EphemerisCovers(ephemeris, moment)) throw SwissRangeRefusal(moment);
         if (req.png) return WritePicture(req);
-        engine::ComputeChart(req.chart);
+        if (!engine::ComputeChart(req.chart)) throw SwissRangeRefusal(req.chart.moment);
         if (req.json) {
             PrintJson(req);
         } else {

@@ -134,8 +134,8 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         if (size.scale > 0) std::cerr << " (--scale " << size.scale << ")";
         std::cerr << ".\n";
     }
-    window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && !Set("SDL_RENDER_DRIVER") && RasterisesOnCpu(renderer_)) {
         SDL_DestroyRenderer(renderer_);

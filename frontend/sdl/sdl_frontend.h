@@ -28,7 +28,8 @@ namespace frontend {
 struct SdlOptions {
     int scale = 0;  // window size as a multiple of 640 x 480; 0: 2 where the desktop has room, else 1
     bool fullscreen = false;
-    bool verbose = false;  // say on standard error that there is no sound device
+    bool verbose = false;       // say on standard error that there is no sound device
+    std::string title = "ORX";  // UTF-8
 };
 
 // The window's size for --scale (0: 2 where the desktop has room, else 1) on a display with

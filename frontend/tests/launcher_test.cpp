@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -279,7 +280,7 @@ TEST_F(LauncherTest, HelpAndVersion) {
     EXPECT_EQ(help.exit_code, 0);
     for (const char* name :
          {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1", "--lpt2", "--adapter",
-          "--heap", "--disk-free", "--mono", "--scale", "--fullscreen", "--help", "--version"})
+          "--heap", "--disk-free", "--mono", "--scale", "--fullscreen", "--ephemeris", "--help", "--version"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
     // German, like everything the program says, and in lines a terminal shows whole.
     EXPECT_EQ(help.out.rfind("Aufruf: orx [OPTION]...\n", 0), 0u) << help.out;
@@ -293,6 +294,11 @@ TEST_F(LauncherTest, HelpAndVersion) {
     const RunResult version = Run(ORX_EXECUTABLE, {"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("orx ", 0), 0u) << version.out;
+    // The version line and one line naming the licence.
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2) << version.out;
+    EXPECT_NE(version.out.find("\nLizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later)"),
+              std::string::npos)
+        << version.out;
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ TEST(Options, NoneGiveTheOriginalMachine) {
     EXPECT_FALSE(o.machine.disk_free);
     EXPECT_FALSE(o.machine.mono);
     EXPECT_FALSE(o.help || o.version);
+    EXPECT_FALSE(o.swiss_ephemeris);
+    EXPECT_EQ(frontend::WindowTitle(o), "ORX");
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
@@ -39,7 +41,7 @@ TEST(Options, EveryOptionInBothSpellings) {
             {"--lpt1", "offline"},  {"--lpt2", "|lpr -P laser  -o raw"},
             {"--adapter", "ega"},   {"--heap", "4096"},
             {"--disk-free", "0"},   {"--sound-log", "tones.txt"},
-            {"--lpt-timeout", "3"},
+            {"--lpt-timeout", "3"}, {"--ephemeris", "swiss"},
         };
         std::vector<std::string> args;
         for (auto& [name, value] : pairs) {
@@ -72,7 +74,10 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.machine.disk_free, 0);
         EXPECT_EQ(o.machine.printer_timeout_ms, 3000u);
         EXPECT_TRUE(o.machine.mono);
+        EXPECT_TRUE(o.swiss_ephemeris);
+        EXPECT_EQ(frontend::WindowTitle(o), "ORX - Swiss Ephemeris");
     }
+    EXPECT_FALSE(Parsed({"--ephemeris", "swiss", "--ephemeris", "orx"}).swiss_ephemeris);
     EXPECT_TRUE(Parsed({"--help"}).help);
     EXPECT_TRUE(Parsed({"--version"}).version);
     EXPECT_EQ(Parsed({"--adapter", "cga"}).machine.adapter, platform::Adapter::kCga);
@@ -158,6 +163,8 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--lpt2", "|"}, "kein Befehl"},
         {{"--lpt2", "|   "}, "kein Befehl"},
         {{"--adapter", "hercules"}, "--adapter"},
+        {{"--ephemeris", "Swiss"}, "erwartet orx oder swiss"},
+        {{"--ephemeris"}, "braucht einen Wert"},
         {{"--heap", "4095"}, "--heap"},
         {{"--heap", "16777217"}, "--heap"},
         {{"--heap", "-1"}, "--heap"},
@@ -182,8 +189,9 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
 
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     const std::string help = frontend::HelpText();
-    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1",
-                             "--lpt2", "--adapter", "--heap", "--disk-free", "--mono", "--help", "--version"})
+    for (const char* name :
+         {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1", "--lpt2", "--adapter",
+          "--heap", "--disk-free", "--mono", "--ephemeris", "--help", "--version"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 

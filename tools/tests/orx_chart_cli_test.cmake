@@ -211,7 +211,41 @@ endforeach()
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json
     STDOUT "\"cusps\": \\[\n  {\"house\": 1, \"longitude\": 42\\.1877286, \"sign\": \"Stier\", \"degreesInSign\": 12\\.1877286},\n.*{\"house\": 12, \"longitude\": 344\\.2585539, \"sign\": \"Fische\", \"degreesInSign\": 14\\.2585539}\\]}")
 
-expect_run(EXIT 0 ARGS --version STDOUT "^orx-chart [0-9]+\\.[0-9]+\n$")
+expect_run(EXIT 0 ARGS --version
+    STDOUT "^orx-chart [0-9]+\\.[0-9]+\nLizenz: GNU GPL Version 3 oder neuer \\(GPL-3\\.0-or-later\\)[^\n]*\n$")
+
+# The Swiss Ephemeris engine: the same forms of output, other minutes for the slow bodies, and its
+# own range. Saturn on 2000 January 1 at 40:24 (10:24 Stier), retrograde, against ORX's 10:10.
+expect_run(EXIT 0 ARGS --ephemeris swiss --jd 2451545 --lat 50 --lon 10
+    STDOUT "Saturn +10:24R Stier\n.*Ascendent +12:1[0-9]  Stier\n")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json)
+set(orx_json "${last_out}")
+expect_run(EXIT 0 ARGS --jd 2451545 --ephemeris orx --lat 50 --lon 10 --json)
+if(NOT last_out STREQUAL orx_json)
+    message(FATAL_ERROR "--ephemeris orx must give what orx-chart gives without it")
+endif()
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json --ephemeris swiss)
+if(last_out STREQUAL orx_json)
+    message(FATAL_ERROR "--ephemeris swiss gave ORX's own positions")
+endif()
+expect_run(EXIT 2 ARGS --jd 2818000.6 --lat 50 --lon 10 --ephemeris swiss STDERR "außerhalb der Swiss Ephemeris")
+expect_run(EXIT 2 ARGS --date 3100-01-01 --time 12:00 --zone MEZ --lat 50 --lon 10 --ephemeris swiss
+    STDERR "außerhalb der Swiss Ephemeris")
+expect_run(EXIT 0 ARGS --date 3100-01-01 --time 12:00 --zone MEZ --lat 50 --lon 10 STDOUT "Sonne")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --ephemeris SWISS STDERR "orx oder swiss")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --ephemeris STDERR "--ephemeris braucht")
+expect_run(EXIT 2 INPUT "2451545 50 10 P\n2818001 50 10 p\n" ARGS --batch --ephemeris swiss
+    STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2: Zeitpunkt außerhalb der Swiss Ephemeris")
+# The batch in swiss mode: the same bytes on one thread and on several.
+expect_run(EXIT 0 INPUT "${many}" ARGS --batch --threads 1 --ephemeris swiss)
+set(swiss_one_thread "${last_out}")
+expect_run(EXIT 0 INPUT "${many}" ARGS --ephemeris swiss --batch --threads 4)
+if(NOT last_out STREQUAL swiss_one_thread)
+    message(FATAL_ERROR "orx-chart --batch --ephemeris swiss gives other output on 4 threads than on 1")
+endif()
+if(last_out STREQUAL one_thread)
+    message(FATAL_ERROR "orx-chart --batch --ephemeris swiss gave ORX's own positions")
+endif()
 
 # The work screen as a picture: 640 x 480, or enlarged by an integer scale.
 function(expect_png file width height)
@@ -240,6 +274,10 @@ expect_png("${png_dir}/radix.png" 640 480)
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/transit.png" --scale 3
     --at-date 2026-12-22 --at-time 10:00)
 expect_png("${png_dir}/transit.png" 1920 1440)
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/swiss.png" --ephemeris swiss)
+expect_png("${png_dir}/swiss.png" 640 480)
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/x.png" --at-jd 2900000 --ephemeris swiss
+    STDERR "außerhalb der Swiss Ephemeris")
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/jd.png" --at-jd 2461396.875)
 file(READ "${png_dir}/radix.png" radix HEX)
 file(READ "${png_dir}/jd.png" jd HEX)

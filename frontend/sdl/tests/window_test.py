@@ -231,6 +231,7 @@ def main():
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--screen", default=f"{WIDTH * 3}x{HEIGHT * 3}", help="the virtual display's size")
     parser.add_argument("--fullscreen", action="store_true", help="start orx with --fullscreen")
+    parser.add_argument("--title", default="ORX", help="the window's expected title")
     parser.add_argument("--expect-size", help="the window's size when not full screen (default: the scale's)")
     parser.add_argument("--then", action="append", default=[], help="a key pressed after the script")
     parser.add_argument("--expect-log", action="append", default=[],
@@ -299,8 +300,8 @@ def main():
         orx = subprocess.Popen([window_program, "--frontend", "sdl", "--scale", str(args.scale)]
                                + (["--fullscreen"] if args.fullscreen else []) + args.orx_options,
                                env=env, stdout=log, stderr=log)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORX$"], env=env,
-                               capture_output=True, text=True, timeout=30)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(args.title)}$"],
+                               env=env, capture_output=True, text=True, timeout=30)
         window = found.stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=10)
 
