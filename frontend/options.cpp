@@ -39,6 +39,9 @@ constexpr OptionInfo kOptions[] = {
     {"--scale", "N",
      "Fenstergröße N × (640 × 480), 1 bis 8, höchstens so groß wie der Bildschirm (Vorgabe 2, wo Platz ist)"},
     {"--fullscreen", "", "das Fenster bildschirmfüllend öffnen (F11 schaltet um)"},
+    {"--graphics", "sixel|kitty|text",
+     "wie das Terminal den Grafikbildschirm zeigt: als Sixel-Bild, als Kitty-Bild oder in Zeichen (Vorgabe: "
+     "was das Terminal kann)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -239,6 +242,15 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.machine.disk_free = *bytes;
         } else if (name == "--mono") {
             o.machine.mono = true;
+        } else if (name == "--graphics") {
+            if (value == "sixel")
+                o.term_graphics = TermGraphics::kSixel;
+            else if (value == "kitty")
+                o.term_graphics = TermGraphics::kKitty;
+            else if (value == "text")
+                o.term_graphics = TermGraphics::kText;
+            else
+                return bad("erwartet sixel, kitty oder text");
         } else if (name == "--scale") {
             const auto scale = ParseCount(value);
             if (!scale || *scale < 1 || *scale > kMaxWindowScale)

@@ -11,6 +11,8 @@
 namespace frontend {
 
 enum class FrontendKind { kHeadless, kSdl, kTerm };
+// How the terminal frontend shows the graphics screen: as the terminal's answers suggest, or as asked.
+enum class TermGraphics { kAuto, kSixel, kKitty, kText };
 
 struct LaunchOptions {
     FrontendKind frontend = FrontendKind::kHeadless;
@@ -23,6 +25,7 @@ struct LaunchOptions {
     bool version = false;
     int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
     bool fullscreen = false;
+    TermGraphics term_graphics = TermGraphics::kAuto;  // --graphics
 };
 
 // Bounds of --scale.

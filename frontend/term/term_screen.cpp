@@ -72,16 +72,24 @@ TermPicture Blank(TermSize size) {
 
 }  // namespace
 
+int ScreenLeft(TermSize size) {
+    return std::max(0, (size.columns - platform::kColumns) / 2);
+}
+int ScreenTop(TermSize size) {
+    return std::max(0, (size.rows - platform::kRows) / 2);
+}
+
 TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platform::CursorState& cursor,
                         TermSize size) {
     TermPicture p = Blank(size);
     const int columns = std::min<int>(platform::kColumns, size.columns);
     const int rows = std::min<int>(platform::kRows, size.rows);
+    const int left = ScreenLeft(size), top = ScreenTop(size);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const uint8_t* cell = screen + platform::CellOffset(column + 1, row + 1);
             const uint8_t attr = cell[1];
-            TermCell& out = p.cells[static_cast<std::size_t>(row * size.columns + column)];
+            TermCell& out = p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
             out.glyph = cell[0] == 0 ? U' ' : util::Cp437ToUnicode(cell[0]);
             out.fg = StandardColour(attr & 0x0F);
             out.bg = StandardColour(blink_enabled ? (attr >> 4) & 0x07 : attr >> 4);
@@ -89,8 +97,8 @@ TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platfor
         }
     }
     p.cursor_visible = cursor.visible() && cursor.column < columns && cursor.row < rows;
-    p.cursor_column = cursor.column;
-    p.cursor_row = cursor.row;
+    p.cursor_column = left + cursor.column;
+    p.cursor_row = top + cursor.row;
     return p;
 }
 
@@ -134,6 +142,82 @@ TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const 
     return p;
 }
 
+TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
+                             const std::vector<platform::ShownText>& text,
+                             const std::vector<platform::ShownSymbol>& symbols, TermSize size) {
+    TermPicture p = Blank(size);
+    const uint32_t background = StandardColour(palette[0]);
+    for (TermCell& cell : p.cells) cell.bg = cell.fg = background;
+    const int left = ScreenLeft(size), top = ScreenTop(size);
+    const int columns = std::min<int>(platform::kColumns, size.columns - left);
+    const int rows = std::min<int>(platform::kRows, size.rows - top);
+    auto shown = [&](int x, int y) { return StandardColour(palette[pixels[y * width + x] & 0x0F]); };
+    auto at = [&](int column, int row) -> TermCell& {
+        return p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
+    };
+    // Lines: a braille dot for each of the cell's 2 x 4 parts where something is drawn, in
+    // the colour drawn most in the cell.
+    static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    for (int row = 0; row < rows; ++row) {
+        const int y0 = row * height / platform::kRows, y1 = (row + 1) * height / platform::kRows;
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = column * width / platform::kColumns,
+                      x1 = (column + 1) * width / platform::kColumns;
+            unsigned dots = 0;
+            int counts[16] = {};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t c = shown(x, y);
+                    if (c == background) continue;
+                    ++counts[pixels[y * width + x] & 0x0F];
+                    dots |= kDot[(y - y0) * 4 / (y1 - y0)][(x - x0) * 2 / (x1 - x0)];
+                }
+            if (dots == 0) continue;
+            int most = 0;
+            for (int c = 1; c < 16; ++c)
+                if (counts[c] > counts[most]) most = c;
+            TermCell& cell = at(column, row);
+            cell.glyph = U'\u2800' + dots;
+            cell.fg = StandardColour(palette[most]);
+        }
+    }
+    std::vector<bool> lettered(platform::kColumns * platform::kRows, false);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const platform::ShownText& t = text[static_cast<std::size_t>(row * platform::kColumns + column)];
+            if (t.ch == 0) continue;
+            TermCell& cell = at(column, row);
+            cell.glyph = util::Cp437ToUnicode(t.ch);
+            cell.fg = StandardColour(palette[t.colour & 0x0F]);
+            // The ground beneath the text: what fills the rest of its cell's top eight rows.
+            const int x0 = column * width / platform::kColumns,
+                      x1 = (column + 1) * width / platform::kColumns;
+            const int y0 = row * height / platform::kRows, y1 = std::min(height, y0 + 8);
+            int counts[16] = {};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if ((pixels[y * width + x] & 0x0F) != t.colour) ++counts[pixels[y * width + x] & 0x0F];
+            int most = 0;
+            for (int c = 1; c < 16; ++c)
+                if (counts[c] > counts[most]) most = c;
+            cell.bg = counts[most] > 0 ? StandardColour(palette[most]) : background;
+            lettered[static_cast<std::size_t>(row * platform::kColumns + column)] = true;
+        }
+    }
+    for (const platform::ShownSymbol& s : symbols) {
+        for (std::size_t k = 0; k < s.text.size(); ++k) {
+            const int column = s.column + static_cast<int>(k);
+            if (column >= columns || s.row >= rows || s.row < 0 || column < 0) break;
+            if (lettered[static_cast<std::size_t>(s.row * platform::kColumns + column)]) continue;
+            TermCell& cell = at(column, s.row);
+            cell.glyph = s.text[k];
+            cell.fg = StandardColour(palette[s.colour & 0x0F]);
+            cell.bg = background;
+        }
+    }
+    return p;
+}
+
 TermPicture MessagePicture(const std::string& utf8, TermSize size) {
     TermPicture p = Blank(size);
     std::u32string text;
@@ -158,8 +242,6 @@ std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool t
             const std::size_t i = static_cast<std::size_t>(row * next.size.columns + column);
             const TermCell& cell = next.cells[i];
             if (!full && shown.cells[i] == cell) continue;
-            // The last cell of the terminal is left alone: writing it scrolls some terminals.
-            if (row == next.size.rows - 1 && column == next.size.columns - 1) continue;
             if (at_row != row || at_column != column) MoveTo(out, column, row);
             if (!attributes || attributes->fg != cell.fg || attributes->bg != cell.bg ||
                 attributes->blink != cell.blink) {

@@ -42,6 +42,19 @@ TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platfor
 // of them), so that one-pixel lines stay visible on any ground when the picture is smaller.
 TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const int* palette, TermSize size);
 
+// The graphics screen as characters in an 80 x 25 area centred in the terminal, one cell for
+// each cell of the program's text grid: the texts and symbols the screen shows (text first)
+// as characters in their colours, every other cell the lines drawn in it as a braille pattern
+// (2 x 4 dots, a dot for each part of the cell where anything but the background is drawn).
+TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
+                             const std::vector<platform::ShownText>& text,
+                             const std::vector<platform::ShownSymbol>& symbols, TermSize size);
+
+// Where the 80 x 25 screen stands in a terminal of this size: centred, or at the top left
+// of a smaller one.
+int ScreenLeft(TermSize size);
+int ScreenTop(TermSize size);
+
 // A short message in the middle of an otherwise blank terminal (the terminal is too small).
 TermPicture MessagePicture(const std::string& utf8, TermSize size);
 

@@ -53,15 +53,17 @@ TEST(TermScreen, TextCellsKeepTheirGlyphsColoursAndBlinking) {
     s[platform::CellOffset(1, 1) + 1] = 0x9E;
     s[platform::CellOffset(80, 25)] = 0x84;  // ä
     for (const bool blink : {true, false}) {
+        // 80 x 25 in the middle of 100 x 30: from column 10, row 2.
         const TermPicture p = frontend::TextPicture(s.data(), blink, Hidden(), {100, 30});
         ASSERT_EQ(p.cells.size(), 100u * 30u);
-        const TermCell& first = p.cells[0];
+        const TermCell& first = p.cells[2 * 100 + 10];
         EXPECT_EQ(first.glyph, U'\u263A');
         EXPECT_EQ(first.fg, frontend::StandardColour(0x0E));
         EXPECT_EQ(first.bg, frontend::StandardColour(blink ? 0x01 : 0x09));
         EXPECT_EQ(first.blink, blink);
-        EXPECT_EQ(p.cells[24 * 100 + 79].glyph, U'ä');
-        EXPECT_EQ(p.cells[24 * 100 + 80].glyph, U' ');  // beyond the PC's screen: blank
+        EXPECT_EQ(p.cells[26 * 100 + 89].glyph, U'ä');
+        EXPECT_EQ(p.cells[26 * 100 + 90].glyph, U' ');  // beyond the PC's screen: blank
+        EXPECT_EQ(p.cells[0].glyph, U' ');
         EXPECT_FALSE(p.cursor_visible);
     }
 }
@@ -73,7 +75,7 @@ TEST(TermScreen, EveryCodeReachesTheTerminalAsAGlyphNeverAsAControl) {
     const std::string text = Printable(frontend::TermUpdate({}, p, true));
     std::u32string glyphs;
     for (std::size_t pos = 0; pos < text.size();) glyphs += util::DecodeUtf8(text, pos);
-    EXPECT_EQ(glyphs.size(), 80u * 26u - 1u);                 // all but the terminal's last cell
+    EXPECT_EQ(glyphs.size(), 80u * 26u);  // the last cell too: the frontend turns automatic wrap off
     EXPECT_NE(glyphs.find(U'\u2665'), std::u32string::npos);  // code 3, ♥
     EXPECT_NE(glyphs.find(U'\u2302'), std::u32string::npos);  // code 127, ⌂
 }
