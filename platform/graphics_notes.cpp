@@ -115,9 +115,10 @@ std::vector<ShownText> GraphicsShownText() {
         const uint8_t ch = chars[i];
         if (ch <= ' ') continue;
         const CellNote& cell = notes.cells[i];
-        int colour = DrawnColour(ch, cell.x, cell.y);
-        if (colour < 0) colour = DrawnColour(ch, cell.home_x, cell.home_y);
-        if (colour >= 0) out[i] = {ch, static_cast<uint8_t>(colour)};
+        int x = cell.x, y = cell.y;
+        int colour = DrawnColour(ch, x, y);
+        if (colour < 0) x = cell.home_x, y = cell.home_y, colour = DrawnColour(ch, x, y);
+        if (colour >= 0) out[i] = {ch, static_cast<uint8_t>(colour), x, y};
     }
     return out;
 }
@@ -133,7 +134,7 @@ std::vector<ShownSymbol> GraphicsShownSymbols() {
         // The grid's rows are (h - 9) / 24 pixels apart, their text at the top: a symbol
         // beside a text belongs to its row.
         const int row = std::clamp(((cy - 4) * (kRows - 1) * 2 + (h - 9)) / (2 * (h - 9)), 0, kRows - 1);
-        out.push_back({column, row, s.colour, s.text});
+        out.push_back({column, row, s.x, s.y, s.width, static_cast<int>(s.height), s.colour, s.text});
     }
     return out;
 }

@@ -100,9 +100,11 @@ uint64_t GraphicsGeneration();
 struct ShownText {
     uint8_t ch = 0;      // code page 437; 0: none
     uint8_t colour = 0;  // the colour number it is drawn in
+    int x = 0, y = 0;    // the top-left corner of its 8 x 8 dots (absolute pixels)
 };
 struct ShownSymbol {
-    int column = 0, row = 0;  // 0-based cell of the 80 x 25 grid that holds its centre
+    int column = 0, row = 0;                  // 0-based cell of the 80 x 25 grid that holds its centre
+    int x = 0, y = 0, width = 0, height = 0;  // its bitmap's box (absolute pixels)
     uint8_t colour = 0;
     std::u32string text;
 };

@@ -17,6 +17,7 @@ python3
 libsdl2-dev
 libx11-dev
 xvfb
+tmux
 xdotool
 x11-apps
 "

@@ -72,6 +72,11 @@ TermPicture Blank(TermSize size) {
 
 }  // namespace
 
+bool WideGlyph(char32_t c) {
+    return (c >= 0x2648 && c <= 0x2653) || c == 0x267F || c == 0x2693 || c == 0x26A1 || c == 0x26AA ||
+           c == 0x26AB || c == 0x26BD || c == 0x26BE;
+}
+
 int ScreenLeft(TermSize size) {
     return std::max(0, (size.columns - platform::kColumns) / 2);
 }
@@ -155,20 +160,32 @@ TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const
     auto at = [&](int column, int row) -> TermCell& {
         return p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
     };
+    // Dots of texts and symbols are shown as characters, not as lines.
+    std::vector<bool> lettering(static_cast<std::size_t>(width) * height, false);
+    auto mask = [&](int x0, int y0, int w, int h) {
+        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x)
+                lettering[static_cast<std::size_t>(y) * width + x] = true;
+    };
+    for (const platform::ShownText& t : text)
+        if (t.ch != 0) mask(t.x, t.y, 8, 8);
+    for (const platform::ShownSymbol& s : symbols) mask(s.x, s.y, s.width, s.height);
     // Lines: a braille dot for each of the cell's 2 x 4 parts where something is drawn, in
-    // the colour drawn most in the cell.
+    // the colour drawn most in the cell. The cells are those of the program's text grid,
+    // whose columns are (width - 1) / 80 and rows (height - 9) / 24 pixels apart.
+    auto grid_x = [&](int column) { return column >= 80 ? width : (2 * (width - 1) * column + 80) / 160; };
+    auto grid_y = [&](int row) { return row >= 25 ? height : (2 * (height - 9) * row + 24) / 48; };
     static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
     for (int row = 0; row < rows; ++row) {
-        const int y0 = row * height / platform::kRows, y1 = (row + 1) * height / platform::kRows;
+        const int y0 = grid_y(row), y1 = std::max(y0 + 1, grid_y(row + 1));
         for (int column = 0; column < columns; ++column) {
-            const int x0 = column * width / platform::kColumns,
-                      x1 = (column + 1) * width / platform::kColumns;
+            const int x0 = grid_x(column), x1 = std::max(x0 + 1, grid_x(column + 1));
             unsigned dots = 0;
             int counts[16] = {};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    const uint32_t c = shown(x, y);
-                    if (c == background) continue;
+                    if (lettering[static_cast<std::size_t>(y) * width + x] || shown(x, y) == background)
+                        continue;
                     ++counts[pixels[y * width + x] & 0x0F];
                     dots |= kDot[(y - y0) * 4 / (y1 - y0)][(x - x0) * 2 / (x1 - x0)];
                 }
@@ -189,13 +206,10 @@ TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const
             TermCell& cell = at(column, row);
             cell.glyph = util::Cp437ToUnicode(t.ch);
             cell.fg = StandardColour(palette[t.colour & 0x0F]);
-            // The ground beneath the text: what fills the rest of its cell's top eight rows.
-            const int x0 = column * width / platform::kColumns,
-                      x1 = (column + 1) * width / platform::kColumns;
-            const int y0 = row * height / platform::kRows, y1 = std::min(height, y0 + 8);
+            // The ground beneath the text: what fills the rest of its eight by eight dots.
             int counts[16] = {};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
+            for (int y = std::max(0, t.y); y < std::min(height, t.y + 8); ++y)
+                for (int x = std::max(0, t.x); x < std::min(width, t.x + 8); ++x)
                     if ((pixels[y * width + x] & 0x0F) != t.colour) ++counts[pixels[y * width + x] & 0x0F];
             int most = 0;
             for (int c = 1; c < 16; ++c)
@@ -209,10 +223,20 @@ TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const
             const int column = s.column + static_cast<int>(k);
             if (column >= columns || s.row >= rows || s.row < 0 || column < 0) break;
             if (lettered[static_cast<std::size_t>(s.row * platform::kColumns + column)]) continue;
+            const bool wide = WideGlyph(s.text[k]);
+            if (wide && (column + 1 >= columns ||
+                         lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)]))
+                continue;  // no room for both of its cells
             TermCell& cell = at(column, s.row);
             cell.glyph = s.text[k];
             cell.fg = StandardColour(palette[s.colour & 0x0F]);
             cell.bg = background;
+            if (wide) {
+                TermCell& right = at(column + 1, s.row);
+                right.glyph = 0;
+                right.fg = cell.fg, right.bg = cell.bg;
+                lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)] = true;
+            }
         }
     }
     return p;
@@ -242,6 +266,7 @@ std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool t
             const std::size_t i = static_cast<std::size_t>(row * next.size.columns + column);
             const TermCell& cell = next.cells[i];
             if (!full && shown.cells[i] == cell) continue;
+            if (cell.glyph == 0) continue;  // the wide character before it covers it
             if (at_row != row || at_column != column) MoveTo(out, column, row);
             if (!attributes || attributes->fg != cell.fg || attributes->bg != cell.bg ||
                 attributes->blink != cell.blink) {
@@ -250,7 +275,7 @@ std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool t
             }
             util::AppendUtf8(out, cell.glyph);
             at_row = row;
-            at_column = column + 1;
+            at_column = column + (WideGlyph(cell.glyph) ? 2 : 1);
         }
     }
     out += "\x1b[0m";

@@ -19,6 +19,8 @@ struct TermSize {
 };
 
 // One terminal cell: a character (UTF-32) in a foreground and background colour (0xRRGGBB).
+// Glyph 0 is the right half of a wide character in the cell before it (the zodiac signs are
+// two cells wide in the terminal); nothing is written there.
 struct TermCell {
     char32_t glyph = U' ';
     uint32_t fg = 0, bg = 0;
@@ -32,6 +34,10 @@ struct TermPicture {
     bool cursor_visible = false;
     int cursor_column = 0, cursor_row = 0;  // 0-based terminal position
 };
+
+// Whether the terminal shows c two cells wide (the East Asian wide characters among the
+// symbols the work screen shows).
+bool WideGlyph(char32_t c);
 
 // The text screen: 80 x 25 cells at the terminal's top left.
 TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platform::CursorState& cursor,
