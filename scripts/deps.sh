@@ -18,6 +18,7 @@ libsdl2-dev
 libx11-dev
 xvfb
 tmux
+xterm
 xdotool
 x11-apps
 "
