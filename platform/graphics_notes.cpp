@@ -42,7 +42,8 @@ uint8_t PixelAt(int x, int y) {
                             static_cast<std::size_t>(x)];
 }
 
-// The colour in which ch's dots all stand at (x, y), or -1.
+// The colour in which ch's dots all stand at (x, y), or -1; also -1 when the rest of its
+// eight by eight dots is all that colour too, so that nothing of it can be seen.
 int DrawnColour(uint8_t ch, int x, int y) {
     if (x < 0 || y < 0) return -1;
     const uint8_t* glyph = Font8x8() + ch * 8;
@@ -54,7 +55,14 @@ int DrawnColour(uint8_t ch, int x, int y) {
             if (c == 0xFF || (colour >= 0 && c != colour)) return -1;
             colour = c;
         }
-    return colour;
+    bool ground = false, seen = false;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            if (glyph[row] & (0x80 >> col)) continue;
+            ground = true;
+            if (PixelAt(x + col, y + row) != colour) seen = true;
+        }
+    return !ground || seen ? colour : -1;
 }
 
 bool StillDrawn(const SymbolNote& s) {
