@@ -27,6 +27,8 @@ constexpr int64_t kBellGapNs = 150'000'000;
 // How long the terminal has to answer the queries at start; one that answers none of them
 // (not even the device attributes, which every terminal answers) is shown characters.
 constexpr int kAnswerTimeoutMs = 300;
+// The kitty picture is updated in tiles of this many pixels of the screen.
+constexpr int kKittyTile = 16;
 
 volatile std::sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
@@ -174,12 +176,15 @@ void TermFrontend::PresentImage(bool resized, TermSize size) {
             part = CellAlignedRect(part, at.scale, cell_width_, cell_height_, column, row);
     }
     out += "\x1b[" + std::to_string(at.row + row + 1) + ";" + std::to_string(at.column + column + 1) + "H";
-    if (mode_ == TermGraphics::kSixel)
+    if (mode_ == TermGraphics::kSixel) {
         out += SixelImage(pixels, width, part, rgb, at.scale);
-    else if (whole)
+    } else if (whole) {
         out += KittyImage(pixels, width, height, rgb, at.scale);
-    else
-        out += KittyUpdate(pixels, width, part, rgb, at.scale);
+    } else {
+        // The kitty image is written in place, so each changed part goes on its own.
+        for (const PixelRect& tile : ChangedTiles(image_shown_.data(), pixels, width, height, kKittyTile))
+            out += KittyUpdate(pixels, width, tile, rgb, at.scale);
+    }
     Write(out);
     image_shown_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
     std::copy(std::begin(rgb), std::end(rgb), image_rgb_);

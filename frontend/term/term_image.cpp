@@ -114,6 +114,30 @@ PixelRect ChangedRect(const uint8_t* before, const uint8_t* after, int width, in
     return r;
 }
 
+std::vector<PixelRect> ChangedTiles(const uint8_t* before, const uint8_t* after, int width, int height,
+                                    int tile) {
+    std::vector<PixelRect> out;
+    if (tile <= 0) return out;
+    for (int ty = 0; ty < height; ty += tile) {
+        const int y1 = std::min(height, ty + tile);
+        int run = -1;  // where the current run of changed tiles began
+        for (int tx = 0; tx <= width; tx += tile) {
+            bool changed = false;
+            const int x1 = std::min(width, tx + tile);
+            for (int y = ty; y < y1 && tx < width && !changed; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * width;
+                changed = !std::equal(before + at + tx, before + at + x1, after + at + tx);
+            }
+            if (changed && run < 0) run = tx;
+            if (!changed && run >= 0) {
+                out.push_back({run, ty, std::min(width, tx), y1});
+                run = -1;
+            }
+        }
+    }
+    return out;
+}
+
 PixelRect CellAlignedRect(const PixelRect& changed, int scale, int cell_width, int cell_height, int& column,
                           int& row) {
     // The largest cell boundary at or before the change that falls on a whole pixel.

@@ -34,6 +34,12 @@ ImagePlacement PlaceImage(int width, int height, int columns, int rows, int cell
 // The rectangle in which two frames of colour numbers differ; empty when they are the same.
 PixelRect ChangedRect(const uint8_t* before, const uint8_t* after, int width, int height);
 
+// The changed parts of the frame, tile by tile (tile x tile pixels): each run of changed
+// tiles side by side in a row of tiles as one rectangle, so that a step that changes the
+// wheel and the tables beside it sends those two and not the whole width between.
+std::vector<PixelRect> ChangedTiles(const uint8_t* before, const uint8_t* after, int width, int height,
+                                    int tile);
+
 // A part of the frame as sixel data (a complete DCS string) in the colours of rgb (16
 // entries 0xRRGGBB), each pixel scale x scale.
 std::string SixelImage(const uint8_t* pixels, int width, const PixelRect& part, const uint32_t* rgb,

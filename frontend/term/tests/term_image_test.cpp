@@ -109,6 +109,18 @@ TEST(TermImage, ChangedRectCoversExactlyTheChangedPixels) {
     EXPECT_EQ(frontend::ChangedRect(a.data(), b.data(), w, h), (PixelRect{2, 3, 20, 7}));
 }
 
+TEST(TermImage, ChangedTilesAreRunsOfChangedTilesInEachRowOfTiles) {
+    const int w = 40, h = 20;  // tiles of 8: five across, three rows (the last 4 high)
+    std::vector<uint8_t> a(w * h, 0), b = a;
+    EXPECT_TRUE(frontend::ChangedTiles(a.data(), b.data(), w, h, 8).empty());
+    b[1 * w + 1] = 3;    // tile (0, 0)
+    b[7 * w + 15] = 3;   // tile (1, 0): the same run
+    b[2 * w + 33] = 3;   // tile (4, 0): a run of its own
+    b[19 * w + 39] = 3;  // the last tile, cut at both edges
+    EXPECT_EQ(frontend::ChangedTiles(a.data(), b.data(), w, h, 8),
+              (std::vector<PixelRect>{{0, 0, 16, 8}, {32, 0, 40, 8}, {32, 16, 40, 20}}));
+}
+
 TEST(TermImage, PlacementAndCellAlignedParts) {
     struct Case {
         int columns, rows, cell_w, cell_h;
