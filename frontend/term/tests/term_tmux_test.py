@@ -60,28 +60,48 @@ def main():
         shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN"))
         shutil.copy(args.exe, os.path.join(program_dir, "orx"))
         orx = os.path.join(program_dir, "orx")
-        subprocess.run([orx, "--keys", "-", "--snap-dir", work, "--clock", CLOCK],
-                       input=b"A<snap work><Esc>Q", check=True, cwd=program_dir)
-        with open(os.path.join(work, "work.txt"), encoding="utf-8") as f:
-            expected = f.read().split("\n")[:25]
+
+        def reference(wait_ms):
+            """The headless text grid of the work screen opened wait_ms after the start."""
+            copy = os.path.join(work, "headless")
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.copytree(program_dir, copy)
+            keys = (f"<wait {wait_ms}>" if wait_ms else "") + "A<snap work><Esc>Q"
+            subprocess.run([os.path.join(copy, "orx"), "--keys", "-", "--snap-dir", work, "--clock", CLOCK],
+                           input=keys.encode(), check=True, cwd=copy)
+            with open(os.path.join(work, "work.txt"), encoding="utf-8") as f:
+                return f.read().split("\n")[:25]
 
         command = (f"stty -a > {work}/before; {orx} --frontend term --clock {CLOCK}; "
                    f"stty -a > {work}/after; sleep 30")
+        started = time.time()
         tmux(socket, "new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", command)
         menu = wait_for(socket, "ORX V.940307")
         tmux(socket, "send-keys", "A")
+        opened = time.time() - started
         screen = wait_for(socket, "MEZ")
         time.sleep(0.5)
         screen = tmux(socket, "capture-pane", "-p")
         rows = [cells(line) for line in screen.split("\n")[:25]]
-        faults = []
-        for r, want in enumerate(expected):
-            for c, ch in enumerate(want[:80]):
-                got = rows[r][c]
-                if ch != " " and got != ch:
-                    faults.append(f"row {r + 1} column {c + 1}: {got!r} instead of {ch!r}")
-                if ch == " " and got.isalnum() and got not in "AMC":
-                    faults.append(f"row {r + 1} column {c + 1}: {got!r} where the grid is blank")
+
+        def text_faults(expected):
+            faults = []
+            for r, want in enumerate(expected):
+                for c, ch in enumerate(want[:80]):
+                    got = rows[r][c]
+                    if ch != " " and got != ch:
+                        faults.append(f"row {r + 1} column {c + 1}: {got!r} instead of {ch!r}")
+                    if ch == " " and got.isalnum() and got not in "AMC":
+                        faults.append(f"row {r + 1} column {c + 1}: {got!r} where the grid is blank")
+            return faults
+
+        # The terminal's clock runs in real time, the headless one only with the program's
+        # delays: the texts are those of the moment A came, a second or a few after the start
+        # (the second chart's angles change their minute every few seconds).
+        for wait_s in range(0, int(opened) + 3):
+            faults = text_faults(reference(wait_s * 1000))
+            if not faults:
+                break
         # The tables: the symbols of the chart points in order, two signs in every row.
         panel = ["".join(row[56:80]) for row in rows]
         found = []
