@@ -150,7 +150,7 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         case frontend::FrontendKind::kSdl:
             return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm:
-            return frontend::TermFrontend::Create(error);
+            return frontend::TermFrontend::Create(options.term_graphics, error);
     }
     error = "unbekannte Anzeige";
     return nullptr;

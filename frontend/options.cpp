@@ -62,6 +62,9 @@ constexpr OptionInfo kOptions[] = {
     {"--ephemeris", "orx|swiss",
      "womit das Programm die Horoskope rechnet: orx mit seinen eigenen Reihen (Vorgabe), swiss mit der "
      "Swiss Ephemeris (auf Bogensekunden genau, bis April 3003)"},
+    {"--graphics", "sixel|kitty|text",
+     "wie das Terminal den Grafikbildschirm zeigt: als Sixel-Bild, als Kitty-Bild oder in Zeichen (Vorgabe: "
+     "was das Terminal kann)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -285,6 +288,15 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.machine.disk_free = *bytes;
         } else if (name == "--mono") {
             o.machine.mono = true;
+        } else if (name == "--graphics") {
+            if (value == "sixel")
+                o.term_graphics = TermGraphics::kSixel;
+            else if (value == "kitty")
+                o.term_graphics = TermGraphics::kKitty;
+            else if (value == "text")
+                o.term_graphics = TermGraphics::kText;
+            else
+                return bad("erwartet sixel, kitty oder text");
         } else if (name == "--scale") {
             const auto scale = ParseCount(value);
             if (!scale || *scale < 1 || *scale > kMaxWindowScale)

@@ -11,6 +11,8 @@
 namespace frontend {
 
 enum class FrontendKind { kHeadless, kSdl, kTerm };
+// How the terminal frontend shows the graphics screen: as the terminal's answers suggest, or as asked.
+enum class TermGraphics { kAuto, kSixel, kKitty, kText };
 
 // The PC without options: both printer ports on the virtual printer, into its default folder.
 inline platform::MachineOptions DefaultMachine() {
@@ -33,6 +35,7 @@ struct LaunchOptions {
     std::optional<std::string> program_dir;  // --program-dir: run the program from there
     bool verbose = false;                    // say what the start lacks (a sound device)
     bool swiss_ephemeris = false;  // --ephemeris swiss: the program's charts from the Swiss Ephemeris
+    TermGraphics term_graphics = TermGraphics::kAuto;  // --graphics
 };
 
 // Bounds of --scale.

@@ -118,6 +118,25 @@ int PaletteEntry(int index);
 // (Text screen memory is written directly by the program: frontends compare its 4000 bytes.)
 uint64_t GraphicsGeneration();
 
+// The notes of NoteTextCell and NoteSymbol that the pixels still bear out: a text cell whose
+// character's dots are all drawn in one colour at the place it was last written (or at its
+// place on the unshifted grid, where a box drawn over it was taken away again), a symbol
+// whose bitmap's dots all still hold its colour. Cells and symbols drawn over, erased or
+// hidden under a box are left out; they come back when what covers them goes.
+struct ShownText {
+    uint8_t ch = 0;      // code page 437; 0: none
+    uint8_t colour = 0;  // the colour number it is drawn in
+    int x = 0, y = 0;    // the top-left corner of its 8 x 8 dots (absolute pixels)
+};
+struct ShownSymbol {
+    int column = 0, row = 0;                  // 0-based cell of the 80 x 25 grid that holds its centre
+    int x = 0, y = 0, width = 0, height = 0;  // its bitmap's box (absolute pixels)
+    uint8_t colour = 0;
+    std::u32string text;
+};
+std::vector<ShownText> GraphicsShownText();  // kColumns * kRows, row by row
+std::vector<ShownSymbol> GraphicsShownSymbols();
+
 // The font of the text screen (256 glyphs of 8 x 16, one byte per row, bit 7 leftmost) and
 // the 8 x 8 font of graphics text (256 glyphs of 8 bytes).
 const uint8_t* Font8x16();

@@ -21,6 +21,7 @@ Frontend* CurrentFrontend();
 
 // Graphics adapter state, reset by InitMachine.
 void ResetGraphics(Adapter adapter);
+void ForgetGraphicsNotes();  // a new mode or a cleared screen: no text cell or symbol noted
 
 // The other parts of the machine, reset by InitMachine in this order (printers before the new
 // options take effect, the rest after).

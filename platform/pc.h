@@ -446,6 +446,16 @@ void OutText(std::string_view cp437);
 // erased). The device keeps it; InitGraph and ClearDevice blank it.
 uint8_t* GraphicsTextCells();
 
+// What the program drew where, for frontends that show the graphics screen as characters.
+// NoteTextCell records ch as written by the graphics text device at grid cell (column, row),
+// 1-based, drawn at the current position in the current colour (GraphicsTextCells is set too).
+// NoteSymbol records that the bitmap just drawn with PutBitmap(x, y, rows, width, colour)
+// stands for text (one or two characters, UTF-32); empty text, or the background colour,
+// takes back what an earlier note said of the same box.
+void NoteTextCell(int column, int row, uint8_t ch);
+void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
+                std::u32string_view text);
+
 // Image save and restore in copy mode. ImageSize is 4 header bytes plus the pixels; 0 when
 // the area is larger than 64 KB, as the PC's library refuses it.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);

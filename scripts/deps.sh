@@ -18,6 +18,8 @@ python3-ephem
 libsdl2-dev
 libx11-dev
 xvfb
+tmux
+xterm
 xdotool
 x11-apps
 desktop-file-utils
