@@ -86,7 +86,9 @@ std::string CarryHelpState(std::string_view new_help, std::string_view old_help)
 }
 
 bool IsTemplateFile(std::string_view name) {
-    return (name == kProgramFileName || name.starts_with("ORX.")) && !name.ends_with(".tmp");
+    // The world atlas, which a first start copies into the places file, comes with the template.
+    return (name == kProgramFileName || name.starts_with("ORX.") || name == "ORXATLAS.KXO") &&
+           !name.ends_with(".tmp");
 }
 
 bool UpdateProgramDirectory(const std::string& template_dir, const std::string& target_dir,

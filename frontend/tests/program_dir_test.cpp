@@ -119,9 +119,11 @@ TEST(IsTemplateFile, TakesTheProgramAndItsDataFilesOnly) {
         bool taken;
     };
     const Case cases[] = {
-        {"orx", true},           {"ORX.DOC", true},   {"ORX.HLP", true},      {"ORX.KXO", true},
-        {"ORX.ATL", true},       {"orx.tmp", false},  {"ORX.KXN.tmp", false}, {"orx-chart", false},
-        {"orx.template", false}, {"LPT1.PRN", false}, {"orx2", false},        {"ORX", false},
+        {"orx", true},          {"ORX.DOC", true},    {"ORX.HLP", true},
+        {"ORX.KXO", true},      {"ORX.ATL", true},    {"orx.tmp", false},
+        {"ORX.KXN.tmp", false}, {"orx-chart", false}, {"orx.template", false},
+        {"LPT1.PRN", false},    {"orx2", false},      {"ORX", false},
+        {"ORXATLAS.KXO", true}, {"ORX.KXZ", true},    {"ORXATLAS.KXO.tmp", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsTemplateFile(c.name), c.taken) << c.name;
 }

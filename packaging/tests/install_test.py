@@ -131,6 +131,10 @@ def main():
             check((user.program_dir / name).is_file(), f"the user's program directory lacks {name}")
             if user.as_nobody and (user.program_dir / name).exists():
                 check((user.program_dir / name).stat().st_uid == NOBODY, f"{name} belongs to the user")
+        if (prefix / "lib/orx/ORXATLAS.KXO").is_file():
+            atlas = (prefix / "lib/orx/ORXATLAS.KXO").stat().st_size
+            check((user.program_dir / "ORX.KXO").stat().st_size > atlas,
+                  "the user's first start has the installed atlas in its places file")
         code, err = user.run(prefix, "<snap again>Q")
         check(code == 0 and "Häuser: GOH." in user.snap("again"), f"house system kept: {user.snap('again')}")
 
