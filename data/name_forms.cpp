@@ -11,9 +11,9 @@
 #include "config/files.h"
 #include "data/form_answer.h"
 #include "data/names.h"
+#include "data/place_forms.h"
 #include "data/place_lookup.h"
 #include "data/place_zones.h"
-#include "data/places.h"
 #include "engine/calendar.h"
 #include "format/format.h"
 #include "platform/pc.h"
@@ -256,7 +256,7 @@ bool EnterName(const std::string& names, const std::string& places, Birth& curre
     const std::optional<Birth> entered = EditPerson(places, current, answer, "trage Namen ein", false);
     if (!entered) return false;
     // A failed save (memory short, file full) still makes the person current.
-    SaveName(names, *entered, false);
+    SaveName(names, *entered);
     current = *entered;
     return true;
 }
@@ -402,7 +402,7 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
                                       util::ReplaceChar(highlighted.view(), ' ', '#') + "#l\x94schen?")) {
                         Birth doomed{};
                         doomed.Name = highlighted;
-                        SaveName(names, doomed, true);
+                        DeleteName(names, doomed);
                         deleted = done = true;
                         // The list again on the next name, or on the one before the last.
                         if (window.at(offset + cursor + 1).empty()) --cursor;
