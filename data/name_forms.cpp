@@ -283,6 +283,129 @@ bool LoadName(const std::string& names, Birth& current) {
     return true;
 }
 
+namespace {
+
+// The rows of "wähle Namen" over a window of names: rows top..bottom (at most five either
+// side of the centre), the list moved by offset, the bar on row cursor.
+struct NameList {
+    const NameWindow& window;
+    int width = 0;
+    int top = 0;
+    int bottom = 0;
+    int offset = 0;
+    int cursor = 0;
+
+    bool Up() {
+        if (window.at(offset + cursor - 1).empty()) return false;
+        if (--cursor < top) --offset, cursor = top;
+        return true;
+    }
+    bool Down() {
+        if (window.at(offset + cursor + 1).empty()) return false;
+        if (++cursor > bottom) ++offset, cursor = bottom;
+        return true;
+    }
+    const Name& Highlighted() const { return window.at(offset + cursor); }
+};
+
+NameList ListOver(const NameWindow& window) {
+    NameList list{window};
+    for (int i = NameWindow::kFirst + 1; i < NameWindow::kLast; ++i) {
+        const int length = static_cast<int>(window.at(i).size());
+        if (length > list.width) list.width = length + 2;
+    }
+    for (int i = -5; i <= 0; ++i) {
+        if (!window.at(i).empty()) {
+            list.top = i;
+            break;
+        }
+    }
+    for (int i = 5; i >= 0; --i) {
+        if (!window.at(i).empty()) {
+            list.bottom = i;
+            break;
+        }
+    }
+    return list;
+}
+
+void DrawNameList(const NameList& list) {
+    platform::ClearArea();
+    for (int i = list.top; i <= list.bottom; ++i) {
+        platform::GotoXY(2, i - list.top + 1);
+        // Padded to one width, so that the highlight shows on an empty row too.
+        const std::string row =
+            util::PadRight(list.window.at(list.offset + i).view(), static_cast<uint8_t>(list.width));
+        if (i == list.cursor) tui::ToggleInverse();
+        platform::WriteGlyphs(row);
+        if (i == list.cursor) tui::ToggleInverse();
+    }
+}
+
+enum class ListEnd { kChosen, kCancelled, kDeleted };
+
+// The keys of the list until Enter, Esc or a deletion.
+ListEnd RunNameList(const std::string& names, NameList& list) {
+    for (;;) {
+        DrawNameList(list);
+        const tui::KeyCode key = tui::ReadKeyCode();
+        if (!key.extended()) {
+            if (key.first == tui::kKeyEnter) return ListEnd::kChosen;
+            if (key.first == tui::kKeyEsc) return ListEnd::kCancelled;
+            continue;
+        }
+        switch (key.second) {
+            case tui::kScanUp:
+                list.Up();
+                break;
+            case tui::kScanDown:
+                list.Down();
+                break;
+            case tui::kScanPgUp:
+                for (int k = 0; k < list.bottom - list.top; ++k) list.Up();
+                break;
+            case tui::kScanPgDn:
+                for (int k = 0; k < list.bottom - list.top; ++k) list.Down();
+                break;
+            case tui::kScanHome:
+                while (list.Up()) {
+                }
+                break;
+            case tui::kScanEnd:
+                while (list.Down()) {
+                }
+                break;
+            case tui::kScanLeft:
+            case tui::kScanRight:
+                list.offset = 0;
+                list.cursor = 0;
+                break;
+            case tui::kScanDelete: {
+                const Name& highlighted = list.Highlighted();
+                if (highlighted.empty()) break;
+                const bool yes =
+                    tui::AskYesNo(1, 2, util::ReplaceChar(highlighted.view(), ' ', '#') + "#l\x94schen?");
+                tui::HideCursor();
+                if (!yes) break;
+                Birth doomed{};
+                doomed.Name = highlighted;
+                DeleteName(names, doomed);
+                // The list again on the next name, or on the one before the last.
+                if (list.window.at(list.offset + list.cursor + 1).empty()) --list.cursor;
+                return ListEnd::kDeleted;
+            }
+            case tui::kScanF1:
+                tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
+                tui::HideCursor();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
     platform::HeapBlock block(sizeof(NameWindow));
     if (!block) return std::nullopt;
@@ -295,116 +418,19 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
             tui::ShowMessage(1, tui::MessageWith(tui::kNamesFileNotFound, AsMessageText(names)));
             return std::nullopt;
         }
-        int w = 0;
-        for (int i = NameWindow::kFirst + 1; i < NameWindow::kLast; ++i) {
-            const int length = static_cast<int>(window.at(i).size());
-            if (length > w) w = length + 2;
-        }
-        int top = 0;
-        for (int i = -5; i <= 0; ++i) {
-            if (!window.at(i).empty()) {
-                top = i;
-                break;
-            }
-        }
-        int bottom = 0;
-        for (int i = 5; i >= 0; --i) {
-            if (!window.at(i).empty()) {
-                bottom = i;
-                break;
-            }
-        }
+        NameList list = ListOver(window);
         const int windows_before = tui::WindowCount();
-        tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), bottom - top + 1, w + 2, tui::kFramed,
-                          "w\x84hle Namen");
+        tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), list.bottom - list.top + 1, list.width + 2,
+                          tui::kFramed, "w\x84hle Namen");
         tui::HideCursor();
-        int offset = 0;
-        int cursor = 0;
-        const auto up = [&] {
-            if (window.at(offset + cursor - 1).empty()) return false;
-            if (--cursor < top) --offset, cursor = top;
-            return true;
-        };
-        const auto down = [&] {
-            if (window.at(offset + cursor + 1).empty()) return false;
-            if (++cursor > bottom) ++offset, cursor = bottom;
-            return true;
-        };
-        bool chosen = false;
-        bool deleted = false;
-        for (bool done = false; !done;) {
-            platform::ClearArea();
-            for (int i = top; i <= bottom; ++i) {
-                platform::GotoXY(2, i - top + 1);
-                // Padded to one width, so that the highlight shows on an empty row too.
-                const std::string row = util::PadRight(window.at(offset + i).view(), static_cast<uint8_t>(w));
-                if (i == cursor) tui::ToggleInverse();
-                platform::WriteGlyphs(row);
-                if (i == cursor) tui::ToggleInverse();
-            }
-            const tui::KeyCode key = tui::ReadKeyCode();
-            if (!key.extended()) {
-                if (key.first == tui::kKeyEnter || key.first == tui::kKeyEsc) {
-                    chosen = key.first == tui::kKeyEnter;
-                    done = true;
-                }
-                continue;
-            }
-            switch (key.second) {
-                case tui::kScanUp:
-                    up();
-                    break;
-                case tui::kScanDown:
-                    down();
-                    break;
-                case tui::kScanPgUp:
-                    for (int k = 0; k < bottom - top; ++k) up();
-                    break;
-                case tui::kScanPgDn:
-                    for (int k = 0; k < bottom - top; ++k) down();
-                    break;
-                case tui::kScanHome:
-                    while (up()) {
-                    }
-                    break;
-                case tui::kScanEnd:
-                    while (down()) {
-                    }
-                    break;
-                case tui::kScanLeft:
-                case tui::kScanRight:
-                    offset = 0;
-                    cursor = 0;
-                    break;
-                case tui::kScanDelete: {
-                    const Name& highlighted = window.at(offset + cursor);
-                    if (highlighted.empty()) break;
-                    if (tui::AskYesNo(1, 2,
-                                      util::ReplaceChar(highlighted.view(), ' ', '#') + "#l\x94schen?")) {
-                        Birth doomed{};
-                        doomed.Name = highlighted;
-                        DeleteName(names, doomed);
-                        deleted = done = true;
-                        // The list again on the next name, or on the one before the last.
-                        if (window.at(offset + cursor + 1).empty()) --cursor;
-                    }
-                    tui::HideCursor();
-                    break;
-                }
-                case tui::kScanF1:
-                    tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
-                    tui::HideCursor();
-                    break;
-                default:
-                    break;
-            }
-        }
+        const ListEnd end = RunNameList(names, list);
         tui::ShowCursor();
+        const int64_t at = int64_t{start} + list.offset + list.cursor;
         std::optional<Birth> record;
-        if (chosen) record = ReadNameAt(names, static_cast<int32_t>(int64_t{start} + offset + cursor));
+        if (end == ListEnd::kChosen) record = ReadNameAt(names, static_cast<int32_t>(at));
         if (tui::WindowCount() > windows_before) tui::CloseWindow();
-        if (!deleted) return record;
-        start = static_cast<int32_t>(std::max<int64_t>(0, int64_t{start} + offset + cursor));
+        if (end != ListEnd::kDeleted) return record;
+        start = static_cast<int32_t>(std::max<int64_t>(0, at));
     }
 }
 
