@@ -134,9 +134,7 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
     };
     const Kind kinds[] = {
         {"persons", names_,
-         [this](const std::string& name, int value) {
-             return data::SaveName(names_, Person(name, value), false);
-         },
+         [this](const std::string& name, int value) { return data::SaveName(names_, Person(name, value)); },
          [this] {
              std::vector<std::string> out;
              for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
@@ -181,13 +179,13 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
 // there once under its last name, and nobody else went with the deleted old records.
 TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
     std::vector<std::string> expected = {"Anna", "Rolf", "Zorn"};
-    for (const std::string& name : expected) ASSERT_TRUE(data::SaveName(names_, Person(name), false));
+    for (const std::string& name : expected) ASSERT_TRUE(data::SaveName(names_, Person(name)));
     std::vector<std::function<bool()>> workers;
     for (int w = 0; w < kInserters; ++w) {
         for (int k = 0; k < kInserts; ++k) expected.push_back(Numbered("W", w, k));
         workers.push_back([this, w] {
             for (int k = 0; k < kInserts; ++k)
-                if (!data::SaveName(names_, Person(Numbered("W", w, k)), false)) return false;
+                if (!data::SaveName(names_, Person(Numbered("W", w, k)))) return false;
             return true;
         });
     }
