@@ -7,6 +7,9 @@ namespace data {
 
 bool DeletePlace(const std::string& path, const Place& place) {
     if (platform::MaxAvail() < kPlaceBlockSize) return false;
+    // Held from the search on, so that no other ORX moves the record before it goes.
+    const platform::FileLock lock(path);
+    if (!lock.locked()) return false;
     const FindResult at = FindRecordByName(path, kPlaceSize, place.Name.view(), nullptr);
     if (at.failed || !at.found) return false;
     return DeleteFileRecord(path, kPlaceSize, kPlaceBlockSize, at.position);

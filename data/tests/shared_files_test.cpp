@@ -202,4 +202,52 @@ TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
     ExpectSortedSet(stored, expected);
 }
 
+// Deletes (Del in "wähle Namen" and "Ortsliste") racing inserts before them, which move the
+// deleted records on: each deleted record is gone and no other went with it.
+TEST_F(SharedFiles, DeletesRacingInsertsRemoveOnlyTheirOwn) {
+    struct Kind {
+        const char* what;
+        std::function<bool(const std::string&name)> save, remove;
+        std::function<std::vector<std::string>()> stored;
+    };
+    const Kind kinds[] = {
+        {"persons", [this](const std::string& name) { return data::SaveName(names_, Person(name)); },
+         [this](const std::string& name) { return data::DeleteName(names_, Person(name)); },
+         [this] {
+             std::vector<std::string> out;
+             for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
+             return out;
+         }},
+        {"places", [this](const std::string& name) { return data::SavePlace(places_, Place(name)); },
+         [this](const std::string& name) { return data::DeletePlace(places_, Place(name)); },
+         [this] {
+             std::vector<std::string> out;
+             for (const auto& p : ReadAll<data::Place>(places_)) out.push_back(p.Name.str());
+             return out;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::string> expected = {"Anna", "Zorn"};
+        for (const std::string& name : expected) ASSERT_TRUE(kind.save(name));
+        for (int k = 0; k < kInserts; ++k) ASSERT_TRUE(kind.save(Numbered("X", 0, k)));
+        std::vector<std::function<bool()>> workers;
+        for (int w = 0; w < kInserters; ++w) {
+            for (int k = 0; k < kInserts; ++k) expected.push_back(Numbered("W", w, k));
+            workers.push_back([&kind, w] {
+                for (int k = 0; k < kInserts; ++k)
+                    if (!kind.save(Numbered("W", w, k))) return false;
+                return true;
+            });
+        }
+        workers.push_back([&kind] {
+            for (int k = 0; k < kInserts; ++k)
+                if (!kind.remove(Numbered("X", 0, k))) return false;
+            return true;
+        });
+        EXPECT_TRUE(RunTogether(workers)) << "every save and delete succeeded";
+        ExpectSortedSet(kind.stored(), expected);
+    }
+}
+
 }  // namespace
