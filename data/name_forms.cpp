@@ -152,7 +152,7 @@ void Refuse(std::string_view message) {
 bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
     const std::optional<std::string> tz = PlaceZone(ZonesFileFor(places), person.Place);
     if (!tz) {
-        Refuse("Zeitzone#des#Ortes#unbekannt: bitte#eine#Zeitzone#eintragen");
+        Refuse(tui::kPlaceZoneUnknown.before);
         return false;
     }
     const AutoZone zone = ResolveAutoZone(*tz, util::ToDouble(person.JulianDay));
@@ -166,21 +166,20 @@ bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
             const auto minutes = static_cast<int>(std::lround(std::fmod(local + 0.5, 1.0) * 1440)) % 1440;
             char time[8];
             std::snprintf(time, sizeof time, "%d:%02d", minutes / 60, minutes % 60);
-            std::string question =
-                std::string(time) + (zone.kind == AutoZone::Kind::kSkipped ? "#Uhr#gab#es#dort#nicht."
-                                                                           : "#Uhr#gab#es#dort#zweimal.");
-            question += " " + std::string(util::ZoneName(zone.codes[0])) + "#(J)#oder#" +
-                        std::string(util::ZoneName(zone.codes[1])) + "#(N)?";
+            std::string question = tui::MessageWith(
+                zone.kind == AutoZone::Kind::kSkipped ? tui::kTimeSkipped : tui::kTimeTwice, time);
+            question += " " + std::string(util::ZoneName(zone.codes[0])) +
+                        tui::MessageWith(tui::kZoneChoice, util::ZoneName(zone.codes[1]));
             person.Zone = tui::AskYesNo(1, 2, question) ? zone.codes[0] : zone.codes[1];
             return true;
         }
         case AutoZone::Kind::kNotWhole:
-            Refuse("Zone#" + OffsetText(zone.offset_seconds) + "#ohne#Code: bitte#eine#Zeitzone#eintragen");
+            Refuse(tui::MessageWith(tui::kZoneWithoutCode, OffsetText(zone.offset_seconds)));
             return false;
         case AutoZone::Kind::kNoZone:
             break;
     }
-    Refuse("Zeitzone#" + util::Utf8ToCp437(*tz) + "#unbekannt: bitte#eine#Zeitzone#eintragen");
+    Refuse(tui::MessageWith(tui::kZoneUnknown, util::Utf8ToCp437(*tz)));
     return false;
 }
 
@@ -253,7 +252,8 @@ bool ChangeName(const std::string& names, const std::string& places, Birth& curr
     // the message waits for a key).
     if (!SaveChangedName(names, *changed, old)) {
         tui::SoundWarning(1);
-        tui::ShowMessage(1, AsMessageText(names.substr(names.rfind('/') + 1)) + " nicht#angelegt");
+        tui::ShowMessage(
+            1, tui::MessageWith(tui::kNotCreated, AsMessageText(names.substr(names.rfind('/') + 1))));
     }
     current = *changed;
     return true;
@@ -274,9 +274,7 @@ bool LoadName(const std::string& names, Birth& current) {
         std::string name = chosen->Name.str();
         std::replace(name.begin(), name.end(), ' ', '#');
         tui::SoundWarning(1);
-        tui::ShowMessage(1, name +
-                                " besch\x84"
-                                "digt");
+        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, name));
         return false;
     }
     current = *chosen;
@@ -383,8 +381,9 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
             case tui::kScanDelete: {
                 const Name& highlighted = list.Highlighted();
                 if (highlighted.empty()) break;
-                const bool yes =
-                    tui::AskYesNo(1, 2, util::ReplaceChar(highlighted.view(), ' ', '#') + "#l\x94schen?");
+                const bool yes = tui::AskYesNo(
+                    1, 2,
+                    tui::MessageWith(tui::kDeleteQuestion, util::ReplaceChar(highlighted.view(), ' ', '#')));
                 tui::HideCursor();
                 if (!yes) break;
                 Birth doomed{};

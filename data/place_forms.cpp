@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "tui/form_fields.h"
 #include "tui/menu.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 #include "util/real48.h"
@@ -106,7 +107,9 @@ bool PlaceList(const std::string& path, int32_t start, Place& place) {
             choice = static_cast<int8_t>(choice - tui::kMenuDeleted);
             if (choice >= 2 && static_cast<std::size_t>(choice - 2) < shown.size()) {
                 const Place& doomed = shown[static_cast<std::size_t>(choice - 2)];
-                if (tui::AskYesNo(1, 2, util::ReplaceChar(doomed.Name.view(), ' ', '#') + "#l\x94schen?"))
+                if (tui::AskYesNo(1, 2,
+                                  tui::MessageWith(tui::kDeleteQuestion,
+                                                   util::ReplaceChar(doomed.Name.view(), ' ', '#'))))
                     DeletePlace(path, doomed);
             }
             continue;
