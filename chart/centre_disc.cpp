@@ -31,11 +31,6 @@ struct DiscState {
 
 DiscState disc;
 
-double PointLongitude(const engine::Chart& c, int point) {
-    if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];
-    return point == 12 ? c.ascendant : c.mediumCoeli;
-}
-
 // Half the width of the disc in row y; false for rows outside the circle, which a vertical
 // scale above 1 would otherwise ask for.
 bool HalfWidth(int r, int y, int& hw) {
@@ -100,7 +95,7 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
     };
     for (int k = 1; k <= 12; ++k) {
         for (int l = k + 1; l <= 13; ++l) {
-            const double lk = PointLongitude(natal, k), ll = PointLongitude(natal, l);
+            const double lk = engine::PointLongitude(natal, k), ll = engine::PointLongitude(natal, l);
             const uint8_t a = FindAspect(lk, ll, k, l, shell::ConfigPointer()->AspectOrbs,
                                          shell::ConfigPointer()->BodyOrbs);
             if (a == NoAspect) continue;

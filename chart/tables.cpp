@@ -102,9 +102,7 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
     const auto rowOf = [&](int k) { return k <= engine::kBodyCount ? r + k + 3 : r + k - 11; };
     for (int k = 1; k <= 13; ++k) WriteAt(c + 3, rowOf(k), Blanks(6));
     for (int k = 1; k <= 13; ++k) {
-        const double lambda = k <= engine::kBodyCount ? chart.bodies[static_cast<std::size_t>(k - 1)]
-                              : k == 12               ? chart.ascendant
-                                                      : chart.mediumCoeli;
+        const double lambda = engine::PointLongitude(chart, k);
         const int s = TruncToInt(lambda) / 30;
         std::string text = DegreesInSignText(lambda - 30.0 * s);
         if (k <= 10) text += chart.retrograde[static_cast<std::size_t>(k - 1)] == 'R' ? 'R' : ' ';

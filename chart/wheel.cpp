@@ -28,11 +28,6 @@ void WheelLine(Point a, Point b) {
     platform::Line(a.x, a.y, b.x, b.y);
 }
 
-double PointLongitude(const engine::Chart& c, int point) {
-    if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];
-    return point == 12 ? c.ascendant : c.mediumCoeli;
-}
-
 }  // namespace
 
 void ComputeWheelGeometry() {
@@ -230,7 +225,7 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
         const Point p = WheelPoint(outer, angle);
         DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.BackColour);
         if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.BackColour);
-        angle = static_cast<int16_t>(RoundToInt(ScreenAngle(PointLongitude(second, i), natal)));
+        angle = static_cast<int16_t>(RoundToInt(ScreenAngle(engine::PointLongitude(second, i), natal)));
     }
     for (int i = 1; i <= 12; ++i) {
         int16_t& angle = m.cusps[static_cast<std::size_t>(i - 1)];
