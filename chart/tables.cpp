@@ -91,7 +91,9 @@ void DrawLegend(int x, int y0) {
     DrawGlyph11(x, at(1), PointGlyphs[13], Wheel.ForeColour);
     DrawGlyph11(x, at(2), PointGlyphs[14], Wheel.ForeColour);
     for (int i = 1; i <= engine::kBodyCount; ++i)
-        DrawGlyph11(x, at(i + 3), PointGlyphs[static_cast<std::size_t>(i + 1)], Wheel.ForeColour);
+        DrawGlyph11(x, at(i + 3),
+                    i == 2 ? *SecondChartDrawn().moon : PointGlyphs[static_cast<std::size_t>(i + 1)],
+                    Wheel.ForeColour);
 }
 
 std::string DegreesInSignText(double degrees) {
