@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 #include "chart/graphics_text.h"
+#include "chart/life_points.h"
 #include "chart/rounding.h"
-#include "chart/tables.h"
+#include "chart/side_panel.h"
 #include "chart/wheel.h"
 #include "config/config.h"
 #include "format/bios.h"

@@ -1,4 +1,4 @@
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 
 #include <algorithm>
 #include <cmath>
