@@ -13,7 +13,6 @@
 #include "config/config.h"
 #include "format/bios.h"
 #include "platform/pc.h"
-#include "print/screen_dump.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -327,8 +326,6 @@ void WorkScreen(char& key) {
     platform::DetectGraph(driver, mode);
     EnterGraphics(driver, mode, "");
     SetUpWorkScreenGraphics();
-    print::DumpPort = config.PrinterPort;
-    print::DumpPrinterType = config.PrinterType;
 
     RebuildWorkScreen();
     FullRedraw(charts, config.Subject, config.Moment);
