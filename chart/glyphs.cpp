@@ -608,7 +608,7 @@ constexpr Glyph7 kBackwardLifePoint = A7({
 
 }  // namespace
 
-std::array<Glyph11, kPointGlyphCount> PointGlyphs = {
+const std::array<Glyph11, kPointGlyphCount> PointGlyphs = {
     kWaningMoon, kWaxingMoon, kSun,     kWaningMoon, kMercury, kVenus,     kMars,        kJupiter,
     kSaturn,     kUranus,     kNeptune, kPluto,      kNode,    kAscendant, kMediumCoeli,
 };
@@ -636,7 +636,7 @@ constexpr std::array<std::u32string_view, 13> kSignSymbols = {
 constexpr std::array<std::u32string_view, 3> kLifePointSymbols = {U"", U"◐", U"◑"};
 
 // The symbol of the slot that glyph is, when it is one of table's; found by address, since
-// the Moon's slot holds the bitmap of a crescent slot.
+// the Moon's slot holds the bitmap of a crescent slot (the wheel draws the crescent slots).
 template <typename Glyph, std::size_t N, std::size_t M>
 std::u32string_view Lookup(const Glyph& glyph, const std::array<Glyph, N>& table,
                            const std::array<std::u32string_view, M>& symbols) {

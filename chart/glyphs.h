@@ -13,10 +13,10 @@ using Glyph11 = std::array<uint16_t, 11>;  // bits 10..0 of rows 0..10
 using Glyph15 = std::array<uint16_t, 15>;  // bits 14..0 of rows 0..14
 
 // 0: crescent lit on the left (waning Moon), 1: lit on the right (waxing); slot k + 1 chart
-// point k (Sun .. lunar node), 13 "A" (Ascendant), 14 "MC". Slot 3, the Moon, is rewritten
-// with slot 0 or 1 before every drawing of a Moon (SetMoonPhaseGlyph).
+// point k (Sun .. lunar node), 13 "A" (Ascendant), 14 "MC". Slot 3, the Moon, holds the waning
+// crescent; the wheel draws the Moon in its phase (MoonPhaseGlyph).
 inline constexpr int kPointGlyphCount = 15;
-extern std::array<Glyph11, kPointGlyphCount> PointGlyphs;
+extern const std::array<Glyph11, kPointGlyphCount> PointGlyphs;
 
 // 0: a solid 11 x 11 block that erases a sign; 1..12 the signs Aries .. Pisces.
 extern const std::array<Glyph11, 13> TableSignGlyphs;

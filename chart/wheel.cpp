@@ -28,11 +28,6 @@ void WheelLine(Point a, Point b) {
     platform::Line(a.x, a.y, b.x, b.y);
 }
 
-double PointLongitude(const engine::Chart& c, int point) {
-    if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];
-    return point == 12 ? c.ascendant : c.mediumCoeli;
-}
-
 }  // namespace
 
 void ComputeWheelGeometry() {
@@ -143,10 +138,19 @@ class WheelClip {
 
 }  // namespace
 
-void SetMoonPhaseGlyph(double sun, double moon) {
+const Glyph11& MoonPhaseGlyph(double sun, double moon) {
     const double e = engine::Norm360(sun - moon);
-    PointGlyphs[3] = TruncToInt(e) / 180 == 0 ? PointGlyphs[0] : PointGlyphs[1];
+    return TruncToInt(e) / 180 == 0 ? PointGlyphs[0] : PointGlyphs[1];
 }
+
+namespace {
+
+// The glyph of chart point i (1..13), the Moon as the last drawing left it.
+const Glyph11& PointGlyph(int i) {
+    return i == 2 ? *secondChartMemory.moon : PointGlyphs[static_cast<std::size_t>(i + 1)];
+}
+
+}  // namespace
 
 std::array<int, engine::kBodyCount> NatalCrowding(const engine::Chart& natal) {
     // One entry per whole degree: each body adds 11 at its own degree, falling by one per
@@ -196,7 +200,7 @@ void DrawNatalWheel(const engine::Chart& natal) {
         WheelLine(inner, outer);
     }
 
-    SetMoonPhaseGlyph(natal.bodies[engine::kSun], natal.bodies[engine::kMoon]);
+    secondChartMemory.moon = &MoonPhaseGlyph(natal.bodies[engine::kSun], natal.bodies[engine::kMoon]);
     const std::array<int, engine::kBodyCount> pushed = NatalCrowding(natal);
     for (int i = 1; i <= engine::kBodyCount; ++i) {
         const int c = pushed[static_cast<std::size_t>(i - 1)];
@@ -209,7 +213,7 @@ void DrawNatalWheel(const engine::Chart& natal) {
                        w.CentreY - TruncToInt(w.RingInnerRadius * w.YScale * st),
                        w.CentreX + TruncToInt(tickEnd * ct), w.CentreY - TruncToInt(tickEnd * w.YScale * st));
         const Point p = WheelPoint(w.NatalGlyphRadius - c, theta);
-        DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.ForeColour);
+        DrawGlyph11(p.x, p.y, PointGlyph(i), w.ForeColour);
     }
 }
 
@@ -228,9 +232,9 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
     for (int i = 1; i <= 13; ++i) {
         int16_t& angle = m.points[static_cast<std::size_t>(i - 1)];
         const Point p = WheelPoint(outer, angle);
-        DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.BackColour);
+        DrawGlyph11(p.x, p.y, PointGlyph(i), w.BackColour);
         if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.BackColour);
-        angle = static_cast<int16_t>(RoundToInt(ScreenAngle(PointLongitude(second, i), natal)));
+        angle = static_cast<int16_t>(RoundToInt(ScreenAngle(engine::PointLongitude(second, i), natal)));
     }
     for (int i = 1; i <= 12; ++i) {
         int16_t& angle = m.cusps[static_cast<std::size_t>(i - 1)];
@@ -250,11 +254,11 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
         m.markers[1] = lifePoint2;
     }
 
-    SetMoonPhaseGlyph(second.bodies[engine::kSun], second.bodies[engine::kMoon]);
+    m.moon = &MoonPhaseGlyph(second.bodies[engine::kSun], second.bodies[engine::kMoon]);
     for (int i = 1; i <= 13; ++i) {
         const int16_t angle = m.points[static_cast<std::size_t>(i - 1)];
         const Point p = WheelPoint(outer, angle);
-        DrawGlyph11(p.x, p.y, PointGlyphs[static_cast<std::size_t>(i + 1)], w.ForeColour);
+        DrawGlyph11(p.x, p.y, PointGlyph(i), w.ForeColour);
         if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.ForeColour);
     }
     for (const int16_t angle : m.cusps) PutWheelPixels(ring + 4, ring + 7, angle, w.ForeColour);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/glyphs.h"
 #include "engine/chart.h"
 
 namespace chart {
@@ -47,8 +48,8 @@ Point WheelPoint(double r, double theta);
 
 void DrawNatalWheel(const engine::Chart& natal);
 
-// Puts the waning or waxing crescent into the Moon's glyph slot.
-void SetMoonPhaseGlyph(double sun, double moon);
+// The waning or waxing crescent for the Moon's distance behind the Sun.
+const Glyph11& MoonPhaseGlyph(double sun, double moon);
 
 // What the last DrawSecondChart drew, in whole degrees of screen angle: the 13 points, the
 // 12 cusps and the two life-point markers. Kept for the whole run; zero at its start.
@@ -56,6 +57,9 @@ struct SecondChartMemory {
     std::array<int16_t, 13> points{};
     std::array<int16_t, 12> cusps{};
     std::array<int16_t, 2> markers{};
+    // The Moon's glyph of the last wheel drawing, natal or second: the legend shows it, and the
+    // next drawing of the second chart erases its Moon with it.
+    const Glyph11* moon = &PointGlyphs[3];
 };
 SecondChartMemory& SecondChartDrawn();
 

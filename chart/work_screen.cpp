@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 #include "chart/graphics_text.h"
+#include "chart/life_points.h"
 #include "chart/rounding.h"
-#include "chart/tables.h"
+#include "chart/side_panel.h"
 #include "chart/wheel.h"
 #include "config/config.h"
 #include "format/bios.h"
 #include "platform/pc.h"
-#include "print/screen_dump.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/real48.h"
@@ -108,51 +108,106 @@ struct WorkScreenClosing {
     uint8_t textAttr;
 };
 
-// What one pass over the waiting keys leaves for the loop.
-struct KeyPass {
-    uint8_t currentKey = 'T';
-    bool redraw = false;
+// What a key asks of the work screen.
+enum class Command {
+    kNone,
+    kLater,
+    kEarlier,
+    kFinerStep,
+    kCoarserStep,
+    kHelp,
+    kAspects,
+    kLifePoints,
+    kPresent,
+    kLeave
 };
 
-// Cursor keys act on the moment and the step at once; of the other keys the last one counts.
-void HandleKey(tui::KeyCode code, WorkScreenCharts& charts, KeyPass& pass) {
-    bool redraws = true;
-    if (code.first == 0 && code.second == kScanF1) {
-        uint16_t boxKey = static_cast<uint16_t>(pass.currentKey * 256);
-        GraphicsMessageBox(WorkScreenHelp(), boxKey);
-        code = tui::KeyCode{static_cast<uint8_t>(boxKey >> 8), static_cast<uint8_t>(boxKey & 0xFF)};
-    }
+// The one step from a key to a command: the cursor keys, F1 and the ordinary keys upper-cased.
+Command CommandOf(tui::KeyCode code) {
     if (code.first == 0) {
         switch (code.second) {
             case kScanUp:
-                charts.MomentShown += Step;
-                ShowMoment(charts);
-                break;
+                return Command::kLater;
             case kScanDown:
-                charts.MomentShown -= Step;
-                ShowMoment(charts);
-                break;
+                return Command::kEarlier;
             case kScanRight:
+                return Command::kFinerStep;
             case kScanLeft:
-                StepIndex = static_cast<uint16_t>(code.second == kScanRight ? FinerStepIndex(StepIndex)
-                                                                            : CoarserStepIndex(StepIndex));
-                Step = StepTable[StepIndex];
-                ShowMoment(charts);
-                // Only the marker moved; a redraw asked for by an earlier key of the pass stays.
-                redraws = false;
-                break;
+                return Command::kCoarserStep;
+            case kScanF1:
+                return Command::kHelp;
             default:
-                break;
+                return Command::kNone;
         }
-        if (!MomentAllowed(charts.MomentShown)) {
-            charts.MomentShown = PresentMoment();
-            ShowMoment(charts);
-        }
-    } else {
-        code.first = static_cast<uint8_t>(util::UpcaseGermanChar(static_cast<char>(code.first)));
     }
-    pass.redraw = pass.redraw || redraws;
-    pass.currentKey = code.first;
+    switch (util::UpcaseGermanChar(static_cast<char>(code.first))) {
+        case '+':
+            return Command::kAspects;
+        case 'E':
+            return Command::kLifePoints;
+        case 'Y':
+            return Command::kPresent;
+        case static_cast<char>(kEsc):
+            return Command::kLeave;
+        default:
+            return Command::kNone;
+    }
+}
+
+// A step past the screen's years or the ephemeris' range goes back to the present moment.
+void KeepMomentAllowed(WorkScreenCharts& charts) {
+    if (MomentAllowed(charts.MomentShown)) return;
+    charts.MomentShown = PresentMoment();
+    ShowMoment(charts);
+}
+
+// What one pass over the waiting keys leaves for the loop: the command of its last key, and
+// whether the second chart is redrawn.
+struct KeyPass {
+    Command command = Command::kNone;
+    bool redraw = false;
+};
+
+// The cursor keys act on the moment and the step as they come and leave no command; of the
+// other keys the last one of the pass counts. Help asks the box for the key that counts.
+void ReadCommand(Command command, WorkScreenCharts& charts, KeyPass& pass) {
+    switch (command) {
+        case Command::kLater:
+        case Command::kEarlier:
+            charts.MomentShown += command == Command::kLater ? Step : -Step;
+            ShowMoment(charts);
+            KeepMomentAllowed(charts);
+            pass = KeyPass{Command::kNone, true};
+            return;
+        case Command::kFinerStep:
+        case Command::kCoarserStep:
+            StepIndex = static_cast<uint16_t>(command == Command::kFinerStep ? FinerStepIndex(StepIndex)
+                                                                             : CoarserStepIndex(StepIndex));
+            Step = StepTable[StepIndex];
+            ShowMoment(charts);
+            KeepMomentAllowed(charts);
+            // Only the marker moved; a redraw asked for by an earlier key of the pass stays.
+            pass.command = Command::kNone;
+            return;
+        case Command::kHelp: {
+            constexpr uint16_t kNoBox = 0xFFFF;
+            uint16_t boxKey = kNoBox;
+            GraphicsMessageBox(WorkScreenHelp(), boxKey);
+            pass.redraw = true;
+            // Without room for the box the pass's command stays; F1 in the box only closes it.
+            if (boxKey == kNoBox) return;
+            const Command answer = CommandOf(
+                tui::KeyCode{static_cast<uint8_t>(boxKey >> 8), static_cast<uint8_t>(boxKey & 0xFF)});
+            if (answer == Command::kHelp)
+                pass.command = Command::kNone;
+            else
+                ReadCommand(answer, charts, pass);
+            return;
+        }
+        default:
+            pass = KeyPass{command, true};
+            return;
+    }
 }
 
 }  // namespace
@@ -270,45 +325,43 @@ void WorkScreen(char& key) {
     platform::DetectGraph(driver, mode);
     EnterGraphics(driver, mode, "");
     SetUpWorkScreenGraphics();
-    print::DumpPort = config.PrinterPort;
-    print::DumpPrinterType = config.PrinterType;
 
-    KeyPass pass{static_cast<uint8_t>(key), false};
-    bool leave = false;
-    while (!leave) {
-        RebuildWorkScreen();
-        bool redrawPending = true;
-        FullRedraw(charts, config.Subject, config.Moment);
-        for (;;) {
-            if (pass.currentKey == '+') {
+    RebuildWorkScreen();
+    FullRedraw(charts, config.Subject, config.Moment);
+    RedrawSecondChart(charts);
+    for (;;) {
+        // A pass with no key changes nothing: wait for one instead of polling.
+        platform::WaitForKey();
+        KeyPass pass;
+        while (tui::KeyWaiting()) ReadCommand(CommandOf(tui::ReadKeyCode()), charts, pass);
+        bool rebuild = false;
+        switch (pass.command) {
+            case Command::kLeave:
+                key = static_cast<char>(kEsc);
+                return;
+            case Command::kAspects:
                 config.ShowAspects = config.ShowAspects != 0 ? 0 : 1;
+                // The disc comes on over the screen; going off, the screen is built anew.
                 if (config.ShowAspects != 0) {
                     DrawDisc(charts);
                 } else {
-                    UnhookAspectDisc();
-                    // The key is spent: the rebuilt screen must not switch the disc on again.
-                    pass.currentKey = 'T';
-                    break;
+                    RebuildWorkScreen();
+                    FullRedraw(charts, config.Subject, config.Moment);
+                    rebuild = true;
                 }
-            }
-            if (pass.currentKey == 'E') LifePointsShown = !LifePointsShown;
-            if (pass.currentKey == 'Y') {
+                break;
+            case Command::kLifePoints:
+                LifePointsShown = !LifePointsShown;
+                break;
+            case Command::kPresent:
                 charts.MomentShown = PresentMoment();
                 ShowMoment(charts);
-            }
-            if (redrawPending) RedrawSecondChart(charts);
-            // A pass with no key changes nothing: wait for one instead of polling.
-            pass = KeyPass{};
-            platform::WaitForKey();
-            while (tui::KeyWaiting()) HandleKey(tui::ReadKeyCode(), charts, pass);
-            redrawPending = pass.redraw;
-            if (pass.currentKey == kEsc) {
-                leave = true;
                 break;
-            }
+            default:
+                break;
         }
+        if (rebuild || pass.redraw) RedrawSecondChart(charts);
     }
-    key = static_cast<char>(kEsc);
 }
 
 }  // namespace chart

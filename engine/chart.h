@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -34,6 +35,13 @@ struct Chart {
     double mediumCoeli = 0;
     std::array<double, kCuspCount> cusps{};  // cusps[0] is house 1
 };
+
+// The longitude of chart point 1..13 as the work screen numbers them: the bodies 1..11 (Sun ..
+// lunar node), 12 the Ascendant, 13 the Medium Coeli.
+inline double PointLongitude(const Chart& chart, int point) {
+    if (point <= kBodyCount) return chart.bodies[static_cast<std::size_t>(point - 1)];
+    return point == 12 ? chart.ascendant : chart.mediumCoeli;
+}
 
 // Which computation fills the charts: ORX's own series (the default, exact as the program always
 // computed), or the Swiss Ephemeris' analytical series (Moshier's), the field's standard, which the

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "config/config.h"
 #include "format/bios.h"
 #include "platform/pc.h"
 #include "tui/windows.h"
@@ -140,12 +141,12 @@ void PrintScreenHandler() {
         DumpActive = false;
         return;
     }
-    ScreenDump();
+    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    ScreenDump(config.PrinterPort, config.PrinterType);
 }
 
-void ScreenDump() {
-    const int port = DumpPort;
-    if (!format::PrinterReady(DumpPort)) {
+void ScreenDump(int port, uint8_t printerType) {
+    if (!format::PrinterReady(port)) {
         DumpActive = false;
         tui::SoundWarning(1);
         return;
@@ -168,10 +169,10 @@ void ScreenDump() {
     if (!line || !platform::OpenPrinter(port) || !SetRawMode(port)) return end(true);
     Dump dump(port, height, background);
     if (!dump.Send("\x1b@\r"sv)) return end(true);
-    if (DumpPrinterType == kLaser)
+    if (printerType == kLaser)
         dump.Laser(line.data());
     else
-        dump.DotMatrix(LayoutFor(height, DumpPrinterType), line.data());
+        dump.DotMatrix(LayoutFor(height, printerType), line.data());
     end(!dump.ok());
 }
 

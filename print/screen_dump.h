@@ -11,20 +11,18 @@ inline constexpr uint8_t kNinePin = 9;
 inline constexpr uint8_t kTwentyFourPin = 24;
 inline constexpr uint8_t kLaser = 99;
 
-// The dump's copies of the configured printer: port 1 = LPT1, 2 = LPT2, and the type.
-inline uint8_t DumpPort = 1;
-inline uint8_t DumpPrinterType = kNinePin;
 // True while a dump sends its image lines; a second print-screen request clears it, and the
 // dump then skips the remaining lines but still ends the page.
 inline bool DumpActive = false;
 
-// The handler for the print-screen interrupt: stops a running dump, or starts one.
+// The handler for the print-screen interrupt: stops a running dump, or starts one on the
+// configured printer.
 void PrintScreenHandler();
 
-// Prints the whole graphics screen on DumpPort. A pixel prints black unless its colour is 0
-// or the background colour. A printer that is not ready gives one warning sound and no
+// Prints the whole graphics screen on port (1 = LPT1, 2 = LPT2) for the printer type. A pixel prints black
+// unless its colour is 0 or the background colour. A printer that is not ready gives one warning sound and no
 // output; a device that cannot be opened or written gives three and ends the dump.
-void ScreenDump();
+void ScreenDump(int port, uint8_t printerType);
 
 // Puts the open printer port into raw mode, so that control bytes such as 1Ah pass.
 bool SetRawMode(int port);

@@ -5,7 +5,6 @@
 
 #include "config/files.h"
 #include "data/place_forms.h"
-#include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "tui/menu.h"
 #include "tui/windows.h"
@@ -135,9 +134,6 @@ void ChoosePrinter(uint8_t ports) {
     static constexpr uint8_t kTypes[] = {9, 24, 99};
     config.PrinterType = kTypes[(result - 2) % 3];
     config.PrinterPort = static_cast<uint8_t>((result - 2) / 3 + 1);
-    // The screen dump keeps its own copy of the printer.
-    print::DumpPort = config.PrinterPort;
-    print::DumpPrinterType = config.PrinterType;
 }
 
 }  // namespace shell

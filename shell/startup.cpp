@@ -8,7 +8,6 @@
 #include "data/places.h"
 #include "format/delay.h"
 #include "platform/pc.h"
-#include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/messages.h"
@@ -164,10 +163,7 @@ bool CheckDisplayAdapter() {
         ShowStartFailure(tui::kOnlyEgaVga.before, false);
         return false;
     }
-    // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
-    // of the configured printer.
-    print::DumpPort = ConfigPointer()->PrinterPort;
-    print::DumpPrinterType = ConfigPointer()->PrinterType;
+    // The graphics driver is part of the emulated adapter.
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "chart/graphics_text.h"
-#include "chart/tables.h"
+#include "chart/side_panel.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
 #include "platform/host.h"

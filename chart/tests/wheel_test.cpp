@@ -178,8 +178,7 @@ TEST(MoonPhase, TheCrescentFollowsTheMoonsDistanceBehindTheSun) {
         {100, 90, 0}, {100, 110, 1}, {0, 180, 1}, {0, 180.5, 0}, {10, 350, 0}, {350, 10, 1}, {200, 20.5, 0},
     };
     for (const PhaseCase& c : cases) {
-        SetMoonPhaseGlyph(c.sun, c.moon);
-        EXPECT_EQ(PointGlyphs[3], PointGlyphs[c.slot]) << c.sun << " " << c.moon;
+        EXPECT_EQ(MoonPhaseGlyph(c.sun, c.moon), PointGlyphs[c.slot]) << c.sun << " " << c.moon;
     }
 }
 

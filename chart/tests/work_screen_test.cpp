@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 #include "chart/tests/chart_fixture.h"
 #include "tui/windows.h"
 #include "util/real48.h"

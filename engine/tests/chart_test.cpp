@@ -186,3 +186,14 @@ TEST(ComputeChart, LongitudesInRangeAndFlagsOnlyOnPlanets) {
 }
 
 }  // namespace
+
+TEST(PointLongitude, NumbersTheBodiesThenTheAngles) {
+    Chart c;
+    for (int i = 0; i < engine::kBodyCount; ++i) c.bodies[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
+    c.ascendant = 123.5;
+    c.mediumCoeli = 33.25;
+    c.cusps[0] = 999;  // the first cusp is not the Ascendant's slot
+    for (int k = 1; k <= engine::kBodyCount; ++k) EXPECT_EQ(engine::PointLongitude(c, k), 10.0 * k) << k;
+    EXPECT_EQ(engine::PointLongitude(c, 12), 123.5);
+    EXPECT_EQ(engine::PointLongitude(c, 13), 33.25);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "platform/host.h"
 #include "platform/tests/fake_frontend.h"
 #include "platform/tests/temp_dir.h"
@@ -39,11 +40,15 @@ class ScreenDump : public ::testing::Test {
         platform::DetectGraph(driver, mode);
         platform::InitGraph(driver, mode);
         ASSERT_EQ(platform::GraphResult(), platform::kGraphicsOk);
-        print::DumpPort = 1;
-        print::DumpPrinterType = type;
+        // The print-screen handler prints on the configured printer.
+        shell::ConfigPointer()->PrinterPort = 1;
+        shell::ConfigPointer()->PrinterType = type;
+        type_ = type;
         print::DumpActive = false;
     }
     void TearDown() override { platform::InitMachine(platform::MachineOptions{}); }
+
+    uint8_t type_ = print::kNinePin;
 
     std::string Printed() { return ReadWholeFile(dir / "LPT1.PRN"); }
 
@@ -91,7 +96,7 @@ TEST_F(ScreenDump, BlankScreensPrintEveryLineEmptyAndEjectThePage) {
         platform::SetBkColor(1);
         platform::SetColor(1);  // the background colour prints white, like colour 0
         platform::Line(0, 0, 639, 0);
-        print::ScreenDump();
+        print::ScreenDump(1, type_);
         EXPECT_FALSE(print::DumpActive);
         std::string expected(kStart);
         for (int b = 0; b < c.bands; ++b) expected += c.band_head + std::string(c.columns, '\0') + "\r\n";
@@ -107,7 +112,7 @@ TEST_F(ScreenDump, CornerPixelsLandOnTheirPins) {
     platform::PutPixel(639, 0, 15);
     platform::PutPixel(0, 479, 15);
     platform::PutPixel(631, 1, 3);  // band 2, top pin, second byte
-    print::ScreenDump();
+    print::ScreenDump(1, type_);
     std::string out = Printed();
     const std::size_t band = 15 + 480 + 2;
     ASSERT_EQ(out.size(), kStart.size() + 80 * band + kDotClosing.size());
@@ -125,7 +130,7 @@ TEST_F(ScreenDump, CornerPixelsLandOnTheirPins) {
     platform::SetColor(2);
     platform::Line(0, 344, 639, 349);
     for (int x = 0; x < 640; ++x) platform::PutPixel(x, 349, 2);
-    print::ScreenDump();
+    print::ScreenDump(1, type_);
     out = Printed();
     const std::size_t ega_band = 15 + 640 + 2;
     ASSERT_EQ(out.size(), kStart.size() + 44 * ega_band + kDotClosing.size());
@@ -143,7 +148,7 @@ TEST_F(ScreenDump, LaserRowsHoldEightPixelsABytePlusTenWhiteBytes) {
     platform::PutPixel(632, 10, 9);
     platform::PutPixel(100, 11, 4);  // background colour: white
     platform::PutPixel(0, 12, 0);
-    print::ScreenDump();
+    print::ScreenDump(1, type_);
     const std::string out = Printed();
     const std::size_t row = 6 + 90;
     ASSERT_EQ(out.size(), kStart.size() + kLaserOpening.size() + 480 * row + kLaserClosing.size());
@@ -168,7 +173,7 @@ TEST_F(ScreenDump, ControlBytesInTheImageReachThePrinterUnchanged) {
     platform::PutPixel(3, 0, 15);
     platform::PutPixel(4, 0, 15);
     platform::PutPixel(6, 0, 15);
-    print::ScreenDump();
+    print::ScreenDump(1, type_);
     const std::string out = Printed();
     ASSERT_EQ(out.size(), kStart.size() + kLaserOpening.size() + 480 * 96 + kLaserClosing.size());
     EXPECT_EQ(out[kStart.size() + kLaserOpening.size() + 6], '\x1a');
@@ -212,7 +217,7 @@ TEST_F(ScreenDump, PrinterTroubleSoundsAWarningAndLeavesTheScreenAlone) {
         const std::vector<uint16_t> expected = WarningTones(c.warnings);
         platform::PutPixel(5, 5, 14);
         FakeFrontend frontend;
-        print::ScreenDump();
+        print::ScreenDump(1, type_);
         EXPECT_FALSE(print::DumpActive);
         EXPECT_EQ(frontend.speaker, expected);
         EXPECT_EQ(platform::GetPixel(5, 5), 14);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "print/screen_dump.h"
 #include "tui/menu.h"
 #include "tui/tests/fake_pc.h"
 #include "util/cp437.h"
@@ -135,10 +134,6 @@ TEST_F(PrinterMenu, OpensOnTheCurrentPrinterAndSetsTheChoice) {
         EXPECT_EQ(Highlighted(0), c.highlighted) << int(c.port) << "/" << int(c.type);
         EXPECT_EQ(config.PrinterPort, c.new_port) << int(c.port) << "/" << int(c.type);
         EXPECT_EQ(config.PrinterType, c.new_type) << int(c.port) << "/" << int(c.type);
-        if (c.new_port != c.port || c.new_type != c.type) {
-            EXPECT_EQ(print::DumpPort, c.new_port);
-            EXPECT_EQ(print::DumpPrinterType, c.new_type);
-        }
         EXPECT_EQ(tui::WindowCount(), 1);
     }
 }

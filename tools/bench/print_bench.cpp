@@ -37,7 +37,6 @@ void OpenScreen(const std::string& path) {
     chart::RebuildWorkScreen();
     chart::FullRedraw(charts, config.Subject, config.Moment);
     chart::RedrawSecondChart(charts);
-    print::DumpPort = 1;
     print::DumpActive = false;
 }
 
@@ -45,8 +44,7 @@ constexpr uint8_t kTypes[] = {print::kNinePin, print::kTwentyFourPin, print::kLa
 
 void BM_ScreenDump(benchmark::State& state) {
     OpenScreen("/dev/null");
-    print::DumpPrinterType = kTypes[state.range(0)];
-    for (auto _ : state) print::ScreenDump();
+    for (auto _ : state) print::ScreenDump(1, kTypes[state.range(0)]);
     chart::LeaveGraphics();
 }
 BENCHMARK(BM_ScreenDump)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -55,8 +53,7 @@ void BM_DumpToPdf(benchmark::State& state) {
     const std::string prn = kScratch + ".prn", pdf = kScratch + ".pdf";
     std::remove(prn.c_str());
     OpenScreen(prn);
-    print::DumpPrinterType = kTypes[state.range(0)];
-    print::ScreenDump();
+    print::ScreenDump(1, kTypes[state.range(0)]);
     chart::LeaveGraphics();
     std::ifstream in(prn, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

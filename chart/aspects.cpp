@@ -1,4 +1,4 @@
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace chart {
 
-AspectTable Aspects = {
+const AspectTable Aspects = {
     {"", "Konjunktion", "Halbsextil", "Halbquadrat", "Sextil", "Quintil", "Quadrat", "Trigon", "Anderthalbq.",
      "Biquintil", "Quincunx", "Opposition"},
     {0, 0, 30, 45, 60, 72, 90, 120, 135, 144, 150, 180},
@@ -31,11 +31,6 @@ struct DiscState {
 
 DiscState disc;
 
-double PointLongitude(const engine::Chart& c, int point) {
-    if (point <= engine::kBodyCount) return c.bodies[static_cast<std::size_t>(point - 1)];
-    return point == 12 ? c.ascendant : c.mediumCoeli;
-}
-
 // Half the width of the disc in row y; false for rows outside the circle, which a vertical
 // scale above 1 would otherwise ask for.
 bool HalfWidth(int r, int y, int& hw) {
@@ -46,6 +41,12 @@ bool HalfWidth(int r, int y, int& hw) {
 }
 
 }  // namespace
+
+uint16_t AspectLineColour(uint16_t colour, int background, int disc) {
+    // Two neighbours can both be taken: the loop moves on until neither is hit.
+    while (colour == background || colour == disc) colour = static_cast<uint16_t>((colour + 1) % 16);
+    return colour;
+}
 
 uint8_t FindAspect(double l1, double l2, int k, int l, const uint8_t (&aspectOrbs)[12],
                    const uint8_t (&bodyOrbs)[13]) {
@@ -78,11 +79,6 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
             platform::SetPrintScreenVector(AspectDiscPrintHook);
         }
     }
-    // No aspect line may vanish in the background or in the disc.
-    for (int i = 1; i <= kAspectCount; ++i) {
-        uint16_t& c = Aspects.Colours[static_cast<std::size_t>(i)];
-        while (c == bk || c == disc.discColour) c = static_cast<uint16_t>((c + 1) % 16);
-    }
     if (withDisc) {
         platform::SetColor(disc.discColour);
         const int ry = RoundToInt(r * yScale);
@@ -100,12 +96,12 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
     };
     for (int k = 1; k <= 12; ++k) {
         for (int l = k + 1; l <= 13; ++l) {
-            const double lk = PointLongitude(natal, k), ll = PointLongitude(natal, l);
+            const double lk = engine::PointLongitude(natal, k), ll = engine::PointLongitude(natal, l);
             const uint8_t a = FindAspect(lk, ll, k, l, shell::ConfigPointer()->AspectOrbs,
                                          shell::ConfigPointer()->BodyOrbs);
             if (a == NoAspect) continue;
             platform::SetLineStyle(true, Aspects.Patterns[a]);
-            platform::SetColor(Aspects.Colours[a]);
+            platform::SetColor(AspectLineColour(Aspects.Colours[a], bk, disc.discColour));
             int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             discPoint(lk, x1, y1);
             discPoint(ll, x2, y2);

@@ -1,6 +1,6 @@
 // Finding aspects with their orbs, the aspect disc's colours and lines, and the one-shot
 // print-screen hook that clears the disc before the screen is printed.
-#include "chart/centre_disc.h"
+#include "chart/aspects.h"
 
 #include <gtest/gtest.h>
 
@@ -94,23 +94,21 @@ TEST_F(GraphicsTest, TheDiscTakesAColourNeitherBackgroundNorBlack) {
     }
 }
 
-TEST_F(GraphicsTest, AspectColoursMoveOffTheDiscAndBackgroundAndStaySo) {
-    const AspectTable saved = Aspects;
-    Aspects.Colours[1] = 15;  // the disc's colour
-    Aspects.Colours[2] = 1;   // the background
-    Aspects.Colours[3] = 14;
-    platform::SetBkColor(1);
-    const engine::Chart natal;
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
-    EXPECT_EQ(Aspects.Colours[1], 0) << "15 wraps to 0";
-    EXPECT_EQ(Aspects.Colours[2], 2);
-    EXPECT_EQ(Aspects.Colours[3], 14);
-    // Also without a disc: a background of 2 moves the colour 2 on again.
-    platform::SetBkColor(2);
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, false);
-    EXPECT_EQ(Aspects.Colours[2], 3);
-    UnhookAspectDisc();
-    Aspects = saved;
+TEST(AspectLineColour, MovesOffTheDiscAndBackground) {
+    struct Case {
+        uint16_t colour;
+        int background, disc;
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {15, 1, 15, 0},                 // the disc's colour wraps to 0
+        {1, 1, 15, 2},                  // the background
+        {14, 1, 15, 14}, {2, 2, 3, 4},  // background and disc side by side
+        {1, 2, 15, 1},                  // a colour is moved from its own value, not from an earlier drawing's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AspectLineColour(c.colour, c.background, c.disc), c.want)
+            << c.colour << " " << c.background << " " << c.disc;
 }
 
 // Three places in aspect: the Moon at 120 (trine), Mercury at 180 (opposition), every other
@@ -121,6 +119,22 @@ engine::Chart ChartWithThreeAspects() {
     c.bodies[engine::kMoon] = 120;
     c.bodies[engine::kMercury] = 180;
     return c;
+}
+
+TEST_F(GraphicsTest, AnAspectLinesColourDependsOnTheDrawingAloneNotOnEarlierOnes) {
+    const engine::Chart natal = ChartWithThreeAspects();
+    const auto opposition = [&] {
+        DrawAspectDisc(natal, 219, 239, 159, 1.0, false);
+        return platform::GetPixel(219 + 98, 239);
+    };
+    platform::SetBkColor(0);
+    const int fresh = opposition();
+    // A drawing on the opposition's colour as background moves it on for that drawing only.
+    platform::SetBkColor(Aspects.Colours[11]);
+    EXPECT_NE(opposition(), Aspects.Colours[11]);
+    platform::SetBkColor(0);
+    EXPECT_EQ(opposition(), fresh);
+    UnhookAspectDisc();
 }
 
 // Pixels of colour c strictly inside the disc, clear of its outline.

@@ -16,12 +16,15 @@ inline constexpr uint8_t NoAspect = 255;
 // The eleven aspects, numbered 1..11 in the order they are tested (entry 0 is unused).
 struct AspectTable {
     std::array<std::string_view, kAspectCount + 1> Names;
-    std::array<uint8_t, kAspectCount + 1> Angles;  // exact angle in whole degrees
-    std::array<uint16_t, kAspectCount + 1>
-        Colours;  // palette numbers; moved off the disc and background colours
+    std::array<uint8_t, kAspectCount + 1> Angles;     // exact angle in whole degrees
+    std::array<uint16_t, kAspectCount + 1> Colours;   // palette numbers (AspectLineColour)
     std::array<uint16_t, kAspectCount + 1> Patterns;  // line patterns, all solid
 };
-extern AspectTable Aspects;
+extern const AspectTable Aspects;
+
+// The colour an aspect line of palette colour `colour` is drawn in: moved on past the
+// background and the disc's colour, so that no line vanishes in either.
+uint16_t AspectLineColour(uint16_t colour, int background, int disc);
 
 // The aspect between points k and l (1..13) at longitudes l1 and l2, or NoAspect.
 // aspectOrbs[0] is the base orb in degrees, aspectOrbs[1..11] the aspects' percentages;

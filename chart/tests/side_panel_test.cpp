@@ -1,11 +1,12 @@
 // The side panel: position tables, life points, the date line with its marker and the
 // blocks of text, read back from the graphics text grid.
-#include "chart/tables.h"
+#include "chart/side_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "chart/life_points.h"
 #include "chart/tests/chart_fixture.h"
 #include "util/real48.h"
 

@@ -1,0 +1,93 @@
+#include "chart/side_panel.h"
+
+#include <string>
+
+#include "chart/glyphs.h"
+#include "chart/graphics_text.h"
+#include "chart/rounding.h"
+#include "chart/wheel.h"
+#include "config/config.h"
+#include "format/format.h"
+#include "util/real48.h"
+
+namespace chart {
+
+namespace {
+
+std::string Blanks(int count) {
+    return std::string(static_cast<std::size_t>(count), ' ');
+}
+
+// The sign glyph of a table row: the eraser block first, then the sign.
+void DrawTableSign(int x, int y, int sign) {
+    DrawGlyph11(x, y, TableSignGlyphs[0], Wheel.BackColour);
+    DrawGlyph11(x, y, TableSignGlyphs[static_cast<std::size_t>(sign)], Wheel.ForeColour);
+}
+
+}  // namespace
+
+int TextRowY(int row) {
+    return static_cast<int16_t>((Wheel.ScreenMaxY - 8) * (row - 1)) / 24 + 3;
+}
+
+void ShowSubjectBlock(const data::Birth& b, int c, int r) {
+    const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
+    WriteAt(c, r, b.Name.str());
+    WriteAt(c, r + 1,
+            format::FormatDateTime(util::ToDouble(b.JulianDay), format::DateStyleGerman, b.Zone, lon));
+    WriteAt(c, r + 2, b.Place.Name.str());
+    WriteAt(c, r + 3, format::FormatLatLon(lat, lon));
+}
+
+void ShowMomentPlace(const data::Birth& b, int c, int r) {
+    WriteAt(c, r, Blanks(23));
+    WriteAt(c, r, b.Name.str());
+    WriteAt(c, r + 1, Blanks(23));
+    WriteAt(c, r + 1, b.Place.Name.str());
+}
+
+void ShowHouseSystem(int c, int r) {
+    // Character 127 is a little house in the 8 x 8 font.
+    const bool koch = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch;
+    WriteAt(c + 1, r, std::string("\x7F ") + (koch ? "GOH." : "Placidus"));
+}
+
+void DrawLegend(int x, int y0) {
+    const auto at = [&](int k) { return y0 + static_cast<int16_t>((Wheel.ScreenMaxY - 8) * k) / 24; };
+    DrawGlyph11(x, at(1), PointGlyphs[13], Wheel.ForeColour);
+    DrawGlyph11(x, at(2), PointGlyphs[14], Wheel.ForeColour);
+    for (int i = 1; i <= engine::kBodyCount; ++i)
+        DrawGlyph11(x, at(i + 3),
+                    i == 2 ? *SecondChartDrawn().moon : PointGlyphs[static_cast<std::size_t>(i + 1)],
+                    Wheel.ForeColour);
+}
+
+std::string DegreesInSignText(double degrees) {
+    return format::FormatDegMin(degrees, 5);
+}
+
+void ShowPositionTable(int c, int r, const engine::Chart& chart) {
+    const auto rowOf = [&](int k) { return k <= engine::kBodyCount ? r + k + 3 : r + k - 11; };
+    for (int k = 1; k <= 13; ++k) WriteAt(c + 3, rowOf(k), Blanks(6));
+    for (int k = 1; k <= 13; ++k) {
+        const double lambda = engine::PointLongitude(chart, k);
+        const int s = TruncToInt(lambda) / 30;
+        std::string text = DegreesInSignText(lambda - 30.0 * s);
+        if (k <= 10) text += chart.retrograde[static_cast<std::size_t>(k - 1)] == 'R' ? 'R' : ' ';
+        WriteAt(c + 3, rowOf(k), text);
+        // A longitude outside 0..360 (a damaged chart slot) still names one of the twelve signs.
+        DrawTableSign(8 * c, TextRowY(rowOf(k)), (s % 12 + 12) % 12 + 1);
+    }
+}
+
+void ShowMomentLine(int c, int r, int stepIndex, double moment) {
+    const data::Birth& slot = shell::ConfigPointer()->Moment;
+    WriteAt(c, r, Blanks(23));
+    WriteAt(c, r,
+            format::FormatDateTime(moment, format::DateStyleYearFirst, slot.Zone,
+                                   util::ToDouble(slot.Place.Longitude)));
+    WriteAt(c, r + 1, Blanks(19));
+    WriteAt(c + stepIndex, r + 1, "^");
+}
+
+}  // namespace chart

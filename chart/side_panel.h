@@ -1,0 +1,31 @@
+// The side panel of the work screen, right of the wheel: the subject's birth data, the house
+// system, the position tables of both charts with a glyph legend between them (the row of the
+// two life points is in life_points.h), the moment's name and place, and the date line with its step marker.
+// Text goes through the graphics text device at grid positions; glyphs are placed in pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/records.h"
+#include "engine/chart.h"
+
+namespace chart {
+
+// The pixel row at which the 11 x 11 glyphs of text row r are centred.
+int TextRowY(int row);
+
+void ShowSubjectBlock(const data::Birth& birth, int column, int row);
+void ShowMomentPlace(const data::Birth& birth, int column, int row);
+void ShowHouseSystem(int column, int row);
+void DrawLegend(int x, int y0);
+void ShowPositionTable(int column, int row, const engine::Chart& chart);
+
+// Degrees and minutes within a sign as the panel shows them: five characters, " 5:07".
+std::string DegreesInSignText(double degrees);
+
+// The date line of the moment in the moment slot's zone, and "^" under the digit the cursor
+// keys change.
+void ShowMomentLine(int column, int row, int stepIndex, double moment);
+
+}  // namespace chart
