@@ -2,6 +2,9 @@
 // Links between the parts of the emulated PC; not for the program.
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <span>
+
 #include "platform/host.h"
 
 namespace platform::internal {
@@ -72,5 +75,14 @@ bool WritableByMode(const std::string& path, const struct stat& st);
 
 // Flushes the directory, so a rename or a new name in it lasts.
 void SyncDirectory(const std::string& dir);
+
+}  // namespace platform::internal
+
+namespace platform::internal {
+
+// The file offset of the bytes that a WebAssembly module's data section places at memory
+// addresses address .. address + size - 1, all within one segment; -1 when the bytes are no
+// module, or no segment holds the whole range.
+int64_t WasmDataOffset(std::span<const uint8_t> module, uint32_t address, std::size_t size);
 
 }  // namespace platform::internal

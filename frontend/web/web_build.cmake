@@ -1,0 +1,24 @@
+# The WebAssembly build: the program's libraries compiled with Emscripten, and the build's own
+# tools (the font maker, the help compiler, the manual maker) from a native build of the same
+# sources in build/web/host, since they run during the build.
+include(ExternalProject)
+
+set(ORX_HOST_DIR "${CMAKE_BINARY_DIR}/host")
+set(ORX_HOST_MAKE_FONTS "${ORX_HOST_DIR}/tools/orx_make_fonts")
+ExternalProject_Add(orx_host_tools
+    SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+    BINARY_DIR "${ORX_HOST_DIR}"
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF
+    BUILD_COMMAND "${CMAKE_COMMAND}" --build "${ORX_HOST_DIR}" --target orx_make_fonts orx_help orx_doc
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS "${ORX_HOST_MAKE_FONTS}" "${ORX_HOST_DIR}/orx/ORX.HLP" "${ORX_HOST_DIR}/orx/ORX.DOC")
+add_executable(orx_make_fonts IMPORTED GLOBAL)
+set_target_properties(orx_make_fonts PROPERTIES IMPORTED_LOCATION "${ORX_HOST_MAKE_FONTS}")
+add_dependencies(orx_make_fonts orx_host_tools)
+set(ORX_HOST_PROGRAM_DIR "${ORX_HOST_DIR}/orx")
+
+# No exceptions are thrown across the page's event loop, but the program itself uses them
+# (the end of a run, bad records): keep C++ exceptions on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
