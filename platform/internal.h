@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -80,9 +82,13 @@ void SyncDirectory(const std::string& dir);
 
 namespace platform::internal {
 
-// The file offset of the bytes that a WebAssembly module's data section places at memory
-// addresses address .. address + size - 1, all within one segment; -1 when the bytes are no
-// module, or no segment holds the whole range.
-int64_t WasmDataOffset(std::span<const uint8_t> module, uint32_t address, std::size_t size);
+// The custom section of the page's program file that carries the configuration record.
+inline constexpr std::string_view kProgramRecordSection = "orx.config";
+
+// The file offset of the content of the custom section `name` of a WebAssembly module, when
+// it is exactly size bytes; -1 when the bytes are no module or have no such section.
+int64_t WasmSectionOffset(std::span<const uint8_t> module, std::string_view name, std::size_t size);
+// A custom section `name` with the content, to append to a module.
+std::vector<uint8_t> WasmCustomSection(std::string_view name, std::span<const uint8_t> content);
 
 }  // namespace platform::internal

@@ -105,16 +105,15 @@ std::string ResolvedProgramPath() {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
-// In the browser the program is a WebAssembly module: its initialised data comes from the
-// module's data section, at an address the section names.
-int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {
+// In the browser the program file is a WebAssembly module that carries the record (the one
+// initialised record the program keeps there) in its custom section "orx.config".
+int64_t ProgramFileOffset(const void*, std::size_t size, const std::string& path) {
     Fd fd(internal::OpenRegularFile(path, O_RDONLY));
     struct stat st;
     if (fd.get() < 0 || fstat(fd.get(), &st) != 0) return -1;
     std::vector<uint8_t> module(static_cast<std::size_t>(st.st_size));
     if (!ReadAt(fd.get(), module.data(), module.size(), 0)) return -1;
-    return internal::WasmDataOffset(module, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)),
-                                    size);
+    return internal::WasmSectionOffset(module, internal::kProgramRecordSection, size);
 }
 #else
 int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {

@@ -1,10 +1,22 @@
-// Where a byte range of the program's memory comes from in a WebAssembly module file: the
-// module's data section places each initialised segment at a fixed memory address, as the
-// load segments of an ELF file do.
+// Where the configuration record is kept in the page's program file, a WebAssembly module.
+// The module's own data segments cannot hold it as an ELF file's data does: the optimiser
+// packs them, leaving out runs of zero bytes, so a record is no longer one range of the file.
+// The program file carries it instead in a custom section of its own, which a browser
+// ignores when it runs the module.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
+#include "platform/host.h"
 #include "platform/internal.h"
 
 namespace platform::internal {
@@ -32,20 +44,6 @@ class Reader {
         }
         return std::nullopt;
     }
-    // A signed LEB128 number of at most 32 bits, as i32.const carries it.
-    std::optional<int32_t> S32() {
-        uint32_t value = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            const std::optional<uint8_t> b = Byte();
-            if (!b) return std::nullopt;
-            value |= static_cast<uint32_t>(*b & 0x7F) << shift;
-            if ((*b & 0x80) == 0) {
-                if (shift < 25 && (*b & 0x40) != 0) value |= ~0u << (shift + 7);
-                return static_cast<int32_t>(value);
-            }
-        }
-        return std::nullopt;
-    }
     bool Skip(uint32_t n) {
         if (n > end_ - at_) return false;
         at_ += n;
@@ -57,12 +55,11 @@ class Reader {
     std::size_t at_, end_;
 };
 
-constexpr uint8_t kDataSection = 11;
-constexpr uint8_t kI32Const = 0x41, kEnd = 0x0B;
+constexpr uint8_t kCustomSection = 0;
 
 }  // namespace
 
-int64_t WasmDataOffset(std::span<const uint8_t> module, uint32_t address, std::size_t size) {
+int64_t WasmSectionOffset(std::span<const uint8_t> module, std::string_view name, std::size_t size) {
     static constexpr uint8_t kHeader[8] = {0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00};
     if (module.size() < sizeof kHeader || !std::equal(kHeader, kHeader + sizeof kHeader, module.begin()))
         return -1;
@@ -71,34 +68,93 @@ int64_t WasmDataOffset(std::span<const uint8_t> module, uint32_t address, std::s
         const std::optional<uint8_t> id = file.Byte();
         const std::optional<uint32_t> length = file.U32();
         if (!id || !length || *length > module.size() - file.at()) return -1;
-        if (*id != kDataSection) {
-            file.Skip(*length);
-            continue;
+        const std::size_t end = file.at() + *length;
+        if (*id == kCustomSection) {
+            Reader section(module, file.at(), end);
+            const std::optional<uint32_t> name_size = section.U32();
+            if (!name_size) return -1;
+            const std::size_t name_at = section.at();
+            if (!section.Skip(*name_size)) return -1;
+            const std::string_view found(reinterpret_cast<const char*>(module.data() + name_at), *name_size);
+            if (found == name && end - section.at() == size) return static_cast<int64_t>(section.at());
         }
-        Reader data(module, file.at(), file.at() + *length);
-        const std::optional<uint32_t> count = data.U32();
-        if (!count) return -1;
-        for (uint32_t i = 0; i < *count; ++i) {
-            const std::optional<uint32_t> flags = data.U32();
-            if (!flags || *flags > 2) return -1;
-            std::optional<int32_t> start;
-            if (*flags != 1) {  // an active segment: placed at a constant address
-                if (*flags == 2 && data.U32() != 0u) return -1;  // memory 0, the only one
-                if (data.Byte() != kI32Const) return -1;
-                start = data.S32();
-                if (!start || data.Byte() != kEnd) return -1;
-            }
-            const std::optional<uint32_t> bytes = data.U32();
-            if (!bytes) return -1;
-            const std::size_t at = data.at();
-            if (!data.Skip(*bytes)) return -1;
-            const uint64_t first = static_cast<uint32_t>(start.value_or(0));
-            if (start && address >= first && address - first + size <= *bytes)
-                return static_cast<int64_t>(at + (address - first));
-        }
-        return -1;  // one data section only
+        file.Skip(*length);
     }
     return -1;
 }
 
+std::vector<uint8_t> WasmCustomSection(std::string_view name, std::span<const uint8_t> content) {
+    std::vector<uint8_t> section{kCustomSection};
+    auto put_u32 = [&section](uint32_t value) {
+        do {
+            const uint8_t low = value & 0x7F;
+            value >>= 7;
+            section.push_back(static_cast<uint8_t>(low | (value != 0 ? 0x80 : 0)));
+        } while (value != 0);
+    };
+    std::vector<uint8_t> name_size;
+    put_u32(static_cast<uint32_t>(name.size()));
+    name_size.assign(section.begin() + 1, section.end());
+    section.resize(1);
+    put_u32(static_cast<uint32_t>(name_size.size() + name.size() + content.size()));
+    section.insert(section.end(), name_size.begin(), name_size.end());
+    section.insert(section.end(), name.begin(), name.end());
+    section.insert(section.end(), content.begin(), content.end());
+    return section;
+}
+
 }  // namespace platform::internal
+
+namespace platform {
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int fd = internal::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    std::ifstream in(path, std::ios::binary);
+    close(fd);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Whole or not at all: written beside it, then renamed over it.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temp = path + ".tmp";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    const bool ok = !out.fail() && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool AdoptProgramFile(const std::string& served_path, const std::string& program_path, void* address,
+                      std::size_t size, std::string_view expected_start) {
+    std::vector<uint8_t> served, stored;
+    if (!ReadWhole(served_path, served)) return false;
+    const bool have_stored = ReadWhole(program_path, stored);
+    const int64_t at =
+        have_stored ? internal::WasmSectionOffset(stored, internal::kProgramRecordSection, size) : -1;
+    const auto* carried = stored.data() + (at < 0 ? 0 : at);
+    // Only a record of the program's kind is taken and kept: a save rewrites the record only
+    // where the program file's bytes start as it expects.
+    const bool taken = at >= 0 && size >= expected_start.size() &&
+                       std::equal(expected_start.begin(), expected_start.end(), carried);
+    if (taken) std::memcpy(address, carried, size);
+    const std::vector<uint8_t> section =
+        internal::WasmCustomSection(internal::kProgramRecordSection,
+                                    std::span<const uint8_t>(static_cast<const uint8_t*>(address), size));
+    // The stored file is the served module and its record section after it, or of another build.
+    const bool same_build = taken && stored.size() == served.size() + section.size() &&
+                            std::equal(served.begin(), served.end(), stored.begin()) &&
+                            static_cast<std::size_t>(at) == stored.size() - size;
+    if (same_build) return true;
+    served.insert(served.end(), section.begin(), section.end());
+    return WriteWhole(program_path, served);
+}
+
+}  // namespace platform

@@ -9,10 +9,10 @@ namespace {
 struct DataFile {
     std::string_view name;
     std::size_t record_size;
-    std::string_view records;  // what its records are, in the plural
+    std::string_view record, records;  // what its records are, one and several
 };
 
-constexpr DataFile kDataFiles[] = {{"ORX.KXN", 139, "Namen"}, {"ORX.KXO", 36, "Orte"}};
+constexpr DataFile kDataFiles[] = {{"ORX.KXN", 139, "Name", "Namen"}, {"ORX.KXO", 36, "Ort", "Orte"}};
 constexpr std::size_t kMaxRecords = 32767;
 
 const DataFile* Find(std::string_view name) {
@@ -41,21 +41,19 @@ std::string ImportDataFile(const std::string& dir, std::string_view name, std::s
         return problem + "; nichts geändert";
     const std::string path = dir + std::string(name);
     const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        ok = static_cast<bool>(out);
-    }
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    const bool opened = out.is_open();
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    const bool ok = opened && !out.fail() && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::remove(temp.c_str());
+        if (opened) std::remove(temp.c_str());
         return std::string(name) + " nicht geschrieben; nichts geändert";
     }
     const DataFile* file = Find(name);
-    return std::string(name) + " übernommen: " + std::to_string(bytes.size() / file->record_size) + " " +
-           std::string(file->records);
+    const std::size_t count = bytes.size() / file->record_size;
+    return std::string(name) + " übernommen: " + std::to_string(count) + " " +
+           std::string(count == 1 ? file->record : file->records);
 }
 
 }  // namespace frontend

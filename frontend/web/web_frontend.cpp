@@ -27,26 +27,18 @@ EM_JS(int, orx_take_key, (char* code, int code_size, char* key, int key_size), {
 });
 
 // Waits until ms have passed or, with until_key, until the page has a key or an import.
+// (No arrow functions in these bodies: the C++ formatter would split their "=>".)
 EM_ASYNC_JS(void, orx_wait, (double ms, int until_key), {
-    await new Promise(resolve = > {
-        const timer = setTimeout(() = >
-                                      {
-                                          Module.orxWake = null;
-                                          resolve();
-                                      },
-                                 Math.max(0, ms));
-        if (until_key) {
-            if (Module.orxKeys.length || Module.orxImports.length) {
-                clearTimeout(timer);
-                resolve();
-                return;
-            }
-            Module.orxWake = () = > {
-                Module.orxWake = null;
-                clearTimeout(timer);
-                resolve();
-            };
-        }
+    await new Promise(function(resolve) {
+        var timer = 0;
+        var done = function() {
+            Module.orxWake = null;
+            clearTimeout(timer);
+            resolve();
+        };
+        if (until_key && (Module.orxKeys.length || Module.orxImports.length)) return done();
+        timer = setTimeout(done, Math.max(0, ms));
+        if (until_key) Module.orxWake = done;
     });
 });
 
@@ -71,6 +63,9 @@ EM_JS(int, orx_take_import, (char* name, int name_size, uint8_t** bytes), {
     HEAPU32[bytes >> 2] = buffer;
     return item.bytes.length;
 });
+
+// Whether the program waits for a key with none on its way (the page's tests type then).
+EM_JS(void, orx_waiting_for_key, (int waiting), { Module.orxWaitingForKey = !!waiting; });
 
 EM_JS(void, orx_status, (const char* text), { Module.orxStatus(UTF8ToString(text)); });
 
@@ -132,8 +127,11 @@ void WebFrontend::Poll(platform::PollKind kind, uint32_t ms) {
                 if (idle && !ScreenMatchesIdleStart()) {
                     idle_.Reset();
                 } else if (idle) {
-                    PresentIfChanged(now);
+                    Present();
+                    if (acted_) Settle();
+                    orx_waiting_for_key(1);
                     Wait(kIdleKeyTestWaitMs, true);
+                    orx_waiting_for_key(0);
                     TakeEvents();
                 }
             }
@@ -154,10 +152,11 @@ void WebFrontend::Poll(platform::PollKind kind, uint32_t ms) {
             for (;;) {
                 TakeEvents();
                 if (platform::KeysBuffered() > 0) break;
-                const double t = emscripten_get_now();
-                PresentIfChanged(t);
+                Present();
                 if (acted_) Settle();
+                orx_waiting_for_key(1);
                 Wait(kLongestWaitMs, true);
+                orx_waiting_for_key(0);
             }
             break;
     }
@@ -232,7 +231,7 @@ void WebFrontend::PresentIfChanged(double now_ms) {
 }
 
 void WebFrontend::Present() {
-    shown_valid_ = false;
+    last_present_ms_ = -kPresentMs;
     PresentIfChanged(emscripten_get_now());
 }
 

@@ -45,27 +45,6 @@ std::string PageParameter(const char* name) {
     return value;
 }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path + ".tmp";
-    bool ok;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        ok = static_cast<bool>(out);
-    }
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
-
 // The served files the program directory does not hold yet (the help file's header and the
 // stored program file change there, so a copy made once stays the user's).
 void InstallSiteFiles() {
@@ -73,40 +52,35 @@ void InstallSiteFiles() {
         const std::string stored = std::string(kProgramDir) + name;
         struct stat st;
         if (stat(stored.c_str(), &st) == 0) continue;
-        std::vector<uint8_t> bytes;
-        if (ReadWhole(std::string("/site/") + name, bytes)) WriteWhole(stored, bytes);
+        std::ifstream in(std::string("/site/") + name, std::ios::binary);
+        std::ofstream out(stored + ".tmp", std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        out.close();
+        if (!in || !out || std::rename((stored + ".tmp").c_str(), stored.c_str()) != 0)
+            std::remove((stored + ".tmp").c_str());
     }
-}
-
-// Starts the program as a loader would from the stored program file: its configuration
-// record becomes the running one. A stored file of another build (a new site) gets the
-// served module in its place, with the record carried over.
-void LoadProgramFile() {
-    void* record = shell::ConfigPointer();
-    const std::size_t size = shell::kConfigSize;
-    const std::string_view magic = shell::kConfigMagic;
-    std::vector<uint8_t> served, stored;
-    const int64_t served_at = platform::ProgramFileOffset(record, size, kServedProgram);
-    if (!ReadWhole(kServedProgram, served) || served_at < 0) return;
-    const int64_t stored_at = platform::ProgramFileOffset(record, size, kProgramFile);
-    if (ReadWhole(kProgramFile, stored) && stored_at >= 0 &&
-        std::memcmp(stored.data() + stored_at, magic.data(), magic.size()) == 0)
-        std::memcpy(record, stored.data() + stored_at, size);
-    const auto at = static_cast<std::size_t>(served_at);
-    const bool same_build =
-        stored.size() == served.size() && stored_at == served_at &&
-        std::equal(served.begin(), served.begin() + served_at, stored.begin()) &&
-        std::equal(served.begin() + served_at + size, served.end(), stored.begin() + served_at + size);
-    if (same_build) return;
-    std::memcpy(served.data() + at, record, size);
-    WriteWhole(kProgramFile, served);
 }
 
 }  // namespace
 
+// The text screen's 25 rows as UTF-8, one line each, for the page's tests to read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orx_screen_text() {
+    static std::string text;
+    text.clear();
+    const uint8_t* memory = platform::ScreenMemory();
+    for (int row = 0; row < 25; ++row) {
+        std::string cells;
+        for (int column = 0; column < 80; ++column)
+            cells.push_back(static_cast<char>(memory[(row * 80 + column) * 2]));
+        text += util::Cp437ToUtf8(cells, true) + "\n";
+    }
+    return text.c_str();
+}
+
 int main() {
     InstallSiteFiles();
-    LoadProgramFile();
+    platform::AdoptProgramFile(kServedProgram, kProgramFile, shell::ConfigPointer(), shell::kConfigSize,
+                               shell::kConfigMagic);
 
     platform::MachineOptions machine;
     machine.program_path = kProgramFile;

@@ -51,6 +51,7 @@
     const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
       (event.getModifierState("AltGraph") ? 8 : 0) | (event.getModifierState("NumLock") ? 16 : 0);
     Module.orxKeys.push({ code: event.code, key: event.key, mods: mods });
+    Module.orxWaitingForKey = false;
     wake();
   });
 
@@ -96,6 +97,7 @@
     orxImports: [],
     orxWake: null,
     orxFrames: 0,
+    orxWaitingForKey: false,
     orxExitCode: null,
     preRun: [function () {
       FS.mkdir("/orx");
