@@ -169,6 +169,37 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
   await browser.close();
 }
 
+// The page's controls: a places file taken in whole, a file of another length refused, and the
+// names file saved to the computer as the program stores it.
+{
+  const { browser, page } = await launch();
+  await open(page);
+  const places = path.join(workDir, "ORX.KXO"), broken = path.join(workDir, "broken.KXO");
+  fs.writeFileSync(places, Buffer.alloc(36 * 3, 1));
+  fs.writeFileSync(broken, Buffer.alloc(37, 1));
+  const input = await page.$("#import-places");
+  const statusAfter = async (file) => {
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
+    await input.uploadFile(file);
+    await page.waitForFunction(() => document.getElementById("status").textContent !== "", { timeout: 10000 });
+    return page.evaluate(() => document.getElementById("status").textContent);
+  };
+  check((await statusAfter(places)) === "ORX.KXO übernommen: 3 Orte", "a places file is taken in");
+  check((await statusAfter(broken)).includes("nichts geändert"), "a file of another length is refused");
+  const stored = await page.evaluate(() => Array.from(FS.readFile("/orx/ORX.KXO")));
+  check(stored.length === 108 && stored.every((b) => b === 1), "the program directory holds the file taken in");
+  const saved = await page.evaluate(async () => {
+    let blob = null;
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (b) => { blob = b; return create(b); };
+    document.getElementById("export-names").click();
+    URL.createObjectURL = create;
+    return blob ? blob.size : -1;
+  });
+  check(saved > 0 && saved % 139 === 0, `the names file is offered as a download (${saved} bytes)`);
+  await browser.close();
+}
+
 server.close();
 console.log(failures ? `${failures} check(s) failed` : "all checks passed");
 process.exit(failures ? 1 : 0);
