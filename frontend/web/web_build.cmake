@@ -18,7 +18,7 @@ set_target_properties(orx_make_fonts PROPERTIES IMPORTED_LOCATION "${ORX_HOST_MA
 add_dependencies(orx_make_fonts orx_host_tools)
 set(ORX_HOST_PROGRAM_DIR "${ORX_HOST_DIR}/orx")
 
-# No exceptions are thrown across the page's event loop, but the program itself uses them
-# (the end of a run, bad records): keep C++ exceptions on.
+# Emscripten leaves C++ exceptions off by default; the program throws them (StopRun ends a run
+# from a poll point), and ASYNCIFY unwinds through their try blocks.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
