@@ -149,9 +149,11 @@ void WebFrontend::Poll(platform::PollKind kind, uint32_t ms) {
         }
         case platform::PollKind::kKeyWait:
             idle_.Reset();
+            printed_ = false;
             for (;;) {
                 TakeEvents();
-                if (platform::KeysBuffered() > 0) break;
+                // The print-screen handler runs when the poll returns, the wait going on after it.
+                if (platform::KeysBuffered() > 0 || printed_) break;
                 Present();
                 if (acted_) Settle();
                 orx_waiting_for_key(1);
@@ -175,7 +177,10 @@ void WebFrontend::TakeEvents() {
         m.shift = mods & 1, m.ctrl = mods & 2, m.alt = mods & 4, m.alt_gr = mods & 8, m.num_lock = mods & 16;
         const WebKeyDown down = TranslateWebKey(code, key, m);
         if (down.kind == WebKeyDown::Kind::kKey) platform::PushKey(down.key.character, down.key.scan);
-        if (down.kind == WebKeyDown::Kind::kPrintScreen) platform::RaisePrintScreen();
+        if (down.kind == WebKeyDown::Kind::kPrintScreen) {
+            platform::RaisePrintScreen();
+            printed_ = true;
+        }
         if (down.kind != WebKeyDown::Kind::kNothing) acted_ = true;
     }
     TakeImports();

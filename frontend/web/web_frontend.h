@@ -44,6 +44,7 @@ class WebFrontend final : public platform::Frontend {
     // A key reached the program (or a file was imported) since the program directory was
     // last stored: what the program did about it may have changed its files.
     bool acted_ = false;
+    bool printed_ = false;  // the print-screen key was pressed during this poll
     // What the canvas shows.
     bool shown_valid_ = false, shown_graphics_ = false, shown_blink_enabled_ = false;
     uint64_t shown_generation_ = 0;

@@ -18,7 +18,7 @@ fs.mkdirSync(workDir, { recursive: true });
 
 // Tokens of a key script and the browser key that types each.
 const NAMED = { Enter: "Enter", Esc: "Escape", Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft",
-                Right: "ArrowRight", F10: "F10", Del: "Delete", Home: "Home", End: "End" };
+                Right: "ArrowRight", F10: "F10", F12: "F12", Del: "Delete", Home: "Home", End: "End" };
 function tokens(script) {
   const out = [];
   for (let i = 0; i < script.length;) {
@@ -130,6 +130,18 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
     const differ = await compare(page, path.join(snaps, `${name}.png`), name);
     check(differ === 0, `${name}: the page shows the headless snapshot (${differ} pixels differ)`);
   }
+  // A print job on the work screen arrives as a download of the printer's bytes.
+  await type(page, "A");
+  await page.evaluate(() => {
+    window.orxDownloads = [];
+    HTMLAnchorElement.prototype.click = function () { window.orxDownloads.push(this.download); };
+  });
+  await page.keyboard.press("F12");
+  await page.waitForFunction(() => window.orxDownloads.length > 0, { timeout: 20000 }).catch(() => {});
+  await type(page, "");  // the program waits for a key again: no second job
+  const downloads = await page.evaluate(() => window.orxDownloads);
+  check(downloads.length === 1 && downloads[0] === "ORX-LPT1-1.prn", `the print-screen key gives a download (${downloads})`);
+  await type(page, "<Esc>");
   const size = await page.evaluate(() => {
     const c = document.getElementById("screen");
     return [c.width, c.height, c.style.width, c.style.height, getComputedStyle(c).imageRendering];
