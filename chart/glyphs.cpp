@@ -625,4 +625,38 @@ const std::array<Glyph15, 13> WheelSignGlyphs = {
 
 const std::array<Glyph7, 3> LifePointGlyphs = {kEmpty7, kForwardLifePoint, kBackwardLifePoint};
 
+namespace {
+
+constexpr std::array<std::u32string_view, kPointGlyphCount> kPointSymbols = {
+    U"☽", U"☽", U"☉", U"☽", U"☿", U"♀", U"♂", U"♃", U"♄", U"♅", U"♆", U"♇", U"☊", U"A", U"MC",
+};
+constexpr std::array<std::u32string_view, 13> kSignSymbols = {
+    U"", U"♈", U"♉", U"♊", U"♋", U"♌", U"♍", U"♎", U"♏", U"♐", U"♑", U"♒", U"♓",
+};
+constexpr std::array<std::u32string_view, 3> kLifePointSymbols = {U"", U"◐", U"◑"};
+
+// The symbol of the slot that glyph is, when it is one of table's; found by address, since
+// the Moon's slot holds the bitmap of a crescent slot.
+template <typename Glyph, std::size_t N, std::size_t M>
+std::u32string_view Lookup(const Glyph& glyph, const std::array<Glyph, N>& table,
+                           const std::array<std::u32string_view, M>& symbols) {
+    static_assert(N == M);
+    for (std::size_t i = 0; i < N; ++i)
+        if (&table[i] == &glyph) return symbols[i];
+    return {};
+}
+
+}  // namespace
+
+std::u32string_view SymbolText(const Glyph7& glyph) {
+    return Lookup(glyph, LifePointGlyphs, kLifePointSymbols);
+}
+std::u32string_view SymbolText(const Glyph11& glyph) {
+    const std::u32string_view point = Lookup(glyph, PointGlyphs, kPointSymbols);
+    return point.empty() ? Lookup(glyph, TableSignGlyphs, kSignSymbols) : point;
+}
+std::u32string_view SymbolText(const Glyph15& glyph) {
+    return Lookup(glyph, WheelSignGlyphs, kSignSymbols);
+}
+
 }  // namespace chart

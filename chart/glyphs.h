@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace chart {
 
@@ -25,5 +26,12 @@ extern const std::array<Glyph15, 13> WheelSignGlyphs;
 
 // 1: circle with its left half filled (forward life point), 2: right half (backward); slot 0 is empty.
 extern const std::array<Glyph7, 3> LifePointGlyphs;
+
+// What a glyph of these tables stands for as text: the Unicode symbol of a chart point or
+// sign, "A" and "MC" for the angles, a half-filled circle for a life point; empty for the
+// erasing block, an empty slot or a bitmap of no table.
+std::u32string_view SymbolText(const Glyph7& glyph);
+std::u32string_view SymbolText(const Glyph11& glyph);
+std::u32string_view SymbolText(const Glyph15& glyph);
 
 }  // namespace chart

@@ -47,8 +47,7 @@ void NoteCellIn(const platform::ViewPort& view, uint8_t ch, int column, int row)
     if ((view.x1 != 0 || view.y1 != 0) &&
         !AbsoluteCell(int64_t{view.x1} + platform::GetX(), int64_t{view.y1} + platform::GetY(), column, row))
         return;
-    if (column >= 1 && column <= platform::kColumns && row >= 1 && row <= platform::kRows)
-        platform::GraphicsTextCells()[(row - 1) * platform::kColumns + (column - 1)] = ch;
+    platform::NoteTextCell(column, row, ch);
 }
 
 // Eight lines in the background colour, nine pixels long, from (x, y); drawn in one go
@@ -272,38 +271,37 @@ void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
     std::array<uint16_t, 7> rows{};
     std::copy(glyph.begin(), glyph.end(), rows.begin());
     platform::PutBitmap(x - 3, y - 3, rows, 7, colour);
+    platform::NoteSymbol(x - 3, y - 3, rows, 7, colour, SymbolText(glyph));
 }
 
 void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
     platform::PutBitmap(x - 5, y - 5, glyph, 11, colour);
+    platform::NoteSymbol(x - 5, y - 5, glyph, 11, colour, SymbolText(glyph));
 }
 
 void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
+    std::array<uint16_t, 15> rows{};
     if (turn == 2) {
         // Upside down: the rows in reverse order, each mirrored.
-        std::array<uint16_t, 15> rows{};
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (int b = 0; b < 15; ++b)
                 if (glyph[14 - r] & (1u << b)) rows[r] |= static_cast<uint16_t>(1u << (14 - b));
-        platform::PutBitmap(x - 7, y - 7, rows, 15, colour);
-        return;
-    }
-    if (turn != 1 && turn != 3) {
-        platform::PutBitmap(x - 7, y - 7, glyph, 15, colour);
-        return;
-    }
-    // A quarter turn makes a glyph row a pixel column.
-    for (int i = -7; i <= 7; ++i) {
-        const uint16_t word = glyph[static_cast<std::size_t>(i + 7)];
-        for (int b = 0; b < 15; ++b) {
-            if (!(word & (1u << b))) continue;
-            const int j = 7 - b;
-            if (turn == 1)
-                platform::PutPixel(x + i, y - j, colour);
-            else
-                platform::PutPixel(x - i, y + j, colour);
+    } else if (turn == 1 || turn == 3) {
+        // A quarter turn makes a glyph row a pixel column.
+        for (int i = -7; i <= 7; ++i) {
+            const uint16_t word = glyph[static_cast<std::size_t>(i + 7)];
+            for (int b = 0; b < 15; ++b) {
+                if (!(word & (1u << b))) continue;
+                const int j = 7 - b;
+                const int px = turn == 1 ? i : -i, py = turn == 1 ? -j : j;  // from the centre
+                rows[static_cast<std::size_t>(py + 7)] |= static_cast<uint16_t>(1u << (7 - px));
+            }
         }
+    } else {
+        std::copy(glyph.begin(), glyph.end(), rows.begin());
     }
+    platform::PutBitmap(x - 7, y - 7, rows, 15, colour);
+    platform::NoteSymbol(x - 7, y - 7, rows, 15, colour, SymbolText(glyph));
 }
 
 void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key) {

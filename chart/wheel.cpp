@@ -118,6 +118,31 @@ Point WheelPoint(double r, double theta) {
     return PointAt(r, DirectionOf(theta));
 }
 
+namespace {
+
+// The wheel is drawn left of the separator only: on a 640 x 350 screen the second chart's
+// glyphs near three o'clock reach the separator's column, and erasing them in the background
+// colour would cut the line. Corner (0, 0) keeps every coordinate as it is; the viewport and
+// the current position are put back afterwards.
+class WheelClip {
+  public:
+    WheelClip() : view_(platform::GetViewSettings()), x_(platform::GetX()), y_(platform::GetY()) {
+        platform::SetViewPort(0, 0, Wheel.SeparatorX - 1, platform::GetMaxY(), true);
+    }
+    ~WheelClip() {
+        platform::SetViewPort(view_.x1, view_.y1, view_.x2, view_.y2, view_.clip);
+        platform::MoveTo(x_, y_);
+    }
+    WheelClip(const WheelClip&) = delete;
+    WheelClip& operator=(const WheelClip&) = delete;
+
+  private:
+    platform::ViewPort view_;
+    int x_, y_;
+};
+
+}  // namespace
+
 void SetMoonPhaseGlyph(double sun, double moon) {
     const double e = engine::Norm360(sun - moon);
     PointGlyphs[3] = TruncToInt(e) / 180 == 0 ? PointGlyphs[0] : PointGlyphs[1];
@@ -140,6 +165,7 @@ std::array<int, engine::kBodyCount> NatalCrowding(const engine::Chart& natal) {
 
 void DrawNatalWheel(const engine::Chart& natal) {
     const WheelGeometry& w = Wheel;
+    const WheelClip clip;
     platform::SetColor(w.ForeColour);
     WheelEllipse(w.RingOuterRadius);
     WheelEllipse(w.RingInnerRadius);
@@ -196,6 +222,7 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
     const WheelGeometry& w = Wheel;
     SecondChartMemory& m = secondChartMemory;
     const int outer = w.OuterGlyphRadius, ring = w.RingOuterRadius;
+    const WheelClip clip;
 
     // Erase what the last drawing left, remembering where the new one goes.
     for (int i = 1; i <= 13; ++i) {

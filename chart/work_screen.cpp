@@ -71,6 +71,20 @@ void ShowMoment(const WorkScreenCharts& charts) {
     ShowMomentLine(kPanelColumn, kMomentLineRow, StepIndex, charts.MomentShown);
 }
 
+// Which engine computed the charts, over the second table beside the house system: "Swiss" for the
+// Swiss Ephemeris; ORX's own series shows nothing there, as the screen always was.
+void ShowEphemerisMark() {
+    if (engine::ProgramEngineState().ephemeris == engine::Ephemeris::kSwiss)
+        WriteAt(kSecondTableColumn + 3, kTableRow, "Swiss");
+}
+
+// The moments the second chart may take: the screen's years 1100 to 3301, and of those only the
+// ones the chosen ephemeris covers.
+bool MomentAllowed(double moment) {
+    return moment <= data::kLastMoment && moment >= data::kFirstMoment &&
+           engine::EphemerisCovers(engine::ProgramEngineState().ephemeris, moment);
+}
+
 bool ShowsLifePoints() {
     return util::ToDouble(shell::ConfigPointer()->YearsPerHouse) > 0;
 }
@@ -129,7 +143,7 @@ void HandleKey(tui::KeyCode code, WorkScreenCharts& charts, KeyPass& pass) {
             default:
                 break;
         }
-        if (charts.MomentShown > kLastMoment || charts.MomentShown < kFirstMoment) {
+        if (!MomentAllowed(charts.MomentShown)) {
             charts.MomentShown = PresentMoment();
             ShowMoment(charts);
         }
@@ -211,6 +225,7 @@ void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data
                    charts.LifePointAngle2);
     ShowMoment(charts);
     ShowHouseSystem(kPanelColumn, kTableRow);
+    ShowEphemerisMark();
     if (shell::ConfigPointer()->ShowAspects != 0)
         DrawDisc(charts);
     else
@@ -229,6 +244,15 @@ void RedrawSecondChart(WorkScreenCharts& charts) {
 
 void WorkScreen(char& key) {
     shell::ConfigRecord& config = *shell::ConfigPointer();
+    // A natal chart the chosen ephemeris cannot compute is refused before the screen opens.
+    if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris,
+                                 util::ToDouble(config.Subject.JulianDay))) {
+        tui::ShowMessage(1,
+                         "Radix#au\xE1"
+                         "erhalb#der#Swiss#Ephemeris: sie#rechnet#3001#v.#Chr.#bis#April#3003");
+        key = static_cast<char>(kEsc);
+        return;
+    }
     format::SetTypematic(20, 2);
     tui::OpenFullScreen();
     // The two chart records take their room on the PC's heap while the screen is open, so
@@ -240,6 +264,8 @@ void WorkScreen(char& key) {
     charts.MomentShown = config.Moment.Name.str() == config.Location.Name.str()
                              ? PresentMoment()
                              : util::ToDouble(config.Moment.JulianDay);
+    if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris, charts.MomentShown))
+        charts.MomentShown = PresentMoment();
 
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);

@@ -27,10 +27,6 @@ extern double Step;
 int FinerStepIndex(int index);
 int CoarserStepIndex(int index);
 
-// The moments the work screen shows: Julian days of the years 1100 to 3301.
-inline constexpr double kFirstMoment = 2122832.5;
-inline constexpr double kLastMoment = 2926762.5;
-
 // The computer clock's time in Universal Time, by the location slot's zone.
 double PresentMoment();
 

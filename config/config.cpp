@@ -104,7 +104,9 @@ constexpr ConfigRecord kDefaults = MakeDefaults();
 
 // The record itself: a writable object of the program's data section, so that its initial
 // bytes are part of the program file and a rewritten file starts with the saved state.
-constinit ConfigRecord g_config = MakeDefaults();
+// It has a section of its own, so that a copy of the program file (another build's, too) shows
+// where its record is and the record can be carried into a new program file.
+constinit ConfigRecord g_config __attribute__((section(ORX_PROGRAM_RECORD_SECTION))) = MakeDefaults();
 
 uint8_t g_saved_pointer[4] = {};
 
@@ -125,6 +127,11 @@ void PublishConfig() {
     std::memcpy(g_saved_pointer, area, 4);
     const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_config));
     for (int i = 0; i < 4; ++i) area[i] = static_cast<uint8_t>(address >> (8 * i));
+    // A slot with a moment the program cannot draw (a damaged or foreign program file) would
+    // end every opening of the work screen, and a first start would store it in the names
+    // file: it starts from its default instead. The other two slots are copies of these.
+    if (!data::BirthMomentInRange(g_config.Subject)) g_config.Subject = kDefaults.Subject;
+    if (!data::BirthMomentInRange(g_config.Location)) g_config.Location = kDefaults.Location;
     g_config.SubjectCopy = g_config.Subject;
 }
 

@@ -108,7 +108,8 @@ ConfigRecord* ConfigPointer();
 const ConfigRecord& DefaultConfig();
 
 // Start, before the screen is drawn: keeps the inter-application pointer found at start and
-// publishes the record there, then takes the subject copy from the subject slot.
+// publishes the record there; a subject or location slot whose moment lies outside the
+// program's range gets its default; then takes the subject copy from the subject slot.
 void PublishConfig();
 // Stores the program directory (cut to 79 characters) in ProgramDir.
 void StoreProgramDir(std::string_view dir_cp437);

@@ -39,6 +39,19 @@ static_assert(offsetof(Birth, Zone) == 30);
 static_assert(offsetof(Birth, Place) == 31);
 static_assert(offsetof(Birth, Comments) == 67);
 
+// The moments the program works with: the work screen's Julian days of the years 1100 to 3301.
+inline constexpr double kFirstMoment = 2122832.5;
+inline constexpr double kLastMoment = 2926762.5;
+
+// Whether a record's birth moment is one the program can compute and draw. A birth typed in
+// the forms' first year lies up to a day before kFirstMoment once in Universal Time (no zone
+// is a day or more away from Greenwich), so a day either side is allowed. Anything further out
+// comes from a damaged or foreign file, and its chart would end the work screen.
+inline bool BirthMomentInRange(const Birth& b) {
+    const double jd = util::ToDouble(b.JulianDay);
+    return jd >= kFirstMoment - 1 && jd <= kLastMoment + 1;
+}
+
 inline constexpr std::size_t kBirthSize = sizeof(Birth);
 inline constexpr std::size_t kPlaceSize = sizeof(Place);
 

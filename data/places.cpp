@@ -7,6 +7,7 @@
 
 #include "config/files.h"
 #include "data/form_answer.h"
+#include "data/place_lookup.h"
 #include "data/sorted_file.h"
 #include "platform/pc.h"
 #include "tui/form.h"
@@ -82,26 +83,46 @@ PlaceSearch FindPlace(const std::string& path, Place& place, bool list) {
 
 bool PlaceList(const std::string& path, int32_t start, Place& place) {
     start = std::max(start, 0);
-    platform::File file;
-    if (!file.Open(path, platform::File::Mode::kRead, kPlaceSize)) return false;
-    std::vector<Place> shown;
-    std::string items = util::Utf8ToCp437("zurück");
-    const int64_t count = file.Size();
-    for (int64_t k = start; k < count && k < int64_t{start} + kListLength; ++k) {
-        Place p;
-        if (!file.Seek(k) || !file.Read(&p, 1)) break;
-        if (items.size() >= kListTextLimit) break;
-        ClampLengths(p);
-        items += " " + ListItem(p);
-        shown.push_back(p);
+    for (;;) {
+        platform::File file;
+        if (!file.Open(path, platform::File::Mode::kRead, kPlaceSize)) return false;
+        std::vector<Place> shown;
+        std::string items = util::Utf8ToCp437("zurück");
+        const int64_t count = file.Size();
+        for (int64_t k = start; k < count && k < int64_t{start} + kListLength; ++k) {
+            Place p;
+            if (!file.Seek(k) || !file.Read(&p, 1)) break;
+            if (items.size() >= kListTextLimit) break;
+            ClampLengths(p);
+            items += " " + ListItem(p);
+            shown.push_back(p);
+        }
+        file.Close();
+        int8_t choice = tui::Menu(static_cast<uint8_t>(tui::TopWindowX()),
+                                  static_cast<uint8_t>(tui::TopWindowY()), items, "Ortsliste", 2, false,
+                                  tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose | tui::kMenuDelete,
+                                  shell::HelpFileName());
+        if (choice > tui::kMenuDeleted) {
+            // Del: the highlighted place goes after a yes/no question, and the list shows again.
+            choice = static_cast<int8_t>(choice - tui::kMenuDeleted);
+            if (choice >= 2 && static_cast<std::size_t>(choice - 2) < shown.size()) {
+                const Place& doomed = shown[static_cast<std::size_t>(choice - 2)];
+                if (tui::AskYesNo(1, 2, util::ReplaceChar(doomed.Name.view(), ' ', '#') + "#l\x94schen?"))
+                    DeletePlace(path, doomed);
+            }
+            continue;
+        }
+        if (choice < 2 || static_cast<std::size_t>(choice - 2) >= shown.size()) return false;
+        place = shown[static_cast<std::size_t>(choice - 2)];
+        return true;
     }
-    file.Close();
-    const int8_t choice = tui::Menu(static_cast<uint8_t>(tui::TopWindowX()),
-                                    static_cast<uint8_t>(tui::TopWindowY()), items, "Ortsliste", 2, false,
-                                    tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose, shell::HelpFileName());
-    if (choice < 2 || static_cast<std::size_t>(choice - 2) >= shown.size()) return false;
-    place = shown[static_cast<std::size_t>(choice - 2)];
-    return true;
+}
+
+bool DeletePlace(const std::string& path, const Place& place) {
+    if (platform::MaxAvail() < kPlaceBlockSize) return false;
+    const FindResult at = FindRecordByName(path, kPlaceSize, place.Name.view(), nullptr);
+    if (at.failed || !at.found) return false;
+    return DeleteFileRecord(path, kPlaceSize, kPlaceBlockSize, at.position);
 }
 
 bool SavePlace(const std::string& path, const Place& place) {
@@ -140,7 +161,7 @@ bool LoadPlace(const std::string& path, Place& place) {
     if (tui::FormCancelled(answer)) return false;
     Place found;
     found.Name = util::ReplaceChar(answer, '#', ' ');
-    if (!FindPlace(path, found, true).found) {
+    if (!FindTypedPlace(path, found).found) {
         found = Place{};
         found.Name = util::ReplaceChar(answer, '#', ' ');
         if (!EnterPlace(path, found, 2)) return false;

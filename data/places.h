@@ -23,13 +23,17 @@ struct PlaceSearch {
 PlaceSearch FindPlace(const std::string& path, Place& place, bool list);
 
 // "Ortsliste": up to ten places from index start on, behind "zurück". True and the place
-// when one was chosen.
+// when one was chosen. Del deletes the highlighted place after a yes/no question.
 bool PlaceList(const std::string& path, int32_t start, Place& place);
 
 // Overwrites the place of the same name with this one as given (name as typed, new
 // coordinates) or inserts it in order, creating the file when it does not exist. False when
 // memory is short, the file is full or a write fails.
 bool SavePlace(const std::string& path, const Place& place);
+
+// Removes the place of that name; the file is rewritten as by an insert. False when there is
+// none, memory is short or a write fails.
+bool DeletePlace(const std::string& path, const Place& place);
 
 // The form "trage Ort ein", prefilled with the place's name, the cursor in startField; saves
 // the place typed. True, and place replaced, when it was saved; false when cancelled or when

@@ -81,7 +81,9 @@ void PrepareChartWork(ChartWork& w, const Chart& chart) {
     w.year = JulianDayToDate(chart.moment).year;
 }
 
-void ComputeChart(Chart& chart, EngineState& state) {
+namespace {
+
+void OrxChart(Chart& chart, EngineState& state) {
     ChartWork w;
     PrepareTimeAndObliquity(w, chart);
     CuspWork& cw = state.cuspWork;
@@ -117,6 +119,18 @@ void ComputeChart(Chart& chart, EngineState& state) {
 
     chart.retrograde = state.flags;
     chart.bodies = w.bodies;
+}
+
+}  // namespace
+
+bool EphemerisCovers(Ephemeris ephemeris, double moment) {
+    return ephemeris == Ephemeris::kOrx || (moment >= kSwissFirstMoment && moment <= kSwissLastMoment);
+}
+
+bool ComputeChart(Chart& chart, EngineState& state) {
+    if (state.ephemeris == Ephemeris::kSwiss) return SwissChart(chart, state);
+    OrxChart(chart, state);
+    return true;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -34,22 +35,40 @@ struct Chart {
     std::array<double, kCuspCount> cusps{};  // cusps[0] is house 1
 };
 
+// Which computation fills the charts: ORX's own series (the default, exact as the program always
+// computed), or the Swiss Ephemeris' analytical series (Moshier's), the field's standard, which the
+// library carries built in: no data files. Its angles and cusps then come from the library too.
+enum class Ephemeris : uint8_t { kOrx, kSwiss };
+
+// The moments in Universal Time that the Swiss Ephemeris' analytical series covers (its range of
+// 625000.5 to 2818000.5 in dynamical time: from 3001 BC to April 3003); ORX's own series computes
+// every moment the program works with.
+inline constexpr double kSwissFirstMoment = 625000.5;
+inline constexpr double kSwissLastMoment = 2818000.5;
+
+// True where the ephemeris computes the moment (a Julian day in Universal Time).
+bool EphemerisCovers(Ephemeris ephemeris, double moment);
+
 // What outlives one computation: the house-cusp work array (entry 0 the sidereal angle, entries 1..12
 // the cusps; a house system writes only its own entries, the rest keep what an earlier chart left) and
 // the retrograde flags.
 struct EngineState {
     std::array<double, 13> cuspWork{};
     std::array<char, kBodyCount> flags = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // Chosen by whoever owns the state; the program's is set once at start (orx --ephemeris).
+    Ephemeris ephemeris = Ephemeris::kOrx;
 };
 
 // The state the program shares between all its charts.
 EngineState& ProgramEngineState();
 
-// Fills the chart from its house system, latitude, longitude and moment. With 'p' or 'k' only the
-// Ascendant, the Medium Coeli and the cusps are written; the bodies and flags keep their contents.
-void ComputeChart(Chart& chart, EngineState& state);
-inline void ComputeChart(Chart& chart) {
-    ComputeChart(chart, ProgramEngineState());
+// Fills the chart from its house system, latitude, longitude and moment with the state's ephemeris.
+// With 'p' or 'k' only the Ascendant, the Medium Coeli and the cusps are written; the bodies and
+// flags keep their contents. False, with the chart unchanged, where the ephemeris does not cover the
+// moment; ORX's own series always computes.
+bool ComputeChart(Chart& chart, EngineState& state);
+inline bool ComputeChart(Chart& chart) {
+    return ComputeChart(chart, ProgramEngineState());
 }
 
 }  // namespace engine

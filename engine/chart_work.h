@@ -140,4 +140,7 @@ double DeltaTHours(int year, double t, double t2);
 // obliquity.
 void PrepareChartWork(ChartWork& w, const Chart& chart);
 
+// ComputeChart with the Swiss Ephemeris (engine/swiss.cpp).
+bool SwissChart(Chart& chart, EngineState& state);
+
 }  // namespace engine

@@ -94,7 +94,7 @@ void ShowGraphicsScreen() {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const ProgramChoices&) {
     ShowTextScreen();
     // "L" on the first screen shows how a run-time error ends a program.
     if (WaitForKey() == 'L') platform::RunError(203);

@@ -25,6 +25,10 @@ void HeadlessFrontend::SpeakerChanged(uint16_t hz) {
     tone_start_ms_ = now;
 }
 
+void HeadlessFrontend::Printed(const std::string& notice) {
+    std::cerr << notice << std::endl;
+}
+
 void HeadlessFrontend::Snap(const std::string& name) {
     if (!snap_dir_) return;
     std::string error;

@@ -43,6 +43,8 @@ class HeadlessFrontend final : public platform::Frontend {
     // A tone still sounding when the frontend goes is written with the time up to then.
     void LogSounds(std::unique_ptr<std::ostream> log) { sound_log_ = std::move(log); }
     void SpeakerChanged(uint16_t hz) override;
+    // Where a printout went, as a line on standard error.
+    void Printed(const std::string& notice) override;
     ~HeadlessFrontend() override;
 
     bool ScriptUsedUp() const { return next_ >= script_.size(); }

@@ -1,5 +1,10 @@
 // The launcher: sets up the emulated PC from the command line, picks the frontend that
 // shows it and runs the program on it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +16,7 @@
 #include "frontend/keyscript.h"
 #include "frontend/options.h"
 #include "frontend/program.h"
+#include "frontend/program_dir.h"
 #include "frontend/script_source.h"
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
@@ -78,6 +84,8 @@ std::unique_ptr<platform::Frontend> CreateSdl(const frontend::LaunchOptions& opt
     frontend::SdlOptions sdl;
     sdl.scale = options.window_scale;
     sdl.fullscreen = options.fullscreen;
+    sdl.verbose = options.verbose;
+    sdl.title = frontend::WindowTitle(options);
     return frontend::SdlFrontend::Create(sdl, error);
 #else
     (void)options;
@@ -126,10 +134,14 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
     // script, take no snapshots and record no tones, so these options would be silently lost there.
     if (kind != frontend::FrontendKind::kHeadless &&
         (options.keys_path || options.snap_dir || options.sound_log)) {
-        error = std::string(options.keys_path  ? "--keys"
-                            : options.snap_dir ? "--snap-dir"
-                                               : "--sound-log") +
-                " gilt nur mit --frontend headless (im Fenster und im Terminal tippt die Person selbst)";
+        error = options.keys_path
+                    ? "--keys gilt nur mit --frontend headless (im Fenster und im Terminal tippt "
+                      "die Person selbst)"
+                : options.snap_dir
+                    ? "--snap-dir gilt nur mit --frontend headless (Schnappschüsse schreibt nur der Lauf "
+                      "ohne Bildschirm)"
+                    : "--sound-log gilt nur mit --frontend headless (die Töne zeichnet nur der Lauf ohne "
+                      "Bildschirm auf; im Fenster und im Terminal erklingen sie)";
         return nullptr;
     }
     switch (kind) {
@@ -138,10 +150,34 @@ std::unique_ptr<platform::Frontend> CreateFrontend(const frontend::LaunchOptions
         case frontend::FrontendKind::kSdl:
             return CreateSdl(options, error);
         case frontend::FrontendKind::kTerm:
-            return frontend::TermFrontend::Create(error);
+            return frontend::TermFrontend::Create(options.term_graphics, error);
     }
     error = "unbekannte Anzeige";
     return nullptr;
+}
+
+// The program keeps its settings in its own program file: where that lives in a directory the
+// user cannot write (an installed copy) or --program-dir names another one, the program runs
+// from the user's own program directory, made or brought up to date from this one. Returns
+// the exit code when the program cannot run there, and nothing when it runs here.
+std::optional<int> RunInAnotherProgramDirectory(const frontend::LaunchOptions& options, char** argv) {
+    const std::filesystem::path program = platform::ProgramPath();
+    if (program.empty()) return std::nullopt;  // the program itself says that it is lost
+    const std::string start_dir = program.parent_path().string();
+    const auto dir = frontend::ChooseProgramDirectory(
+        start_dir, options.program_dir,
+        frontend::UserProgramDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    if (!dir) return std::nullopt;
+    std::string error;
+    if (!frontend::UpdateProgramDirectory(start_dir, *dir, error)) {
+        std::cerr << "orx: " << error << "\n";
+        return 1;
+    }
+    std::string target = (std::filesystem::path(*dir) / program.filename()).string();
+    argv[0] = target.data();
+    execv(target.c_str(), argv);
+    std::cerr << "orx: " << target << " lässt sich nicht starten: " << std::strerror(errno) << "\n";
+    return 1;
 }
 
 }  // namespace
@@ -162,6 +198,7 @@ int main(int argc, char** argv) {
         std::cout << frontend::VersionText();
         return 0;
     }
+    if (const auto elsewhere = RunInAnotherProgramDirectory(options, argv)) return *elsewhere;
 
     std::unique_ptr<platform::Frontend> shown = CreateFrontend(options, error);
     if (!shown) {
@@ -172,7 +209,7 @@ int main(int argc, char** argv) {
     platform::SetFrontend(shown.get());
     int exit_code = 0;
     try {
-        exit_code = RunProgram();
+        exit_code = RunProgram(ProgramChoices{.swissEphemeris = options.swiss_ephemeris});
     } catch (const platform::StopRun& stop) {
         exit_code = stop.exit_code;
         if (exit_code == frontend::HeadlessFrontend::kScriptUsedUp && !options.keys_path &&

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host.h"
+
 namespace frontend {
 
 namespace {
@@ -24,14 +26,28 @@ constexpr OptionInfo kOptions[] = {
      "wie der PC erscheint (sdl: im Fenster, auf einem Desktop die Vorgabe; term: in dem Terminal, in "
      "dem orx läuft; headless: ohne Bildschirm, tippt ein Tastenskript)"},
     {"--keys", "DATEI",
-     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); nur mit --frontend headless"},
-    {"--snap-dir", "VERZ", "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle)"},
+     "Tastenskript, das ORX tippt (\"-\" liest es von der Standardeingabe); schaltet auf --frontend "
+     "headless, mit sdl oder term abgelehnt"},
+    {"--snap-dir", "VERZ",
+     "Verzeichnis für <snap NAME> und den Schnappschuss end (Vorgabe: das aktuelle); nur ohne Bildschirm "
+     "(--frontend headless oder --keys)"},
     {"--sound-log", "DATEI",
-     "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur mit "
-     "--frontend headless"},
-    {"--clock", "JJJJ-MM-TTTHH:MM:SS", "Ortszeit beim Start (Vorgabe: die Uhr des Rechners)"},
+     "jeden Ton des Lautsprechers als Zeile (Beginn in ms, Hz, Dauer in ms) in DATEI schreiben; nur ohne "
+     "Bildschirm (--frontend headless oder --keys)"},
+    {"--clock", "JJJJ-MM-TTTHH:MM:SS",
+     "Ortszeit beim Start, Jahre 1980 bis 2099, z. B. 2026-12-24T18:30:00 (Vorgabe: die Uhr des Rechners)"},
+    {"--utc", "JJJJ-MM-TTTHH:MM:SS",
+     "die Uhr des Rechners in Weltzeit beim Start; ORX zeigt sie in der Zone des Standorts"},
     {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
     {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
+    {"--lpt1", "ZIEL",
+     "LPT1: \"pdf:VERZ\" oder \"png:VERZ\" (der virtuelle Drucker, jeder Auftrag eine nummerierte Datei), "
+     "\"cups\" oder \"cups:WARTESCHLANGE\", eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder "
+     "\"offline\"; Vorgabe \"pdf:\" (Druck/ neben dem Programm, installiert ~/Dokumente/ORX)"},
+    {"--lpt2", "ZIEL", "LPT2: wie --lpt1"},
+    {"--lpt-timeout", "SEK",
+     "so viele Sekunden (1 bis 3600, Vorgabe 20) darf ein Drucker keine Bytes annehmen, bevor er als "
+     "nicht bereit gilt"},
     {"--adapter", "vga|ega|cga", "Grafikkarte (Vorgabe vga; cga hat keine brauchbare Grafik)"},
     {"--heap", "BYTES", "freier Heap des PCs, 4096 bis 16777216 (Vorgabe 460800)"},
     {"--disk-free", "BYTES", "so viele freie Bytes auf jedem Laufwerk vortäuschen"},
@@ -39,6 +55,16 @@ constexpr OptionInfo kOptions[] = {
     {"--scale", "N",
      "Fenstergröße N × (640 × 480), 1 bis 8, höchstens so groß wie der Bildschirm (Vorgabe 2, wo Platz ist)"},
     {"--fullscreen", "", "das Fenster bildschirmfüllend öffnen (F11 schaltet um)"},
+    {"--program-dir", "VERZ",
+     "ORX in diesem Programmverzeichnis laufen lassen (aus dem Programm angelegt oder erneuert; Vorgabe: "
+     "das des Programms, bei einer installierten Kopie ~/.local/share/orx)"},
+    {"--verbose", "", "sagen, was beim Start fehlt (etwa ein Tongerät)"},
+    {"--ephemeris", "orx|swiss",
+     "womit das Programm die Horoskope rechnet: orx mit seinen eigenen Reihen (Vorgabe), swiss mit der "
+     "Swiss Ephemeris (auf Bogensekunden genau, bis April 3003)"},
+    {"--graphics", "sixel|kitty|text",
+     "wie das Terminal den Grafikbildschirm zeigt: als Sixel-Bild, als Kitty-Bild oder in Zeichen (Vorgabe: "
+     "was das Terminal kann)"},
     {"--help", "", "diese Liste zeigen und beenden"},
     {"--version", "", "die Version zeigen und beenden"},
 };
@@ -135,6 +161,17 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
         }
         return target;
     }
+    using Kind = platform::PrinterTarget::Kind;
+    if (text == "cups" || text.starts_with("cups:")) {
+        target.kind = Kind::kCups;
+        target.path = text.size() > 5 ? std::string(text.substr(5)) : "";
+        return target;
+    }
+    if (text.starts_with("pdf:") || text.starts_with("png:")) {
+        target.kind = text[1] == 'd' ? Kind::kPdf : Kind::kPng;
+        text.remove_prefix(4);
+        if (text.empty()) return target;  // the default folder
+    }
     if (text.empty()) {
         error = "leeres Druckerziel";
         return std::nullopt;
@@ -143,10 +180,10 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(text), ec);
     if (ec) {
-        error = "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + ec.message();
+        error =
+            "Pfad \"" + std::string(text) + "\" nicht auflösbar: " + platform::SystemErrorText(ec.value());
         return std::nullopt;
     }
-    target.kind = platform::PrinterTarget::Kind::kFile;
     target.path = absolute.string();
     return target;
 }
@@ -212,11 +249,23 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
                 return bad(
                     "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
             o.machine.clock = clock;
+        } else if (name == "--utc") {
+            const auto clock = ParseClock(value);
+            if (!clock)
+                return bad(
+                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
+            o.machine.universal_clock = clock;
         } else if (name == "--lpt1" || name == "--lpt2") {
             std::string why;
             const auto target = ParsePrinterTarget(value, why);
             if (!target) return bad(why);
             o.machine.lpt[name == "--lpt1" ? 0 : 1] = *target;
+        } else if (name == "--lpt-timeout") {
+            const auto seconds = ParseCount(value);
+            if (!seconds || *seconds < 1 || *seconds > kMaxPrinterTimeoutSeconds)
+                return bad("erwartet eine ganze Zahl von Sekunden von 1 bis " +
+                           std::to_string(kMaxPrinterTimeoutSeconds));
+            o.machine.printer_timeout_ms = static_cast<uint32_t>(*seconds * 1000);
         } else if (name == "--adapter") {
             if (value == "vga")
                 o.machine.adapter = platform::Adapter::kVga;
@@ -239,6 +288,15 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.machine.disk_free = *bytes;
         } else if (name == "--mono") {
             o.machine.mono = true;
+        } else if (name == "--graphics") {
+            if (value == "sixel")
+                o.term_graphics = TermGraphics::kSixel;
+            else if (value == "kitty")
+                o.term_graphics = TermGraphics::kKitty;
+            else if (value == "text")
+                o.term_graphics = TermGraphics::kText;
+            else
+                return bad("erwartet sixel, kitty oder text");
         } else if (name == "--scale") {
             const auto scale = ParseCount(value);
             if (!scale || *scale < 1 || *scale > kMaxWindowScale)
@@ -246,6 +304,18 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::s
             o.window_scale = static_cast<int>(*scale);
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
+        } else if (name == "--program-dir") {
+            if (value.empty()) return bad("erwartet ein Verzeichnis");
+            o.program_dir = value;
+        } else if (name == "--verbose") {
+            o.verbose = true;
+        } else if (name == "--ephemeris") {
+            if (value == "orx")
+                o.swiss_ephemeris = false;
+            else if (value == "swiss")
+                o.swiss_ephemeris = true;
+            else
+                return bad("erwartet orx oder swiss");
         } else if (name == "--help") {
             o.help = true;
         } else if (name == "--version") {
@@ -268,6 +338,9 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error) {
                 return false;
             case Problem::kIsDirectory:
                 error = option + " " + target.path + " ist ein Verzeichnis, keine Datei";
+                return false;
+            case Problem::kNotADirectory:
+                error = option + " " + target.path + " ist eine Datei, kein Verzeichnis";
                 return false;
             case Problem::kCommandNotFound:
                 error = option + ": Befehl " + (target.argv.empty() ? "" : target.argv[0]) +
@@ -307,7 +380,11 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("orx ") + ORX_VERSION + "\n";
+    return std::string("orx ") + ORX_VERSION + "\n" + std::string(kLicenceLine) + "\n";
+}
+
+std::string WindowTitle(const LaunchOptions& options) {
+    return options.swiss_ephemeris ? "ORX - Swiss Ephemeris" : "ORX";
 }
 
 }  // namespace frontend

@@ -11,6 +11,15 @@
 namespace frontend {
 
 enum class FrontendKind { kHeadless, kSdl, kTerm };
+// How the terminal frontend shows the graphics screen: as the terminal's answers suggest, or as asked.
+enum class TermGraphics { kAuto, kSixel, kKitty, kText };
+
+// The PC without options: both printer ports on the virtual printer, into its default folder.
+inline platform::MachineOptions DefaultMachine() {
+    platform::MachineOptions machine;
+    for (platform::PrinterTarget& lpt : machine.lpt) lpt.kind = platform::PrinterTarget::Kind::kPdf;
+    return machine;
+}
 
 struct LaunchOptions {
     FrontendKind frontend = FrontendKind::kHeadless;
@@ -18,15 +27,22 @@ struct LaunchOptions {
     std::optional<std::string> keys_path;  // "-" for standard input
     std::optional<std::string> snap_dir;
     std::optional<std::string> sound_log;  // headless: one line per tone
-    platform::MachineOptions machine;
+    platform::MachineOptions machine = DefaultMachine();
     bool help = false;
     bool version = false;
     int window_scale = 0;  // --scale: the window as a multiple of 640 x 480; 0 picks one
     bool fullscreen = false;
+    std::optional<std::string> program_dir;  // --program-dir: run the program from there
+    bool verbose = false;                    // say what the start lacks (a sound device)
+    bool swiss_ephemeris = false;  // --ephemeris swiss: the program's charts from the Swiss Ephemeris
+    TermGraphics term_graphics = TermGraphics::kAuto;  // --graphics
 };
 
 // Bounds of --scale.
 inline constexpr int kMaxWindowScale = 8;
+
+// The longest --lpt-timeout, in seconds.
+inline constexpr int64_t kMaxPrinterTimeoutSeconds = 3600;
 
 // Bounds of --heap.
 inline constexpr std::size_t kMinHeapBytes = 4096;
@@ -38,8 +54,9 @@ bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& options, 
 
 // One option's value parsers, for the command line and for tests.
 std::optional<platform::DateTime> ParseClock(std::string_view text);
-// A file path (made absolute against the current directory), "|command args" (split at
-// blanks, run without a shell) or "offline".
+// "pdf:DIR", "png:DIR" (the virtual printer; an empty DIR is the default folder), "cups" or
+// "cups:QUEUE", a file path (paths made absolute against the current directory),
+// "|command args" (split at blanks, run without a shell) or "offline".
 std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text, std::string& error);
 
 // Refuses printer targets that could never take output (see platform::CheckPrinterTarget),
@@ -48,6 +65,13 @@ bool CheckPrinterTargets(const LaunchOptions& options, std::string& error);
 
 // The text of --help: every option with one line each.
 std::string HelpText();
+// The licence of ORX in one line, as orx and orx-chart say it with their version.
+inline constexpr std::string_view kLicenceLine =
+    "Lizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later); ohne jede Gewährleistung. Siehe LICENSE.";
+
+// The version and the licence, one line each.
 std::string VersionText();
+// The window's title: which engine computes the charts, where it is not ORX's own.
+std::string WindowTitle(const LaunchOptions& options);
 
 }  // namespace frontend

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace frontend {
 
 bool ReadKeyScriptText(const std::string& path, std::string& text, std::string& error) {
@@ -22,7 +24,7 @@ bool ReadKeyScriptText(const std::string& path, std::string& text, std::string& 
         do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            error = "Tastenskript " + path + " lässt sich nicht öffnen: " + std::strerror(errno);
+            error = "Tastenskript " + path + " lässt sich nicht öffnen: " + platform::SystemErrorText(errno);
             return false;
         }
     }
@@ -45,7 +47,7 @@ bool ReadKeyScriptText(const std::string& path, std::string& text, std::string& 
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = "Tastenskript " + name + " nicht lesbar: " + std::strerror(errno);
+            error = "Tastenskript " + name + " nicht lesbar: " + platform::SystemErrorText(errno);
             return false;
         }
         if (n == 0) return true;

@@ -7,6 +7,7 @@
 
 #include "frontend/png.h"
 #include "frontend/render.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 #include "util/cp437.h"
 
@@ -19,7 +20,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
     file << text;
     file.close();
     if (!file) {
-        error = path.string() + " lässt sich nicht schreiben: " + std::strerror(errno);
+        error = path.string() + " lässt sich nicht schreiben: " + platform::SystemErrorText(errno);
         return false;
     }
     return true;

@@ -403,4 +403,40 @@ bool TextReader::Close() {
     return file_.Close();
 }
 
+std::string SystemErrorText(int error) {
+    struct Phrase {
+        int error;
+        const char* text;
+    };
+    static constexpr Phrase kPhrases[] = {
+        {ENOENT, "die Datei oder das Verzeichnis gibt es nicht"},
+        {EACCES, "keine Berechtigung"},
+        {EPERM, "nicht erlaubt"},
+        {EISDIR, "ist ein Verzeichnis"},
+        {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+        {ENAMETOOLONG, "der Name ist zu lang"},
+        {ELOOP, "zu viele symbolische Verknüpfungen"},
+        {ENOSPC, "kein Platz mehr auf dem Laufwerk"},
+        {EDQUOT, "das Kontingent auf dem Laufwerk ist erschöpft"},
+        {EROFS, "das Dateisystem ist schreibgeschützt"},
+        {EEXIST, "die Datei gibt es schon"},
+        {EBUSY, "das Gerät oder die Datei ist belegt"},
+        {EMFILE, "zu viele offene Dateien"},
+        {ENFILE, "zu viele offene Dateien im System"},
+        {EIO, "Ein-/Ausgabefehler des Geräts"},
+        {ENXIO, "das Gerät gibt es nicht"},
+        {ENODEV, "das Gerät gibt es nicht"},
+        {ENOTTY, "kein Terminal"},
+        {EBADF, "die Datei ist nicht offen"},
+        {EINVAL, "ungültiger Wert"},
+        {ENOMEM, "zu wenig Speicher"},
+        {EPIPE, "der Empfänger hat die Verbindung geschlossen"},
+        {EFBIG, "die Datei wird zu groß"},
+        {ETXTBSY, "die Datei wird gerade ausgeführt"},
+    };
+    for (const Phrase& p : kPhrases)
+        if (p.error == error) return p.text;
+    return "Systemfehler " + std::to_string(error);
+}
+
 }  // namespace platform

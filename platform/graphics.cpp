@@ -79,6 +79,7 @@ void ResetDrawingState() {
 
 void BlankTextCells() {
     std::fill(std::begin(g.text_cells), std::end(g.text_cells), ' ');
+    internal::ForgetGraphicsNotes();
 }
 
 void SetMode(const ModeInfo& mode) {

@@ -14,11 +14,17 @@ namespace platform::internal {
 // Hands control to the frontend and runs a pending print-screen handler (poll points).
 void ServicePoll(PollKind kind, uint32_t ms);
 
+// The virtual printer (kPdf, kPng, kCups targets): whether its folder or queue can take a
+// job, and the jobs in the bytes of one opening of a port made into files or CUPS jobs.
+bool VirtualPrinterReady(const PrinterTarget& target);
+bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> bytes);
+
 // The frontend set by SetFrontend, or nullptr.
 Frontend* CurrentFrontend();
 
 // Graphics adapter state, reset by InitMachine.
 void ResetGraphics(Adapter adapter);
+void ForgetGraphicsNotes();  // a new mode or a cleared screen: no text cell or symbol noted
 
 // The other parts of the machine, reset by InitMachine in this order (printers before the new
 // options take effect, the rest after).

@@ -18,6 +18,9 @@ namespace {
 // otherwise nest handlers without end; deeper requests wait for a poll further out.
 constexpr int kMaxHandlerDepth = 8;
 
+// MEZ: the zone the program's clock runs in until the configuration names its own.
+constexpr int32_t kStartClockZone = 3600;
+
 struct Machine {
     MachineOptions options;
     Frontend* frontend = nullptr;
@@ -25,6 +28,7 @@ struct Machine {
     // The clock counts seconds of a calendar without time zones (days since 1970-01-01
     // times 86400 plus the time of day), so local time never meets a daylight-saving jump.
     int64_t start_seconds = 0;
+    int32_t clock_zone_seconds = kStartClockZone;
     uint64_t elapsed_ms = 0;
     InterruptHandler print_screen = nullptr;
     bool print_screen_pending = false;
@@ -47,11 +51,10 @@ int64_t CalendarSeconds(const DateTime& t) {
            t.minute * int64_t{60} + t.second;
 }
 
-DateTime HostLocalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+// The host's clock is read in Universal Time only: the host's own zone setting (TZ, the
+// system's local time) never reaches the PC.
+int64_t HostUniversalSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 // Clears the depth on every way out of a handler, a StopRun thrown from inside it included.
@@ -72,7 +75,14 @@ void InitMachine(const MachineOptions& options) {
     internal::ResetHeap(options.heap_bytes);
     internal::ResetGraphics(options.adapter);
     NoSound();
-    m.start_seconds = CalendarSeconds(options.clock ? *options.clock : HostLocalTime());
+    m.clock_zone_seconds = kStartClockZone;
+    if (options.clock) {
+        m.start_seconds = CalendarSeconds(*options.clock);
+    } else {
+        const int64_t universal =
+            options.universal_clock ? CalendarSeconds(*options.universal_clock) : HostUniversalSeconds();
+        m.start_seconds = universal + m.clock_zone_seconds;
+    }
     m.elapsed_ms = 0;
     m.print_screen = nullptr;
     m.print_screen_pending = false;
@@ -95,26 +105,9 @@ const std::string& EndMessage() {
 
 void RunError(int code) {
     assert(code >= 100 && code <= 255);
-    // The run-time library's numbers for the errors the program can meet; 154 is "\x9A" (Ü).
     std::string_view what;
-    switch (code) {
-        case 100:
-            what = "Lesefehler";
-            break;
-        case 101:
-            what = "Schreibfehler";
-            break;
-        case 103:
-            what = "Datei nicht offen";
-            break;
-        case 203:
-            what =
-                "Heap-\x9A"
-                "berlauf";
-            break;
-        default:
-            break;
-    }
+    for (const RunErrorText& known : kRunErrorTexts)
+        if (known.code == code) what = known.text;
     m.end_message = "Laufzeitfehler#" + std::to_string(code);
     if (!what.empty()) m.end_message.append(":#").append(what);
     throw StopRun{code};
@@ -180,6 +173,11 @@ void Delay(uint16_t ms) {
 
 void AdvanceClock(uint64_t ms) {
     m.elapsed_ms += ms;
+}
+
+void SetClockZone(int32_t offset_seconds) {
+    if (!m.options.clock) m.start_seconds += int64_t{offset_seconds} - m.clock_zone_seconds;
+    m.clock_zone_seconds = offset_seconds;
 }
 
 uint64_t ElapsedMs() {

@@ -44,8 +44,25 @@ void NoteEndMessage(std::string_view cp437);
 
 // A run-time error (an input/output error on a file that opened, heap exhaustion where
 // nothing checked first) ends the program at once, as the run-time library did: its message
-// "Laufzeitfehler N" becomes the end message and N (100 to 255) the exit code.
+// "Laufzeitfehler N", with the error's text where kRunErrorTexts has one, becomes the end
+// message and N (100 to 255) the exit code.
 [[noreturn]] void RunError(int code);
+
+// The run-time library's texts (code page 437) for the errors the program can meet; 154 is
+// "\x9A" (Ü).
+struct RunErrorText {
+    int code;
+    std::string_view text;
+};
+inline constexpr RunErrorText kRunErrorTexts[] = {
+    {100, "Lesefehler"},
+    {101, "Schreibfehler"},
+    {103, "Datei nicht offen"},
+    {203,
+     "Heap-\x9A"
+     "berlauf"},
+    {207, "ung\x81ltige#Gleitkommaoperation"},
+};
 
 // ---------------------------------------------------------------------------------
 // Text screen memory and the text library
@@ -166,7 +183,11 @@ uint16_t SpeakerFrequency();  // 0 when silent
 // Poll point. Lets ms milliseconds pass (the frontend decides whether real time passes).
 void Delay(uint16_t ms);
 
+// The PC's clock: the host's Universal Time shown in the program's zone, seconds east of
+// Greenwich (+3600, MEZ, until the program says otherwise), so that it is right in summer and
+// on a host set to any zone. A clock set at start (MachineOptions::clock) keeps its reading.
 DateTime LocalClock();
+void SetClockZone(int32_t offset_seconds);
 uint64_t ElapsedMs();  // machine time since InitMachine
 
 // ---------------------------------------------------------------------------------
@@ -425,6 +446,16 @@ void OutText(std::string_view cp437);
 // erased). The device keeps it; InitGraph and ClearDevice blank it.
 uint8_t* GraphicsTextCells();
 
+// What the program drew where, for frontends that show the graphics screen as characters.
+// NoteTextCell records ch as written by the graphics text device at grid cell (column, row),
+// 1-based, drawn at the current position in the current colour (GraphicsTextCells is set too).
+// NoteSymbol records that the bitmap just drawn with PutBitmap(x, y, rows, width, colour)
+// stands for text (one or two characters, UTF-32); empty text, or the background colour,
+// takes back what an earlier note said of the same box.
+void NoteTextCell(int column, int row, uint8_t ch);
+void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
+                std::u32string_view text);
+
 // Image save and restore in copy mode. ImageSize is 4 header bytes plus the pixels; 0 when
 // the area is larger than 64 KB, as the PC's library refuses it.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);
@@ -434,6 +465,10 @@ void PutImage(int x, int y, const void* buffer);
 // ---------------------------------------------------------------------------------
 // The program file's own image
 // ---------------------------------------------------------------------------------
+
+// The section of the program file that holds the program's record (a writable object the
+// program places there): a copy of the program file can be found and carried over by name.
+#define ORX_PROGRAM_RECORD_SECTION ".orx_record"
 
 // Offset in the ELF file at path of the size bytes that the running program loaded at
 // address (an object of the main program's initialised data); -1 when the file does not

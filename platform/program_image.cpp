@@ -145,6 +145,41 @@ int64_t ProgramFileOffset(const void* address, std::size_t size, const std::stri
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
+int64_t ProgramRecordOffset(std::string_view file, std::size_t size) {
+    // Everything read from the bytes is checked against their length: a file may be anything.
+    const auto fits = [&](uint64_t offset, uint64_t length) {
+        return offset <= file.size() && length <= file.size() - offset;
+    };
+    Elf64_Ehdr header;
+    if (!fits(0, sizeof header)) return -1;
+    std::memcpy(&header, file.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
+        return -1;
+    const auto section = [&](uint64_t index, Elf64_Shdr& out) {
+        const uint64_t at = header.e_shoff + index * sizeof(Elf64_Shdr);
+        if (at < header.e_shoff || !fits(at, sizeof out)) return false;
+        std::memcpy(&out, file.data() + at, sizeof out);
+        return true;
+    };
+    Elf64_Shdr names;
+    if (!section(header.e_shstrndx, names) || !fits(names.sh_offset, names.sh_size)) return -1;
+    const std::string_view wanted = ORX_PROGRAM_RECORD_SECTION;
+    for (uint64_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr s;
+        if (!section(i, s) || s.sh_name >= names.sh_size) return -1;
+        const std::string_view name(
+            file.data() + names.sh_offset + s.sh_name,
+            strnlen(file.data() + names.sh_offset + s.sh_name, names.sh_size - s.sh_name));
+        if (name != wanted) continue;
+        if (s.sh_type != SHT_PROGBITS || s.sh_size < size || !fits(s.sh_offset, size)) return -1;
+        return static_cast<int64_t>(s.sh_offset);
+    }
+    return -1;
+}
+#endif
+
 bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start) {
     const std::string path = ResolvedProgramPath();
     if (path.empty()) return false;

@@ -120,4 +120,33 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
     return ok;
 }
 
+bool WithDirectoryLock(const std::string& dir, const std::function<bool()>& work) {
+    internal::DirectoryLock lock(dir);
+    return lock.locked() && work();
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
+    internal::DirectoryLock lock(internal::DirectoryOf(path));
+    if (!lock.locked()) return false;
+    const std::string temp = path + ".tmp";
+    unlink(temp.c_str());  // a dead writer's leftover
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    internal::SyncDirectory(internal::DirectoryOf(path));
+    return true;
+}
+
 }  // namespace platform

@@ -20,6 +20,7 @@ import subprocess
 import sys
 
 DATA_FILES = ("orx", "ORX.DOC", "ORX.HLP")
+ATLAS_FILES = ("ORXATLAS.KXO", "ORX.KXZ")
 PROGRAM_DIR_NAME = "orx-program-directory-of-a-golden-run"
 
 
@@ -42,6 +43,7 @@ def main():
     parser.add_argument("--work", required=True, type=pathlib.Path)
     parser.add_argument("--png", action="store_true")
     parser.add_argument("--sounds", action="store_true")
+    parser.add_argument("--atlas", action="store_true")
     parser.add_argument("--exit", type=int, default=0)
     parser.add_argument("options", nargs="*")
     args = parser.parse_args()
@@ -54,6 +56,13 @@ def main():
     snaps.mkdir()
     for name in DATA_FILES:
         if (args.program_dir / name).exists():
+            shutil.copy2(args.program_dir / name, prog / name)
+    if args.atlas:
+        # A run on the world atlas: skipped (exit code 77) when the build has none.
+        for name in ATLAS_FILES:
+            if not (args.program_dir / name).exists():
+                print(f"skipped: no {name} in {args.program_dir} (scripts/fetch_atlas.sh fetches the atlas)")
+                return 77
             shutil.copy2(args.program_dir / name, prog / name)
 
     command = [str(prog / "orx"), "--frontend", "headless", "--keys", str(args.keys),

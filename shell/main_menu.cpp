@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include <cmath>
 #include <string>
 
 #include "chart/work_screen.h"
@@ -10,9 +11,12 @@
 #include "platform/pc.h"
 #include "shell/config_dialog.h"
 #include "tui/menu.h"
+#include "tui/messages.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
+#include "util/real48.h"
+#include "util/zone.h"
 
 namespace shell {
 
@@ -44,6 +48,7 @@ enum MainMenuItem : int8_t {
 void PrepareWorkScreenMoment() {
     ConfigRecord& config = *ConfigPointer();
     config.Moment = config.Location;
+    SetClockToLocationZone();
     config.Moment.JulianDay = util::ToReal48(format::ClockJulianDay());
 }
 
@@ -78,6 +83,12 @@ void Act(int8_t selection) {
 }
 
 }  // namespace
+
+void SetClockToLocationZone() {
+    const data::Birth& location = ConfigPointer()->Location;
+    const double days = util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
+    platform::SetClockZone(static_cast<int32_t>(std::lround(days * 86400)));
+}
 
 void MainMenu() {
     const int x = tui::TopWindowX();
@@ -120,7 +131,7 @@ void CheckDiskSpace() {
     const int32_t threshold = config.DiskFreeThreshold.get();
     if (free_bytes >= threshold) return;
     tui::SoundWarning(1);
-    tui::ShowMessage(1, "Achtung#!#nur#noch " + std::to_string(free_bytes) + "#Bytes#frei");
+    tui::ShowMessage(1, tui::MessageWith(tui::kLowDiskSpace, std::to_string(free_bytes)));
     config.DiskFreeThreshold.set(threshold / 2 + 10000);
 }
 

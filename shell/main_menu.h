@@ -14,4 +14,8 @@ void ShowLocationBlock();
 // configuration record, and lowers the threshold for the next warning.
 void CheckDiskSpace();
 
+// Sets the PC's clock to the configured location's zone (MEZ unless configured otherwise),
+// so the present moment is the host's Universal Time seen in that zone.
+void SetClockToLocationZone();
+
 }  // namespace shell

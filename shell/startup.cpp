@@ -11,6 +11,7 @@
 #include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 
@@ -40,7 +41,6 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #else
 #define ORX_COMPILER "C++20"
 #endif
-constexpr std::string_view kOnlyEgaVga = "nur#EGA#und#VGA";
 
 constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
 
@@ -70,6 +70,24 @@ void WriteTitleLines() {
     }
 }
 
+// Copies a file of bytes to a new file through one heap buffer.
+bool CopyWholeFile(const std::string& from, const std::string& to) {
+    constexpr std::size_t kBlock = data::kPlaceBlockSize;
+    platform::HeapBlock block(kBlock);
+    if (!block) return false;
+    platform::File in;
+    platform::File out;
+    if (!in.Open(from, platform::File::Mode::kRead) || !out.Open(to, platform::File::Mode::kCreate))
+        return false;
+    for (;;) {
+        const int64_t got = in.ReadUpTo(block.data(), kBlock);
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!out.Write(block.data(), static_cast<std::size_t>(got))) return false;
+    }
+    return out.Close();
+}
+
 // A fresh program directory gets its data files from the chart slots; equal names end as
 // one record, since a later save overwrites an earlier one. Each file is written whole under
 // a temporary name and only then named, so an interrupted or failed seeding (a full disk)
@@ -88,13 +106,22 @@ void SeedDataFiles() {
         });
         if (!ok) failed += (failed.empty() ? "ORX" : "#und#ORX") + std::string(base_ext);
     };
-    seed(".KXO",
-         [](const std::string& file, const data::Birth& b) { return data::SavePlace(file, b.Place); });
+    // The atlas is built sorted: it is copied whole, and only the configuration's places are
+    // inserted (or overwrite the atlas's place of the same name).
+    const std::string atlas = ProgramFileName("ORXATLAS", ".KXO");
+    bool atlas_copied = false;
+    seed(".KXO", [&](const std::string& file, const data::Birth& b) {
+        if (!atlas_copied && platform::FileExists(atlas)) {
+            if (!CopyWholeFile(atlas, file)) return false;
+            atlas_copied = true;
+        }
+        return data::SavePlace(file, b.Place);
+    });
     seed(".KXN",
          [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b, false); });
     if (failed.empty()) return;
     tui::SoundWarning(1);
-    tui::ShowMessage(1, failed + " nicht#angelegt");
+    tui::ShowMessage(1, tui::MessageWith(tui::kNotCreated, failed));
 }
 
 // A start-up failure's message, noted for the launcher too. A quit request (window closed,
@@ -135,7 +162,7 @@ bool CheckDisplayAdapter() {
     int16_t mode = 0;
     platform::DetectGraph(driver, mode);
     if (driver != platform::kDriverEga && driver != platform::kDriverVga) {
-        ShowStartFailure(kOnlyEgaVga, false);
+        ShowStartFailure(tui::kOnlyEgaVga.before, false);
         return false;
     }
     // The graphics driver is part of the emulated adapter; the screen dump gets its own copy
@@ -162,12 +189,13 @@ int ProgramEntry() {
     // The data files live beside the program file, never in whatever directory is current.
     const std::string program_dir = platform::ProgramDirectory();
     SetDataDirectory(program_dir);
+    SetClockToLocationZone();
     PrepareMomentSlot();
     DrawStartScreen();
 
-    if (program_dir.empty()) return StartFailure("Programmverzeichnis nicht#gefunden");
+    if (program_dir.empty()) return StartFailure(std::string(tui::kNoProgramDirectory.before));
     if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
-        return StartFailure(AsMessageText(DataDirectory()) + "ORX.DOC nicht#gefunden");
+        return StartFailure(tui::MessageWith(tui::kManualNotFound, AsMessageText(DataDirectory())));
     try {
         // The seeding's warning waits for a key too: a quit request there ends the run in order.
         SeedDataFiles();

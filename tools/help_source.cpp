@@ -140,7 +140,7 @@ std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8
         for (std::size_t i = 0; i < topics.size(); ++i) {
             for (std::size_t k = 0; k < topics[i].refs.size(); ++k) {
                 if (!names.contains(topics[i].refs[k]))
-                    throw Failure{ref_lines[i][k], "Querverweis auf kein Thema: \"" +
+                    throw Failure{ref_lines[i][k], "Querverweis auf ein unbekanntes Thema: \"" +
                                                        util::Cp437ToUtf8(topics[i].refs[k]) + "\""};
             }
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
 #include "tools/help_source.h"
 #include "tui/helpfile.h"
 #include "util/cp437.h"
@@ -58,7 +59,8 @@ int Compile(const std::string& source, const std::string& target) {
     std::error_code ec;
     std::filesystem::rename(temporary, target, ec);
     if (ec) {
-        std::fprintf(stderr, "orx-hlpc: %s: %s\n", target.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "orx-hlpc: %s: %s\n", target.c_str(),
+                     platform::SystemErrorText(ec.value()).c_str());
         std::filesystem::remove(temporary, ec);
         return kExitBad;
     }
@@ -95,6 +97,12 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 2 && args[0] == "--list") return List(args[1]);
     if (args.size() == 2 && !args[0].starts_with("-")) return Compile(args[0], args[1]);
+    for (const std::string& arg : args) {
+        if (arg.starts_with("-") && arg != "--list") {
+            std::fprintf(stderr, "orx-hlpc: unbekannte Option %s\n", util::Utf8WithGlyphs(arg).c_str());
+            break;
+        }
+    }
     std::fputs(kUsage, stderr);
     return kExitUsage;
 }

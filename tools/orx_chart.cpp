@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,9 +19,12 @@
 
 #include "config/records.h"
 #include "data/names.h"
+#include "data/place_zones.h"
+#include "data/sorted_file.h"
 #include "engine/calendar.h"
 #include "engine/chart.h"
 #include "format/format.h"
+#include "frontend/options.h"
 #include "platform/pc.h"
 #include "tools/chart_picture.h"
 #include "util/cp437.h"
@@ -36,10 +41,6 @@ namespace {
 constexpr int kExitReadWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
-// The moments the program works with: its work screen keeps them between these Julian days (the
-// years 1100 to 3300 of its forms).
-constexpr double kFirstMoment = 2122832.5;
-constexpr double kLastMoment = 2926762.5;
 constexpr int kFirstYear = 1100;
 constexpr int kLastYear = 3300;
 // The house systems have no solution beyond the polar circles (about 66.5 degrees); the program's
@@ -58,29 +59,40 @@ constexpr const char* kUsage =
     "  orx-chart --jd JD --lat BREITE --lon LÄNGE [--houses P|K] [--json]\n"
     "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] --zone ZONE --lat BREITE --lon LÄNGE [--houses P|K] "
     "[--json]\n"
-    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" (H: P, K, p, k)\n"
+    "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] [--zone auto | --tz TZ] --place ORT [--places DATEI]\n"
     "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
     "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
+    "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" oder\n"
+    "                                      \"JJJJ-MM-TT HH:MM ZONE BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --version\n"
     "\n"
-    "PERSON sind die Angaben einer der ersten drei Zeilen. --png zeichnet den Arbeitsbildschirm\n"
+    "--ephemeris swiss rechnet jede dieser Formen mit der Swiss Ephemeris (ihre analytischen Reihen,\n"
+    "auf Bogensekunden genau, bis April 3003) statt mit ORX' eigenen Reihen (--ephemeris orx, Vorgabe).\n"
+    "\n"
+    "PERSON sind die Angaben einer der ersten vier Zeilen. --png zeichnet den Arbeitsbildschirm\n"
     "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
     "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
     "Zeitpunkt die des Radix selbst.\n"
     "\n"
-    "JD ist ein Julianischer Tag in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
+    "JD ist ein julianisches Datum in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
     "das Datum ein Tag der Jahre 1100 bis 3300. BREITE (Nord positiv, -65:59 bis 65:59: jenseits\n"
     "der Polarkreise gibt es keine Häuser) und LÄNGE (Ost positiv, -180:59 bis 180:59) in Dezimalgrad\n"
     "(50.5) oder Grad:Minuten (50:30).\n"
     "ZONE: GMT, UTC, MEZ, MES, OEZ, EST, CST, MST, PST, JST, LT (Ortszeit nach der Länge)\n"
-    "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30. --json gibt ein JSON-Objekt mit\n"
+    "oder ein Abstand zur Weltzeit wie +03, -04 oder +05:30, auch die heute üblichen Namen derselben\n"
+    "vollen Stunde (MESZ und CEST für MES, CET, EET, EDT, CDT, MDT, PDT, BST, WET, WEST, UT, Z).\n"
+    "--zone auto nimmt die Zone aus der Geschichte der Zeitzone des Ortes (aus der Zonendatei\n"
+    "ORX.KXZ, sonst des nächsten Atlas-Ortes), --tz TZ aus der einer Zone der tz-Datenbank wie\n"
+    "Europe/Berlin: mit Sommerzeit und vor der Zonenzeit der Ortszeit LT. --place ORT nimmt Breite\n"
+    "und Länge aus der Ortsdatei (Vorgabe: ORX.KXO, sonst der Atlas ORXATLAS.KXO neben orx-chart).\n"
+    "In --batch darf ZONE auch eine Zone der tz-Datenbank sein. --json gibt ein JSON-Objekt mit\n"
     "Dezimalgrad aus.\n"
     "--batch gibt je Zeile aus: JD BREITE LÄNGE H, die 11 Längen, die 11 Rückläufig-Zeichen\n"
-    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Dezimalen; eine Zeile\n"
-    "mit p oder k (nur Häuser) hat \"-\" in allen 22 Feldern der Körper. Leere Zeilen und Zeilen,\n"
-    "die mit # beginnen, werden übergangen. Die Zeilen werden auf N Kernen zugleich gerechnet\n"
-    "(ohne --threads auf allen) und in ihrer Reihenfolge ausgegeben; die erste fehlerhafte Zeile\n"
-    "beendet den Lauf.\n";
+    "(R oder -), Ascendent, Medium-Coeli und die 12 Häuser, in Grad mit 7 Nachkommastellen;\n"
+    "eine Zeile mit p oder k (nur Häuser) hat \"-\" in allen 22 Feldern der Himmelskörper. Leere\n"
+    "Zeilen und Zeilen, die mit # beginnen, werden übergangen. Die Zeilen werden auf N Kernen\n"
+    "zugleich gerechnet (ohne --threads auf allen) und in ihrer Reihenfolge ausgegeben; die erste\n"
+    "fehlerhafte Zeile beendet den Lauf.\n";
 
 struct BadInput {
     std::string message;
@@ -127,7 +139,10 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
         const bool negative = !text.empty() && text[0] == '-';
         const auto deg = ParseInt(text.substr(negative ? 1 : 0, colon - (negative ? 1 : 0)));
         const auto min60 = ParseInt(text.substr(colon + 1));
-        if (deg && min60 && *min60 < 60 && text.size() - colon - 1 == 2) {
+        if (deg && min60 && text.size() - colon - 1 == 2) {
+            if (*min60 >= 60)
+                throw BadInput{std::string(what) + ": die Minuten müssen unter 60 liegen: \"" +
+                               std::string(text) + "\""};
             value = (*deg + *min60 / 60.0) * (negative ? -1 : 1);
         }
     }
@@ -157,10 +172,40 @@ std::string MomentRangeMessage(std::string_view what) {
     return "Zeitpunkt außerhalb der Jahre 1100 bis 3300 (JD 2122832.5 bis 2926762.5): " + std::string(what);
 }
 
+// What the Swiss Ephemeris refuses: a moment after its range (the program's years begin within it).
+BadInput SwissRangeRefusal(double moment) {
+    char jd[48];
+    std::snprintf(jd, sizeof jd, "JD %.5f", moment);
+    return BadInput{"Zeitpunkt außerhalb der Swiss Ephemeris (bis April 3003, JD 2818000.5): " +
+                    std::string(jd)};
+}
+
+// --ephemeris orx|swiss, taken out of the arguments wherever it stands.
+engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
+    engine::Ephemeris ephemeris = engine::Ephemeris::kOrx;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] != "--ephemeris") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) throw BadInput{"--ephemeris braucht einen Wert: orx oder swiss"};
+        if (args[i + 1] == "swiss") {
+            ephemeris = engine::Ephemeris::kSwiss;
+        } else if (args[i + 1] == "orx") {
+            ephemeris = engine::Ephemeris::kOrx;
+        } else {
+            throw BadInput{"--ephemeris muss orx oder swiss sein: \"" + std::string(args[i + 1]) + "\""};
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    return ephemeris;
+}
+
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
-    if (!v) throw BadInput{"Julianischer Tag ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < kFirstMoment || *v > kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
+    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -300,10 +345,11 @@ void PrintJson(const Request& req) {
     std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-// A zone name of the program ("MEZ", "+03", "LT") or an offset from Universal Time: +HH or +HH:MM
+// A zone name of the program ("MEZ", "+03", "LT"), a name people type for the same whole-hour
+// offset ("CEST", "EDT", as the name form takes them) or an offset from Universal Time: +HH or +HH:MM
 // (-12:00 to +14:00).
 void ParseZone(std::string_view text, Request& req) {
-    if (const auto code = util::FindZoneCode(util::UpcaseGerman(text))) {
+    if (const auto code = util::FindTypedZone(util::UpcaseGerman(text))) {
         req.zone = *code;
         return;
     }
@@ -323,9 +369,8 @@ void ParseZone(std::string_view text, Request& req) {
     throw BadInput{"unbekannte Zeitzone: \"" + std::string(text) + "\""};
 }
 
-// A local date and time in the zone of the request (already parsed into req) at the request's
-// longitude, as a Julian day in Universal Time within the program's years.
-double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+// A local date and time as a Julian day, not yet in Universal Time.
+double ParseLocalJulianDay(std::string_view d, std::string_view t) {
     // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
     const bool bc = !d.empty() && d[0] == '-';
     const std::string_view body = d.substr(bc ? 1 : 0);
@@ -352,7 +397,11 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
         mm = ParseInt(t.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
         if (c2 != std::string_view::npos) ss = ParseInt(t.substr(c2 + 1));
     }
-    if (!hh || !mm || !ss || *hh > 23 || *mm > 59 || *ss > 59) {
+    if (hh && mm && ss && *hh <= 23 && (*mm > 59 || *ss > 59)) {
+        throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein, Minuten und Sekunden unter 60: \"" +
+                       std::string(t) + "\""};
+    }
+    if (!hh || !mm || !ss || *hh > 23) {
         throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein: \"" + std::string(t) + "\""};
     }
     const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
@@ -362,10 +411,47 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
     if (back.year != year || back.month != *mo || back.day != *dy) {
         throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
     }
+    return local;
+}
+
+// The zone a tz database zone ("Europe/Berlin") showed at a local moment, into the request: the
+// code of a whole-hour offset, an offset of whole minutes (+05:30), or the local mean time of the
+// request's longitude before standard time. A time the zone skipped or showed twice is refused,
+// naming both zones, since a command line cannot be asked.
+void ZoneFromHistory(std::string_view tz, double local, Request& req) {
+    const data::AutoZone z = data::ResolveAutoZone(tz, local);
+    const std::string both =
+        std::string(util::ZoneName(z.codes[0])) + " oder " + std::string(util::ZoneName(z.codes[1]));
+    switch (z.kind) {
+        case data::AutoZone::Kind::kExact:
+            req.zone = z.codes[0];
+            return;
+        case data::AutoZone::Kind::kNotWhole:
+            if (z.offset_seconds % 60 != 0)
+                throw BadInput{"Zone " + data::OffsetText(z.offset_seconds) +
+                               " ohne ganze Minuten: --zone angeben"};
+            req.zoneMinutes = z.offset_seconds / 60;
+            return;
+        case data::AutoZone::Kind::kSkipped:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " nicht: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kTwice:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " zweimal: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kNoZone:
+            break;
+    }
+    throw BadInput{"unbekannte Zeitzone: \"" + std::string(tz) + "\""};
+}
+
+// A local date and time in the zone of the request (already parsed into req) at the request's
+// longitude, as a Julian day in Universal Time within the program's years.
+double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+    const double local = ParseLocalJulianDay(d, t);
     // The local moment to Universal Time.
     const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
                                                    : util::ZoneOffsetDays(req.zone, req.chart.longitude));
-    if (moment < kFirstMoment || moment > kLastMoment) {
+    if (moment < data::kFirstMoment || moment > data::kLastMoment) {
         throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
     }
     return moment;
@@ -385,9 +471,10 @@ data::Birth FindPerson(std::string_view name, std::string_view file) {
     const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
     if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
     if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
-    const double jd = util::ToDouble(b.JulianDay), lat = util::ToDouble(b.Place.Latitude);
-    const double lon = util::ToDouble(b.Place.Longitude);
-    if (!(jd >= kFirstMoment && jd <= kLastMoment) || !(std::fabs(lat) <= kLatitudeLimit) ||
+    // A person the program's forms stored is always charted, one born on the first day of its
+    // years east of Greenwich too.
+    const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
+    if (!data::BirthMomentInRange(b) || !(std::fabs(lat) <= kLatitudeLimit) ||
         !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
         throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
     }
@@ -418,9 +505,47 @@ void ParsePictureOptions(Request& req, std::optional<std::string_view> png,
     }
 }
 
+// The places file of --place: the one given, else ORX.KXO beside orx-chart, or the atlas
+// ORXATLAS.KXO there before the program's first start has made ORX.KXO.
+std::string PlacesPath(std::optional<std::string_view> given) {
+    if (given) return std::string(*given);
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    const std::filesystem::path places = dir / "ORX.KXO";
+    return (std::filesystem::exists(places, ec) ? places : dir / "ORXATLAS.KXO").string();
+}
+
+// The zone companion of a places file: its own (ORX.KXZ beside ORX.KXO), else ORX.KXZ beside it.
+std::string ZonesPath(const std::string& places) {
+    const std::string own = data::ZonesFileFor(places);
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own;
+    return (std::filesystem::path(places).parent_path() / "ORX.KXZ").string();
+}
+
+data::Place FindPlaceByName(std::string_view name, const std::string& path) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--place braucht einen Namen von 1 bis 23 Zeichen"};
+    if (!platform::FileExists(path)) throw BadInput{"Ortsdatei nicht gefunden: " + path};
+    data::Place p{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof p, util::Utf8ToCp437(name), &p);
+    if (found.failed) throw BadInput{"Ortsdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    data::ClampLengths(p);
+    const double lat = util::ToDouble(p.Latitude), lon = util::ToDouble(p.Longitude);
+    if (!(std::fabs(lat) <= kLatitudeLimit) || !(std::fabs(lon) <= kLongitudeLimit))
+        throw BadInput{"der Ort \"" + std::string(name) + "\" in " + path +
+                       " liegt außerhalb -65:59 bis 65:59"};
+    return p;
+}
+
+bool IsAuto(std::string_view zone) {
+    return util::UpcaseGerman(zone) == "AUTO";
+}
+
 Request ParseArguments(const std::vector<std::string_view>& args) {
     std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
-        name, names;
+        name, names, place, places, tz;
     Request req;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -442,8 +567,11 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
                                                 : a == "--at-time" ? &atTime
                                                 : a == "--name"    ? &name
                                                 : a == "--names"   ? &names
+                                                : a == "--place"   ? &place
+                                                : a == "--places"  ? &places
+                                                : a == "--tz"      ? &tz
                                                                    : nullptr;
-        if (!slot) throw BadInput{"unbekannte Angabe: " + std::string(a)};
+        if (!slot) throw BadInput{"unbekannte Option " + std::string(a)};
         if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
         if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
         *slot = args[++i];
@@ -452,8 +580,9 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
     c.houseSystem = houses ? ParseHouseSystem(*houses, false) : 'P';
     if (name || names) {
         if (!name || !names) throw BadInput{"--name und --names gehören zusammen"};
-        if (jd || date || time || zone || lat || lon)
-            throw BadInput{"--name schließt --jd, --date, --time, --zone, --lat und --lon aus"};
+        if (jd || date || time || zone || lat || lon || place || places || tz)
+            throw BadInput{
+                "--name schließt --jd, --date, --time, --zone, --tz, --lat, --lon und --place aus"};
         req.person = FindPerson(*name, *names);
         c.latitude = util::ToDouble(req.person->Place.Latitude);
         c.longitude = util::ToDouble(req.person->Place.Longitude);
@@ -462,13 +591,42 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         ParsePictureOptions(req, png, scale, atJd, atDate, atTime, std::nullopt);
         return req;
     }
-    if (!lat || !lon)
-        throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
-    c.latitude = ParseLatitude(*lat);
-    c.longitude = ParseLongitude(*lon);
-    if (jd && (date || time || zone)) throw BadInput{"--jd und --date/--time/--zone schließen sich aus"};
+    if (places && !place) throw BadInput{"--places gehört zu --place"};
+    data::Place where{};
+    if (place) {
+        if (lat || lon) throw BadInput{"--place schließt --lat und --lon aus"};
+        const std::string path = PlacesPath(places);
+        where = FindPlaceByName(*place, path);
+        c.latitude = util::ToDouble(where.Latitude);
+        c.longitude = util::ToDouble(where.Longitude);
+    } else {
+        if (!lat || !lon)
+            throw BadInput{!lat && !lon ? "--lat und --lon fehlen" : !lat ? "--lat fehlt" : "--lon fehlt"};
+        c.latitude = ParseLatitude(*lat);
+        c.longitude = ParseLongitude(*lon);
+        where.Latitude = util::ToReal48(c.latitude);
+        where.Longitude = util::ToReal48(c.longitude);
+    }
+    if (jd && (date || time || zone || tz))
+        throw BadInput{"--jd und --date/--time/--zone/--tz schließen sich aus"};
     if (jd) {
         c.moment = ParseJulianDay(*jd);
+    } else if (tz || (zone && IsAuto(*zone))) {
+        // The zone from the history of the place's tz database zone at the local moment.
+        if (!date || !time) throw BadInput{"--jd oder --date und --time angeben"};
+        std::string zone_name = tz ? std::string(*tz) : "";
+        if (!tz) {
+            const auto found = data::PlaceZone(ZonesPath(PlacesPath(places)), where);
+            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            zone_name = *found;
+        }
+        if (zone && !IsAuto(*zone))
+            throw BadInput{
+                "--tz und --zone schlie\xC3\x9F"
+                "en sich aus (au\xC3\x9F"
+                "er --zone auto)"};
+        ZoneFromHistory(zone_name, ParseLocalJulianDay(*date, *time), req);
+        c.moment = ParseLocalMoment(*date, *time, zone_name, req);
     } else {
         if (!date || !time || !zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
         ParseZone(*zone, req);
@@ -532,17 +690,33 @@ void AppendFixed(std::string& out, double v) {
 // One input line: nothing for a blank line or a comment, else its chart appended to out. Every line
 // stands alone: a houses-only line shows "-" for the bodies and their flags, which it does not compute.
 void BatchLine(std::string_view line, engine::EngineState& state, std::string& out) {
-    std::string_view f[4];
-    const size_t count = SplitBlanks(line, f, 4);
+    std::string_view f[6];
+    const size_t count = SplitBlanks(line, f, 6);
     if (count == 0 || f[0][0] == '#') return;
-    if (count != 4) throw BadInput{"erwartet \"JD BREITE LÄNGE H\""};
+    if (count != 4 && count != 6)
+        throw BadInput{"erwartet \"JD BREITE LÄNGE H\" oder \"DATUM ZEIT ZONE BREITE LÄNGE H\""};
+    const std::span<const std::string_view> fields(f, count);
+    const std::string_view* place = count == 4 ? f + 1 : f + 3;
     engine::Chart c;
-    c.moment = ParseJulianDay(f[0]);
-    c.latitude = ParseLatitude(f[1]);
-    c.longitude = ParseLongitude(f[2]);
-    c.houseSystem = ParseHouseSystem(f[3], true);
-    engine::ComputeChart(c, state);
-    for (std::string_view field : f) {
+    c.latitude = ParseLatitude(place[0]);
+    c.longitude = ParseLongitude(place[1]);
+    c.houseSystem = ParseHouseSystem(place[2], true);
+    if (count == 4) {
+        c.moment = ParseJulianDay(f[0]);
+    } else {
+        // A local date and time: the zone a name or offset as for --zone, or a tz database zone
+        // ("Europe/Berlin") whose history at that moment gives it.
+        Request req;
+        req.chart.longitude = c.longitude;
+        if (f[2].find('/') != std::string_view::npos) {
+            ZoneFromHistory(f[2], ParseLocalJulianDay(f[0], f[1]), req);
+        } else {
+            ParseZone(f[2], req);
+        }
+        c.moment = ParseLocalMoment(f[0], f[1], f[2], req);
+    }
+    if (!engine::ComputeChart(c, state)) throw SwissRangeRefusal(c.moment);
+    for (std::string_view field : fields) {
         out.append(field);
         out += ' ';
     }
@@ -591,8 +765,8 @@ void ProcessChunk(Chunk& chunk, engine::EngineState& state) {
 // Threads that work on chunks in the order they are handed in; each has its own engine state.
 class ChunkWorkers {
   public:
-    explicit ChunkWorkers(int count) {
-        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+    ChunkWorkers(int count, engine::Ephemeris ephemeris) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, ephemeris] { Run(ephemeris); });
     }
     ~ChunkWorkers() {
         {
@@ -619,8 +793,9 @@ class ChunkWorkers {
     }
 
   private:
-    void Run() {
+    void Run(engine::Ephemeris ephemeris) {
         engine::EngineState state;
+        state.ephemeris = ephemeris;
         for (;;) {
             Chunk* chunk = nullptr;
             {
@@ -680,7 +855,7 @@ bool ReadChunk(std::FILE* in, std::string& carry, long& nextLine, Chunk& chunk) 
 }
 
 // Writes what the lines gave in input order; stops at the first bad line, after the lines before it.
-int RunBatch(int threads) {
+int RunBatch(int threads, engine::Ephemeris ephemeris) {
     std::string carry;
     long nextLine = 1;
     bool failed = false;
@@ -691,6 +866,7 @@ int RunBatch(int threads) {
     };
     if (threads <= 1) {
         engine::EngineState state;
+        state.ephemeris = ephemeris;
         for (;;) {
             Chunk chunk;
             if (!ReadChunk(stdin, carry, nextLine, chunk)) break;
@@ -704,7 +880,7 @@ int RunBatch(int threads) {
         // which the threads of one process take one at a time.
         std::deque<std::unique_ptr<Chunk>> inFlight;
         std::vector<std::unique_ptr<Chunk>> spare;
-        ChunkWorkers workers(threads);
+        ChunkWorkers workers(threads, ephemeris);
         bool endOfInput = false;
         while (error.empty() && !failed) {
             while (!endOfInput && inFlight.size() < static_cast<size_t>(2 * threads)) {
@@ -755,7 +931,7 @@ int DefaultThreads() {
 }
 
 // --batch [--threads N]
-int BatchFromArguments(const std::vector<std::string_view>& args) {
+int BatchFromArguments(const std::vector<std::string_view>& args, engine::Ephemeris ephemeris) {
     int threads = DefaultThreads();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--batch") continue;
@@ -769,7 +945,7 @@ int BatchFromArguments(const std::vector<std::string_view>& args) {
         }
         throw BadInput{"zu --batch gehört nur --threads N: " + std::string(args[i])};
     }
-    return RunBatch(threads);
+    return RunBatch(threads, ephemeris);
 }
 
 }  // namespace
@@ -782,15 +958,23 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--version") {
-            std::fputs("orx-chart " ORX_VERSION "\n", stdout);
+            std::printf("orx-chart %s\n%.*s\n", ORX_VERSION, static_cast<int>(frontend::kLicenceLine.size()),
+                        frontend::kLicenceLine.data());
             return 0;
         }
     }
     try {
-        if (std::find(args.begin(), args.end(), "--batch") != args.end()) return BatchFromArguments(args);
+        const engine::Ephemeris ephemeris = TakeEphemeris(args);
+        if (std::find(args.begin(), args.end(), "--batch") != args.end())
+            return BatchFromArguments(args, ephemeris);
         Request req = ParseArguments(args);
+        // The single chart and the picture compute through the program's engine state, as the work
+        // screen does.
+        engine::ProgramEngineState().ephemeris = ephemeris;
+        for (const double moment : {req.chart.moment, req.png ? req.transit : req.chart.moment})
+            if (!engine::EphemerisCovers(ephemeris, moment)) throw SwissRangeRefusal(moment);
         if (req.png) return WritePicture(req);
-        engine::ComputeChart(req.chart);
+        if (!engine::ComputeChart(req.chart)) throw SwissRangeRefusal(req.chart.moment);
         if (req.json) {
             PrintJson(req);
         } else {

@@ -145,6 +145,7 @@ bool ValidateForm(FormState& form) {
                 passes = NumberPasses(value, minimum, maximum);
                 break;
         }
+        if (passes && form.check != nullptr) passes = form.check(i, value);
         if (passes) continue;
         SoundWarning(1);
         if (!value.empty()) value[0] = '?';
@@ -164,13 +165,14 @@ void ShowFormKeyHelp() {
 
 void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values,
               std::span<const util::Real48> ranges, uint8_t startField, std::string_view title,
-              std::string_view helpFile) {
+              std::string_view helpFile, FieldCheck check) {
     const std::string shown_title(title.substr(0, kFormFieldWidth));
     const std::string help(helpFile.substr(0, 79));
     ShowCursor();
 
     FormState form;
     form.ranges = ranges;
+    form.check = check;
     for (std::string_view label : SplitAtBlanks(labels.substr(0, util::kMaxText))) {
         if (form.n == static_cast<int>(kFormMaxFields)) break;
         std::string& l = form.labels[static_cast<std::size_t>(form.n++)];
@@ -240,11 +242,14 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
                     std::erase(value, '?');
                     if (column < value.size()) {
                         value[column] = static_cast<char>(key.first);
+                        ++form.column;
                     } else {
-                        value.resize(column, ' ');
+                        // Up and Down keep the column, and a removed "?" shortens the value, so
+                        // the cursor may stand beyond its end: the character goes at the end,
+                        // never after a run of blanks.
                         value.push_back(static_cast<char>(key.first));
+                        form.column = static_cast<int>(value.size());
                     }
-                    ++form.column;
                     if (form.current != last && form.column == form.w) {
                         DrawField(form, form.current);
                         ++form.current;

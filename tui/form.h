@@ -16,6 +16,10 @@ namespace tui {
 inline constexpr std::size_t kFormMaxFields = 20;
 inline constexpr std::size_t kFormFieldWidth = 30;
 
+// A form's own check of a field beyond its bounds (field 0-based, the value as typed); false
+// refuses the field like a failed bounds check.
+using FieldCheck = bool (*)(int field, std::string_view value);
+
 // What FormEdit works on; ValidateForm checks it. Labels and values hold at most 30 characters.
 struct FormState {
     std::array<std::string, kFormMaxFields> labels;
@@ -25,6 +29,7 @@ struct FormState {
     int n = 0;                                        // fields
     int label_width = 0;                              // longest label + 1
     int w = 1;                                        // input column width: the longest initial value
+    FieldCheck check = nullptr;                       // the form's own check, after the bounds
     int current = 0;                                  // field, 0-based
     int column = 0;                                   // cursor column inside the field, 0-based
     bool done = false;
@@ -43,10 +48,11 @@ struct FormState {
 // x = y = 0 centres the window. Enter on the last field (not empty) or F10 ends the form;
 // values then holds the fields joined by single blanks, blanks and '^' inside a value written
 // as '#'. Esc fills values with #0 over its whole length. F1 shows the help topic title from
-// helpFile, or the form's key help when helpFile is empty.
+// helpFile, or the form's key help when helpFile is empty. check, when given, refuses fields
+// that pass their bounds but mean nothing to the form.
 void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values,
               std::span<const util::Real48> ranges, uint8_t startField, std::string_view title,
-              std::string_view helpFile);
+              std::string_view helpFile, FieldCheck check = nullptr);
 
 // True when FormEdit's values come back from Esc.
 inline bool FormCancelled(std::string_view values) {

@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "tui/helpfile.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/text.h"
 
@@ -233,13 +234,13 @@ void ActOnKey(HelpState& s, KeyCode key) {
 
 void ShowHelp(std::string_view helpFile, std::string_view topic) {
     if (platform::MaxAvail() < kHelpIndexBytes + kHelpTopicBytes) {
-        ShowMessage(1, "Out#of#Mem");
+        ShowMessage(1, kOutOfMem.before);
         return;
     }
     const std::string path(helpFile);
     if (!platform::FileExists(path)) {
         SoundAlarm(1);
-        ShowMessage(1, MessageWord(path) + " not#found");
+        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(path)));
         return;
     }
     // A help file on a read-only medium is still shown; only its mode and ring are not kept.
@@ -251,7 +252,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     // The largest block can pass the check above and still not take both buffers once each
     // is rounded up to whole paragraphs with its header.
     if (index_block.data() == nullptr || topic_block.data() == nullptr) {
-        ShowMessage(1, "Out#of#Mem");
+        ShowMessage(1, kOutOfMem.before);
         return;
     }
 
@@ -277,7 +278,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
                 file.Seek(0);
                 file.ReadUpTo(s.index, kHelpIndexBytes);
                 if (!HelpMagicMatches(s.index)) {
-                    ShowMessage(1, std::string(kHelpMagic.substr(0, 12)) + " erforderlich");
+                    ShowMessage(1, MessageWith(kHelpFileRequired, kHelpMagic.substr(0, 12)));
                     CloseWindow();
                     return;
                 }
@@ -291,7 +292,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
             if (position == 0) {
                 // Without the index topic there is nothing to fall back on.
                 SoundWarning(1);
-                ShowMessage(1, "Hilfe-Thema#\"Hilfe\" fehlt");
+                ShowMessage(1, kHelpIndexMissing.before);
                 break;
             }
             ShowTopic(s, file, position);

@@ -113,6 +113,12 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
                         done = true;
                     }
                     break;
+                case kScanDelete:
+                    if ((flags & kMenuDelete) != 0) {
+                        sel += kMenuDeleted;
+                        done = true;
+                    }
+                    break;
                 case kScanF1:
                     if (helpFile.empty()) {
                         ShowMessage(0, kKeyHelpText);

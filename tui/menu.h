@@ -7,9 +7,12 @@
 namespace tui {
 
 // Flags of Menu.
-inline constexpr uint8_t kMenuClose = 1;  // close the window and show the cursor before returning
-inline constexpr uint8_t kMenuOpen = 2;   // open the window first
-inline constexpr uint8_t kMenuWait = 4;   // wait for keys
+inline constexpr uint8_t kMenuClose = 1;   // close the window and show the cursor before returning
+inline constexpr uint8_t kMenuOpen = 2;    // open the window first
+inline constexpr uint8_t kMenuWait = 4;    // wait for keys
+inline constexpr uint8_t kMenuDelete = 8;  // Del on item k returns kMenuDeleted + k
+inline constexpr int8_t kMenuDeleted = 32;
+inline constexpr uint8_t kScanDelete = 83;  // the Del key
 
 inline constexpr std::size_t kMenuMaxItems = 20;
 inline constexpr std::size_t kMenuItemWidth = 30;
@@ -18,8 +21,9 @@ inline constexpr std::size_t kMenuItemWidth = 30;
 // empty items. Items beyond the 20th are dropped and items are cut to 30 characters.
 // x = y = 0 centres the window.
 // Returns 0 for Esc, 1..n for the chosen item; with arrows, -k for Left and 64 + k for Right
-// on item k. Without kMenuWait the menu is drawn once and n returned for selection 0.
-// F1 shows the help topic named by the title in helpFile, or the key help when helpFile is empty.
+// on item k; with kMenuDelete, kMenuDeleted + k for Del on item k. Without kMenuWait the menu is drawn once
+// and n returned for selection 0. F1 shows the help topic named by the title in helpFile, or the key help
+// when helpFile is empty.
 int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title, int8_t selection,
             bool arrows, uint8_t flags, std::string_view helpFile);
 

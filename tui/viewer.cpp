@@ -6,6 +6,7 @@
 #include "format/bios.h"
 #include "platform/pc.h"
 #include "tui/form.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -222,7 +223,7 @@ void ActOnKey(Viewer& v, KeyCode key, const std::string& fileName, uint8_t print
             HideCursor();
             break;
         case 'M':
-            ShowMessage(1, std::to_string(platform::MaxAvail() / 1024) + "#KB");
+            ShowMessage(1, MessageWith(kFreeMemory, std::to_string(platform::MaxAvail() / 1024)));
             HideCursor();
             break;
         case 'T':
@@ -266,18 +267,18 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     std::string name(fileName);
     if (name.empty()) name = AskFileName();
     if (!platform::FileExists(name)) {
-        ShowMessage(1, MessageWord(name) + " not#found");
+        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(name)));
         return;
     }
     if (platform::MaxAvail() < kViewerTableBytes + kViewerReserve) {
-        ShowMessage(1, "Out#of#Mem");
+        ShowMessage(1, kOutOfMem.before);
         return;
     }
     // What exists but cannot be read as a file (no permission, a directory, a device, a FIFO)
     // is as good as missing.
     platform::TextReader reader;
     if (!reader.Open(name)) {
-        ShowMessage(1, MessageWord(name) + " not#found");
+        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(name)));
         return;
     }
     format::EnableBlink();
@@ -293,7 +294,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     WriteInverse(1, 24, Ruler());
     platform::GotoXY(1, 23);
     platform::InsertLine();
-    if (!ReadLines(v, reader)) ShowMessage(1, " Datei#zu#gro\xE1 ");
+    if (!ReadLines(v, reader)) ShowMessage(1, kFileTooLarge.before);
     HideCursor();
 
     while (KeyWaiting()) ReadKeyCode();
@@ -323,11 +324,11 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     const std::string name(fileName);
     platform::TextReader reader;
     if (name.empty() || !platform::FileExists(name) || !reader.Open(name)) return;
-    if (!AskYesNo(1, 3, MessageWord(name) + " drucken#?")) return;
+    if (!AskYesNo(1, 3, MessageWith(kPrintQuestion, MessageWord(name)))) return;
     const std::string digit(1, static_cast<char>('0' + port));
     if (!format::PrinterReady(port)) {
         SoundAlarm(1);
-        ShowMessage(1, "LPT" + digit + "#not#ready");
+        ShowMessage(1, MessageWith(kPrinterNotReady, digit));
         return;
     }
     OpenFullScreen();
@@ -349,7 +350,7 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
         }
         send(line);
         send("\r\n");
-        if (KeyWaiting() && ReadKeyCode() == KeyCode{kKeyEsc, 0} && AskYesNo(1, 1, "Druck-Stop#?")) {
+        if (KeyWaiting() && ReadKeyCode() == KeyCode{kKeyEsc, 0} && AskYesNo(1, 1, kPrintStop.before)) {
             send("\x0C\r");
             close_both();
             CloseWindow();
@@ -363,7 +364,7 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     if (!ok || !reader.ok()) {
         CloseWindow();
         SoundWarning(1);
-        ShowMessage(1, "Error#printing " + MessageWord(name));
+        ShowMessage(1, MessageWith(kErrorPrinting, MessageWord(name)));
         close_both();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "format/delay.h"
 #include "platform/pc.h"
+#include "tui/messages.h"
 #include "util/text.h"
 
 namespace tui {
@@ -92,14 +93,14 @@ void OpenWindow(int x1, int y1, int x2, int y2, uint8_t style, std::string_view 
 
     const bool framed = (style & kFramed) != 0;
     if (x1 < 1 || x2 > platform::kColumns || y1 < 1 || y2 > platform::kRows || x2 - x1 < 2 || y2 - y1 < 2) {
-        Refuse(" Wrong Coordinates", y1, y2);
+        Refuse(kWrongCoordinates.before, y1, y2);
         return;
     }
     const std::size_t cells = static_cast<std::size_t>(x2 - x1 + 1) * static_cast<std::size_t>(y2 - y1 + 1);
     const std::size_t size = sizeof(TextWindow) + 2 * cells;
     void* block = platform::MaxAvail() >= size ? platform::GetMem(size) : nullptr;
     if (block == nullptr) {
-        Refuse(" Out of Memory", y1, y2);
+        Refuse(kOutOfMemory.before, y1, y2);
         return;
     }
 
@@ -147,7 +148,7 @@ void OpenFullScreen() {
 
 void CloseWindow() {
     if (top == nullptr) {
-        platform::WriteText(" All Windows closed");
+        platform::WriteText(kAllWindowsClosed.before);
         return;
     }
     TextWindow* w = top;

@@ -16,6 +16,22 @@ constexpr std::array<std::string_view, 40> kZoneNames = {
 
 constexpr std::string_view kUnknownZone = "???";
 
+struct ZoneAlias {
+    std::string_view name;
+    int8_t code;
+};
+
+// Abbreviations in use today, each with the code of its whole-hour offset. Names that stand
+// for different offsets in different countries are left out (IST: Ireland or India; AST:
+// the Atlantic or Arabia), and CST keeps the table's meaning.
+constexpr ZoneAlias kZoneAliases[] = {
+    {"UT", 24},   {"Z", 24},    {"WET", 0},   {"WEZ", 0},   {"BST", 1},   {"WEST", 1},
+    {"WESZ", 1},  {"CET", 1},   {"WAT", 1},   {"CEST", 2},  {"MESZ", 2},  {"EET", 26},
+    {"CAT", 2},   {"SAST", 2},  {"EEST", 3},  {"OESZ", 3},  {"MSK", 3},   {"EAT", 3},
+    {"KST", 9},   {"AEST", 10}, {"AEDT", 11}, {"NZST", 12}, {"NZDT", 13}, {"HST", -10},
+    {"AKST", -9}, {"AKDT", -8}, {"PDT", -7},  {"MDT", -6},  {"CDT", -5},  {"EDT", -4},
+};
+
 }  // namespace
 
 std::string_view ZoneName(int zone) {
@@ -33,6 +49,25 @@ std::optional<int8_t> FindZoneCode(std::string_view name) {
         if (ZoneName(code) == name) return static_cast<int8_t>(code);
     }
     return std::nullopt;
+}
+
+std::optional<int8_t> FindTypedZone(std::string_view name) {
+    if (const std::optional<int8_t> code = FindZoneCode(name)) return code;
+    for (const ZoneAlias& alias : kZoneAliases) {
+        if (alias.name == name) return alias.code;
+    }
+    return std::nullopt;
+}
+
+bool IsAutoZone(std::string_view name) {
+    return name.empty() || name == "AUTO";
+}
+
+std::optional<int8_t> ZoneCodeOfOffset(int32_t offset_seconds) {
+    if (offset_seconds % 3600 != 0) return std::nullopt;
+    const int32_t hours = offset_seconds / 3600;
+    if (hours < kZoneFirst || hours > 23) return std::nullopt;
+    return static_cast<int8_t>(hours);
 }
 
 }  // namespace util

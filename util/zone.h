@@ -24,4 +24,16 @@ double ZoneOffsetDays(int zone, double longitude);
 // name first); "MEZ" therefore yields 1, never 25. No match gives nullopt.
 std::optional<int8_t> FindZoneCode(std::string_view name);
 
+// A zone as people type it today, upper-cased: the table's own names first, then the common
+// abbreviations of the same whole-hour offsets ("CEST" and "MESZ" give MES, "CET" MEZ, "EET"
+// OEZ, "EDT" the code of -4 ...). Nothing for a text that is no zone.
+std::optional<int8_t> FindTypedZone(std::string_view name);
+
+// "AUTO" or an empty field: the zone is to come from the birth place's time-zone history.
+bool IsAutoZone(std::string_view name);
+
+// The code of a whole-hour offset from Universal Time (-12..+23 hours; the named codes where
+// the table has one: +1 MEZ, +2 MES, -5 EST ...). Nothing for an offset that is no whole hour.
+std::optional<int8_t> ZoneCodeOfOffset(int32_t offset_seconds);
+
 }  // namespace util

@@ -1,7 +1,8 @@
 // One step of the moment on the work screen (an Up key: the second chart recomputed and
 // redrawn incrementally, its table and the life points rewritten) against a full redraw of
 // the screen, and their ratio in the same run. Goal: a step at most 0.5 ms and at most a
-// tenth of a full redraw.
+// tenth of a full redraw. The step once more with the Swiss Ephemeris computing the chart: still
+// at most 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,7 +34,8 @@ chart::WorkScreenCharts OpenScreen() {
     return charts;
 }
 
-void BM_TransitStep(benchmark::State& state) {
+void RunSteps(benchmark::State& state, engine::Ephemeris ephemeris) {
+    engine::ProgramEngineState().ephemeris = ephemeris;
     chart::WorkScreenCharts charts = OpenScreen();
     for (auto _ : state) {
         charts.MomentShown += chart::Step;
@@ -42,8 +44,18 @@ void BM_TransitStep(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::GraphicsPixels());
     }
     chart::LeaveGraphics();
+    engine::ProgramEngineState().ephemeris = engine::Ephemeris::kOrx;
+}
+
+void BM_TransitStep(benchmark::State& state) {
+    RunSteps(state, engine::Ephemeris::kOrx);
 }
 BENCHMARK(BM_TransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
+
+void BM_SwissTransitStep(benchmark::State& state) {
+    RunSteps(state, engine::Ephemeris::kSwiss);
+}
+BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
     chart::WorkScreenCharts charts = OpenScreen();
@@ -83,6 +95,10 @@ int main(int argc, char** argv) {
             "medians of 7 runs: one step %.4f ms (goal at most 0.5 ms); full redraw %.4f ms; step / full = "
             "%.3f (goal at most 0.1)\n",
             step->second * 1e3, full->second * 1e3, step->second / full->second);
+    }
+    if (const auto swiss = reporter.seconds.find("BM_SwissTransitStep"); swiss != reporter.seconds.end()) {
+        std::printf("one step with the Swiss Ephemeris %.4f ms (goal at most 0.5 ms: %s)\n",
+                    swiss->second * 1e3, swiss->second <= 0.5e-3 ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

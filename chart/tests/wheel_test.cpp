@@ -8,6 +8,7 @@
 
 #include "chart/glyphs.h"
 #include "chart/tests/chart_fixture.h"
+#include "chart/work_screen.h"
 
 namespace {
 
@@ -205,6 +206,49 @@ TEST_F(GraphicsTest, TheSecondChartIsRedrawnWithoutATraceOfTheLastOne) {
     // where it stands (background on background) and draws the same.
     EXPECT_EQ(screenAfter({61}), stepped);
     EXPECT_NE(screenAfter({0}), stepped);
+}
+
+// The second chart's glyphs at three o'clock come close to the separator, on the 640 x 350
+// screen up to its column: neither drawing them nor erasing them touches the line or the
+// panel beyond it.
+TEST_F(GraphicsTest, TheWheelNeverTouchesTheSeparator) {
+    for (const platform::Adapter adapter : {platform::Adapter::kVga, platform::Adapter::kEga}) {
+        SCOPED_TRACE(adapter == platform::Adapter::kVga ? "VGA" : "EGA");
+        Start(adapter);
+        RebuildWorkScreen();
+        const int separator = Wheel.SeparatorX;
+        const auto panel = [&] {
+            std::string pixels;
+            for (int y = 0; y <= platform::GetMaxY(); ++y)
+                for (int x = separator; x <= platform::GetMaxX(); ++x)
+                    pixels += static_cast<char>(platform::GetPixel(x, y));
+            return pixels;
+        };
+        const std::string frame = panel();
+        ASSERT_EQ(frame[0], Wheel.ForeColour) << "the separator is drawn";
+        const auto changed = [&] {
+            const std::string now = panel();
+            int n = 0;
+            for (std::size_t i = 0; i < now.size(); ++i) n += now[i] != frame[i];
+            return n;
+        };
+        // The natal first cusp at 180 degrees: a longitude is its screen angle.
+        const engine::Chart natal = ChartWithFirstCusp(180);
+        DrawNatalWheel(natal);
+        EXPECT_EQ(changed(), 0) << "the natal wheel";
+        SecondChartDrawn() = {};  // the first drawing of a run erases at angle 0
+        for (const double angle : {0.0, 0.0, 1.4, 3.0, 359.0, 356.5, 2.0, 0.0}) {
+            engine::Chart second = natal;
+            second.bodies.fill(angle);
+            second.ascendant = second.mediumCoeli = angle;
+            DrawSecondChart(natal, second, 0, 0, true, 3);
+            EXPECT_EQ(changed(), 0) << "pixels of the separator or the panel, the second chart at " << angle;
+        }
+        // On the 640 x 350 screen a glyph's 11-pixel box at angle 0 reaches the separator's column.
+        if (adapter == platform::Adapter::kEga) {
+            EXPECT_EQ(WheelPoint(Wheel.OuterGlyphRadius, 0).x + 5, separator);
+        }
+    }
 }
 
 TEST_F(GraphicsTest, TheSecondChartRemembersWhereItDrew) {

@@ -176,30 +176,100 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
     shell::ConfigRecord& config = *shell::ConfigPointer();
     const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
     int drawn = 0, refused = 0;
-    for (const double jd : values) {
-        for (const double angle : {0.0, 1e30, -1e30, 1000.0}) {
-            SCOPED_TRACE(testing::Message() << jd << " " << angle);
-            config.Subject.JulianDay = util::ToReal48(jd);
-            config.Subject.Place.Latitude = util::ToReal48(angle);
-            config.Subject.Place.Longitude = util::ToReal48(-angle);
-            config.Subject.Zone = static_cast<int8_t>(angle > 0 ? 100 : -100);
-            config.Moment = config.Subject;
-            chart::WorkScreenCharts charts;
-            charts.MomentShown = 2461396.875;
-            try {
-                chart::RebuildWorkScreen();
-                chart::FullRedraw(charts, config.Subject, config.Moment);
-                chart::RedrawSecondChart(charts);
-                ++drawn;
-            } catch (const platform::StopRun& stop) {
-                EXPECT_EQ(stop.exit_code, 207);
-                ++refused;
+    // With either engine: the Swiss Ephemeris leaves a chart it cannot compute as it was.
+    for (const engine::Ephemeris ephemeris : {engine::Ephemeris::kOrx, engine::Ephemeris::kSwiss})
+        for (const double jd : values) {
+            for (const double angle : {0.0, 1e30, -1e30, 1000.0}) {
+                SCOPED_TRACE(testing::Message() << jd << " " << angle);
+                config.Subject.JulianDay = util::ToReal48(jd);
+                config.Subject.Place.Latitude = util::ToReal48(angle);
+                config.Subject.Place.Longitude = util::ToReal48(-angle);
+                config.Subject.Zone = static_cast<int8_t>(angle > 0 ? 100 : -100);
+                config.Moment = config.Subject;
+                engine::ProgramEngineState().ephemeris = ephemeris;
+                chart::WorkScreenCharts charts;
+                charts.MomentShown = 2461396.875;
+                try {
+                    chart::RebuildWorkScreen();
+                    chart::FullRedraw(charts, config.Subject, config.Moment);
+                    chart::RedrawSecondChart(charts);
+                    ++drawn;
+                } catch (const platform::StopRun& stop) {
+                    EXPECT_EQ(stop.exit_code, 207);
+                    ++refused;
+                }
             }
         }
-    }
+    engine::ProgramEngineState().ephemeris = engine::Ephemeris::kOrx;
     std::printf("%d drawn, %d ended with error 207\n", drawn, refused);
     EXPECT_GT(drawn, 0);
     chart::UnhookAspectDisc();
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every wait for a key with Enter and notes what the text screen showed and whether
+// graphics were on.
+class EnterAtEveryWait : public platform::Frontend {
+  public:
+    void Poll(platform::PollKind kind, uint32_t ms) override {
+        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
+        if (kind != platform::PollKind::kKeyWait) return;
+        if (++waits > 3) throw platform::StopRun{0, true};
+        graphicsSeen = graphicsSeen || platform::GraphicsActive();
+        text.clear();
+        for (std::size_t i = 0; i < platform::kScreenBytes; i += 2)
+            text += static_cast<char>(platform::ScreenMemory()[i]);
+        platform::PushKey(13, 0x1C);
+    }
+    int waits = 0;
+    bool graphicsSeen = false;
+    std::string text;
+};
+
+// With the Swiss Ephemeris a natal moment after its range is refused with a message before the
+// screen opens; ORX's own series opens the screen on the same person.
+TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    engine::EngineState& state = engine::ProgramEngineState();
+    struct Case {
+        engine::Ephemeris ephemeris;
+        double natal;
+        bool opens;
+    };
+    const Case cases[] = {
+        {engine::Ephemeris::kSwiss, 2900000.5, false},  // the year 3228
+        {engine::Ephemeris::kSwiss, engine::kSwissLastMoment + 0.01, false},
+        {engine::Ephemeris::kSwiss, 2451545.0, true},
+        {engine::Ephemeris::kOrx, 2900000.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.natal);
+        platform::InitMachine({});
+        EnterAtEveryWait fe;
+        platform::SetFrontend(&fe);
+        tui::InitWindows();
+        state.ephemeris = c.ephemeris;
+        shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
+        char key = 'T';
+        try {
+            chart::WorkScreen(key);
+            EXPECT_EQ(key, 27);
+        } catch (const platform::StopRun&) {
+            EXPECT_TRUE(c.opens) << "a refusal waits for one key only";
+        }
+        EXPECT_EQ(fe.graphicsSeen, c.opens);
+        EXPECT_EQ(fe.text.find("au\xE1"
+                               "erhalb der Swiss Ephemeris") != std::string::npos,
+                  !c.opens)
+            << fe.text;
+        EXPECT_FALSE(platform::GraphicsActive());
+        platform::SetFrontend(nullptr);
+        *shell::ConfigPointer() = saved;
+    }
+    state.ephemeris = engine::Ephemeris::kOrx;
 }
 
 }  // namespace

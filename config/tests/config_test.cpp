@@ -18,6 +18,7 @@
 #include <iterator>
 #include <vector>
 
+#include "config/tests/moment_cases.h"
 #include "platform/host.h"
 #include "util/real48.h"
 
@@ -175,6 +176,35 @@ TEST(ConfigRecord, StartPreparation) {
 
     shell::RestoreInterApplicationPointer();
     EXPECT_EQ(std::memcmp(area, before, 4), 0);
+    c = saved;
+}
+
+// A subject or location slot with a moment outside the program's range starts from its
+// default; the slots' other fields are not looked at.
+TEST(ConfigRecord, ChartSlotsOutsideTheRangeStartFromTheirDefaults) {
+    platform::InitMachine({});
+    shell::ConfigRecord& c = *shell::ConfigPointer();
+    const shell::ConfigRecord saved = c;
+    const shell::ConfigRecord& defaults = shell::DefaultConfig();
+    for (const config_test::MomentCase& m : config_test::MomentCases()) {
+        SCOPED_TRACE(m.what);
+        for (data::Birth shell::ConfigRecord::*slot :
+             {&shell::ConfigRecord::Subject, &shell::ConfigRecord::Location}) {
+            c = saved;
+            (c.*slot).Name = "Erika Beispiel";
+            (c.*slot).JulianDay = m.julian_day;
+            (c.*slot).Place.Latitude = util::ToReal48(1e30);
+            shell::PublishConfig();
+            shell::RestoreInterApplicationPointer();
+            if (m.in_range) {
+                EXPECT_EQ((c.*slot).Name.view(), "Erika Beispiel");
+                EXPECT_EQ((c.*slot).JulianDay, m.julian_day);
+            } else {
+                EXPECT_EQ(std::memcmp(&(c.*slot), &(defaults.*slot), sizeof(data::Birth)), 0);
+            }
+            EXPECT_EQ(std::memcmp(&c.SubjectCopy, &c.Subject, sizeof(data::Birth)), 0);
+        }
+    }
     c = saved;
 }
 

@@ -15,7 +15,9 @@
 
 #include "config/config.h"
 #include "config/files.h"
+#include "config/tests/moment_cases.h"
 #include "data/names.h"
+#include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
 #include "tui/tests/fake_pc.h"
@@ -169,9 +171,9 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
         double ut_hours;    // for 12:00 local time at longitude 9.5333
     };
     const Case cases[] = {
-        {"mez", 1, "MEZ", 11}, {"OEZ", 26, "OEZ", 10},
-        {"XYZ", 0, "GMT", 12}, {"lt", 27, "LT#", 12 - 9.5333 / 15},
-        {"GMT", 0, "GMT", 12},
+        {"mez", 1, "MEZ", 11},  {"OEZ", 26, "OEZ", 10}, {"lt", 27, "LT#", 12 - 9.5333 / 15},
+        {"GMT", 0, "GMT", 12},  {"cest", 2, "MES", 10}, {"MESZ", 2, "MES", 10},
+        {"EDT", -4, "-04", 16}, {"cet", 1, "MEZ", 11},  {"Z", 24, "UTC", 12},
     };
     for (const Case& c : cases) {
         fs::remove(names_);
@@ -183,6 +185,194 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
         const std::string answer = data::ChangeNameAnswer(current);
         EXPECT_EQ(answer.substr(24, 20), std::string("01 06 2000 12:00 ") + c.shown) << c.typed;
     }
+}
+
+TEST_F(PersonForms, AZoneThatIsNoZoneIsRefusedAndNothingIsStored) {
+    data::Birth current = Person("Vorher");
+    const data::Birth before = current;
+    TypeNameForm("Zonentest", "1", "6", "2000", "12:00", "XYZ", "Melsungen/D");
+    Esc();  // the form refuses the zone and waits in it
+    EXPECT_FALSE(data::EnterName(names_, places_, current));
+    ASSERT_FALSE(fe.screens.empty());
+    const Screen& refused = fe.screens.back();
+    std::string text;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) text.push_back(static_cast<char>(refused[platform::CellOffset(c, r)]));
+    EXPECT_NE(text.find("?YZ"), std::string::npos) << "'?' over the zone's first character";
+    EXPECT_FALSE(fe.tones.empty()) << "the warning sound";
+    EXPECT_FALSE(fs::exists(names_));
+    EXPECT_EQ(std::memcmp(&before, &current, sizeof current), 0);
+}
+
+// Atlas places with their zones in the companion file, and one place of the user's own
+// (Kassel) that takes the zone of the nearest atlas place.
+class AutoZones : public PersonForms {
+  protected:
+    void SetUp() override {
+        PersonForms::SetUp();
+        const struct {
+            const char* name;
+            double lat, lon;
+            uint16_t zone;
+        } atlas[] = {
+            {"Berlin/D", 52.52, 13.41, 0},       {"Fulda/D", 50.55, 9.68, 0},
+            {"Melsungen/D", 51.1333, 9.5333, 0}, {"Mumbai/IND", 19.07, 72.88, 2},
+            {"New York/USA", 40.71, -74.01, 1},
+        };
+        std::vector<data::ZonePlace> zoned;
+        for (const auto& a : atlas) {
+            if (std::string_view(a.name) != "Melsungen/D") {
+                ASSERT_TRUE(data::SavePlace(places_, Place(a.name, a.lat, a.lon)));
+            }
+            data::ZonePlace z{};
+            z.Name = a.name;
+            z.Latitude = static_cast<int32_t>(std::lround(a.lat * 1e5));
+            z.Longitude = static_cast<int32_t>(std::lround(a.lon * 1e5));
+            z.Zone = a.zone;
+            zoned.push_back(z);
+        }
+        ASSERT_TRUE(data::SavePlace(places_, Place("Kassel", 51.3167, 9.5)));
+        std::ofstream(data::ZonesFileFor(places_), std::ios::binary)
+            << data::ZonesFileBytes({"Europe/Berlin", "America/New_York", "Asia/Kolkata"}, zoned);
+    }
+};
+
+TEST_F(AutoZones, TheZoneComesFromThePlacesHistoryAtTheMomentOfBirth) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* time;
+        const char* zone;
+        int8_t code;
+        double ut_hours;
+        const char* shown;  // the zone field of "ändere Namen"
+    } cases[] = {
+        {"Fulda/D", "1", "7", "1980", "12:00", "AUTO", 2, 10, "MES"},
+        {"Fulda/D", "1", "7", "1980", "12:00", "", 2, 10, "MES"},  // an empty field is AUTO too
+        {"Fulda/D", "1", "12", "1980", "12:00", "auto", 1, 11, "MEZ"},
+        {"Berlin/D", "1", "7", "1945", "12:00", "AUTO", 3, 9, "+03"},
+        {"New York/USA", "4", "7", "1950", "12:00", "AUTO", -4, 16, "-04"},
+        {"New York/USA", "4", "7", "1950", "12:00", "EDT", -4, 16, "-04"},
+        {"Melsungen/D", "7", "3", "1994", "13:45", "MEZ", 1, 12.75, "MEZ"},
+        {"Melsungen/D", "7", "3", "1994", "13:45", "AUTO", 1, 12.75, "MEZ"},
+        // Before 1893: the local mean time of Melsungen itself, not Berlin's.
+        {"Melsungen/D", "1", "6", "1880", "12:00", "AUTO", 27, 12 - 9.5333 / 15, "LT#"},
+        {"Kassel", "1", "7", "1980", "12:00", "AUTO", 2, 10, "MES"},  // the nearest atlas place's zone
+    };
+    for (const auto& c : cases) {
+        fs::remove(names_);
+        data::Birth current = Person("Vorher");
+        TypeNameForm("Zonentest", c.day, c.month, c.year, c.time, c.zone, c.place);
+        ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.place << " " << c.year << " " << c.zone;
+        EXPECT_EQ(current.Zone, c.code) << c.place << " " << c.year << " " << c.zone;
+        EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), c.ut_hours, kSecond)
+            << c.place << " " << c.year;
+        EXPECT_EQ(data::ChangeNameAnswer(current).substr(41, 3), c.shown) << c.place << " " << c.year;
+        EXPECT_TRUE(fe.keys.empty()) << "no question asked: " << c.place << " " << c.year;
+        fe.keys.clear();
+    }
+}
+
+TEST_F(AutoZones, ATimeSkippedOrShownTwiceIsAskedAboutNamingBothZones) {
+    const struct {
+        const char* day;
+        const char* month;
+        char answer;
+        const char* question;
+        int8_t code;
+        double ut_hours;
+    } cases[] = {
+        {"31", "3", 'j', "2:30 Uhr gab es dort nicht.", 1, 1.5},
+        {"31", "3", 'n', "2:30 Uhr gab es dort nicht.", 2, 0.5},
+        {"27", "10", 'j', "2:30 Uhr gab es dort zweimal.", 2, 0.5},
+        {"27", "10", 'n', "2:30 Uhr gab es dort zweimal.", 1, 1.5},
+    };
+    for (const auto& c : cases) {
+        data::Birth current = Person("Vorher");
+        fe.screens.clear();
+        TypeNameForm("Zonentest", c.day, c.month, "2024", "2:30", "AUTO", "Berlin/D");
+        fe.Key(static_cast<uint8_t>(c.answer));
+        ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.day << "." << c.month;
+        EXPECT_EQ(current.Zone, c.code) << c.day << "." << c.month << " " << c.answer;
+        EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), c.ut_hours, kSecond) << c.day << "." << c.month;
+        std::string text;
+        for (int r = 1; r <= 25; ++r)
+            for (int col = 1; col <= 80; ++col)
+                text.push_back(static_cast<char>(fe.screens.back()[platform::CellOffset(col, r)]));
+        EXPECT_NE(text.find(c.question), std::string::npos) << c.day << "." << c.month;
+        const bool spring = std::string_view(c.month) == "3";
+        EXPECT_NE(text.find(spring ? "MEZ (J) oder MES (N)?" : "MES (J) oder MEZ (N)?"), std::string::npos)
+            << c.day << "." << c.month;
+    }
+}
+
+TEST_F(AutoZones, AnOffsetOfNoWholeHourKeepsTheEntryUntilAZoneIsTyped) {
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Zonentest", "1", "1", "2000", "12:00", "AUTO", "Mumbai/IND");
+    fe.Key(' ');  // the message "Zone +05:30 ohne Code"
+    // The form again, as it was: down to the zone field, a zone typed, F10.
+    for (int k = 0; k < 5; ++k) Ext(tui::kScanDown);
+    Ext(kScanDel), Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
+    Type("+05");
+    Ext(kScanF10);
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Zone, 5);
+    EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 7, kSecond);
+    EXPECT_EQ(current.Name.str(), "Zonentest") << "the entry was kept";
+    EXPECT_EQ(current.Place.Name.str(), "Mumbai/IND");
+    bool told = false;
+    for (const Screen& shot : fe.screens) {
+        std::string text;
+        for (int r = 1; r <= 25; ++r)
+            for (int col = 1; col <= 80; ++col)
+                text.push_back(static_cast<char>(shot[platform::CellOffset(col, r)]));
+        told = told || text.find("Zone +05:30 ohne Code") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+}
+
+TEST_F(AutoZones, WithoutACompanionFileAutoIsToldAndTheEntryKept) {
+    fs::remove(data::ZonesFileFor(places_));
+    data::Birth current = Person("Vorher");
+    TypeNameForm("Zonentest", "1", "7", "1980", "12:00", "AUTO", "Fulda/D");
+    fe.Key(' ');  // "Zeitzone des Ortes unbekannt"
+    Esc();        // the form again: cancelled
+    EXPECT_FALSE(data::EnterName(names_, places_, current));
+    EXPECT_FALSE(fs::exists(names_));
+}
+
+TEST(PlaceZonesFile, DamagedCompanionsAreNoCompanions) {
+    const fs::path dir = fs::temp_directory_path() / ("orx_zones_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "ORX.KXZ").string();
+    data::ZonePlace p{};
+    p.Name = "Fulda/D";
+    const std::string good = data::ZonesFileBytes({"Europe/Berlin"}, {p});
+    data::Place fulda{};
+    fulda.Name = "FULDA/D";
+    const struct {
+        std::string bytes;
+        std::optional<std::string> zone;
+    } cases[] = {
+        {good, "Europe/Berlin"},
+        {good.substr(0, good.size() - 1), {}},  // a place record cut short
+        {"XRXZONE1" + good.substr(8), {}},      // another file
+        {good.substr(0, 36 + 36), {}},          // counts beyond the file
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(data::PlaceZone(path, fulda), c.zone) << c.bytes.size();
+    }
+    // A zone index beyond the names gives nothing.
+    p.Zone = 1;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data::ZonesFileBytes({"Europe/Berlin"}, {p});
+    EXPECT_EQ(data::PlaceZone(path, fulda), std::nullopt);
+    EXPECT_EQ(data::ZonesFileFor("/a/b/ORX.KXO"), "/a/b/ORX.KXZ");
+    EXPECT_EQ(data::ZonesFileFor("/a.b/ORX"), "/a.b/ORX.KXZ");
+    fs::remove_all(dir);
 }
 
 TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
@@ -464,6 +654,42 @@ TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
     }
 }
 
+// A stored person whose moment lies outside the program's range is not loaded: the warning
+// and a message name the damaged record, and the current person stays.
+TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
+    for (const config_test::MomentCase& m : config_test::MomentCases()) {
+        SCOPED_TRACE(m.what);
+        data::Birth stored = Person("Erika Beispiel");
+        stored.JulianDay = m.julian_day;
+        {
+            std::ofstream out(names_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(&stored), sizeof stored);
+        }
+        fe.screens.clear();
+        fe.tones.clear();
+        Type("Erika");
+        Enter();                   // the load form
+        Enter();                   // the list
+        if (!m.in_range) Enter();  // the message
+        data::Birth current = Person("Vorher");
+        EXPECT_EQ(data::LoadName(names_, current), m.in_range);
+        EXPECT_EQ(current.Name.str(), m.in_range ? "Erika Beispiel" : "Vorher");
+        EXPECT_EQ(current.JulianDay, m.in_range ? m.julian_day : Person("Vorher").JulianDay);
+        EXPECT_EQ(fe.tones.empty(), m.in_range);
+        const Screen& last = fe.screens.back();
+        std::string message;
+        for (int r = 1; r <= 25; ++r) message += Row(r, 1, 80, last.data());
+        EXPECT_EQ(message.find("besch\x84"
+                               "digt") != std::string::npos,
+                  !m.in_range);
+        if (!m.in_range) {
+            EXPECT_NE(message.find("Erika Beispiel"), std::string::npos);
+        }
+        EXPECT_EQ(tui::WindowCount(), 1);
+        EXPECT_TRUE(fe.keys.empty());
+    }
+}
+
 TEST_F(PersonForms, OneRecordFileShowsOneOrTwoRows) {
     ASSERT_TRUE(data::SaveName(names_, Person("Mara"), false));
     struct Case {
@@ -554,6 +780,59 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     for (int r = 1; r <= 25; ++r)
         if (Row(r, 1, 80, fe.screens[0].data()).find("gefunden") != std::string::npos) shown = true;
     EXPECT_TRUE(shown);
+    EXPECT_EQ(tui::WindowCount(), 1);
+}
+
+TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
+    const struct {
+        int32_t start;  // 1: the list opens on "Berta"
+        std::vector<std::pair<uint8_t, uint8_t>> keys;
+        std::vector<std::string> stored;
+        const char* loaded;  // the person Enter loads at the end, or nothing (Esc)
+    } cases[] = {
+        {1,
+         {{0, kScanDel}, {'j', 0}, {13, 0}},
+         {"Anna", "Carl"},
+         "Carl"},  // the list again, on the next name
+        {1, {{0, kScanDel}, {'n', 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},
+        {1, {{0, kScanDel}, {27, 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
+        // The last name deleted: the list again on the one before it.
+        {1,
+         {{0, tui::kScanDown}, {0, kScanDel}, {'j', 0}, {0, kScanDel}, {'j', 0}, {13, 0}},
+         {"Anna"},
+         "Anna"},
+        // The empty row behind the last name asks nothing.
+        {3, {{0, kScanDel}, {27, 0}}, {"Anna", "Berta", "Carl"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        fs::remove(names_);
+        for (const char* name : {"Anna", "Berta", "Carl"})
+            ASSERT_TRUE(data::SaveName(names_, Person(name), false));
+        fe.keys.assign(c.keys.begin(), c.keys.end());
+        const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
+        EXPECT_EQ(StoredNames(), c.stored) << c.keys.size();
+        EXPECT_EQ(chosen.has_value(), c.loaded != nullptr);
+        if (chosen && c.loaded) {
+            EXPECT_EQ(chosen->Name.str(), c.loaded);
+        }
+        EXPECT_TRUE(fe.keys.empty()) << "every key taken";
+        EXPECT_EQ(tui::WindowCount(), 1) << "the list and the question closed";
+    }
+}
+
+TEST_F(PersonForms, DelInThePlaceListDeletesThePlaceAfterAQuestion) {
+    // The places: Melsungen/D, Sydney. The list opens on Melsungen/D (item 2).
+    data::Place chosen{};
+    fe.Script({0, kScanDel, 'n', 0, kScanDel, 'j', 13});
+    ASSERT_TRUE(data::PlaceList(places_, 0, chosen));
+    EXPECT_EQ(chosen.Name.str(), "Sydney") << "the list again, Sydney highlighted first";
+    data::Place melsungen = Place("Melsungen/D", 0, 0);
+    EXPECT_FALSE(data::FindPlace(places_, melsungen, false).found);
+    EXPECT_EQ(fs::file_size(places_), 36u);
+    // Del on "zurück" deletes nothing.
+    fe.Script({0, tui::kScanUp, 0, kScanDel, 27});
+    EXPECT_FALSE(data::PlaceList(places_, 0, chosen));
+    EXPECT_EQ(fs::file_size(places_), 36u);
     EXPECT_EQ(tui::WindowCount(), 1);
 }
 

@@ -1,10 +1,12 @@
 // Charts per second of the chart computation, full and houses only, against the plain scalar
 // computation it replaced and against the same positions from the Swiss Ephemeris' analytical series
-// (no data files), all on the same moments and places in one run. Each benchmark runs several times
+// (no data files), called directly and through ComputeChart's Swiss Ephemeris engine, all on the same
+// moments and places in one run. Each benchmark runs several times
 // and the median counts; every Swiss Ephemeris call is checked and one failed call fails the run,
 // since a failing call returns early and would flatter it. --math=scalar|sse2|avx2 chooses the
 // engine's maths path.
 #include <benchmark/benchmark.h>
+#include <swephexp.h>
 
 #include <cstdio>
 #include <map>
@@ -14,12 +16,6 @@
 #include "engine/chart.h"
 #include "engine/lanes.h"
 #include "engine/tests/reference/chart_work.h"
-
-#if defined(ORX_BENCH_SWISS_EPHEMERIS)
-extern "C" {
-#include <swephexp.h>
-}
-#endif
 
 namespace {
 
@@ -49,11 +45,24 @@ const std::vector<Moment>& Moments() {
     return moments;
 }
 
-template <void (*Compute)(engine::Chart&, engine::EngineState&)>
-void RunEngine(benchmark::State& state, char hs) {
+long g_failedCalls = 0;
+
+// ORX's engine says whether it computed; the scalar yardstick always computes.
+bool Engine(engine::Chart& c, engine::EngineState& s) {
+    return engine::ComputeChart(c, s);
+}
+bool Scalar(engine::Chart& c, engine::EngineState& s) {
+    engine::reference::ComputeChart(c, s);
+    return true;
+}
+
+template <bool (*Compute)(engine::Chart&, engine::EngineState&)>
+void RunEngine(benchmark::State& state, char hs, engine::Ephemeris ephemeris = engine::Ephemeris::kOrx) {
     const auto& moments = Moments();
     engine::Chart c;
     engine::EngineState engineState;
+    engineState.ephemeris = ephemeris;
+    long failed = 0;
     c.houseSystem = hs;
     size_t i = 0;
     for (auto _ : state) {
@@ -61,28 +70,33 @@ void RunEngine(benchmark::State& state, char hs) {
         c.moment = m.jd;
         c.latitude = m.lat;
         c.longitude = m.lon;
-        Compute(c, engineState);
+        if (!Compute(c, engineState)) ++failed;
         benchmark::DoNotOptimize(c);
     }
+    g_failedCalls += failed;
+    if (failed > 0) state.SkipWithError("charts refused");
     state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ComputeChartFull(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'P');
+    RunEngine<Engine>(state, 'P');
 }
 void BM_ComputeChartHousesOnly(benchmark::State& state) {
-    RunEngine<engine::ComputeChart>(state, 'p');
+    RunEngine<Engine>(state, 'p');
 }
 void BM_ScalarChartFull(benchmark::State& state) {
-    RunEngine<engine::reference::ComputeChart>(state, 'P');
+    RunEngine<Scalar>(state, 'P');
 }
 void BM_ScalarChartHousesOnly(benchmark::State& state) {
-    RunEngine<engine::reference::ComputeChart>(state, 'p');
+    RunEngine<Scalar>(state, 'p');
 }
-
-long g_failedCalls = 0;
-
-#if defined(ORX_BENCH_SWISS_EPHEMERIS)
+// ComputeChart with the Swiss Ephemeris engine: the library's calls and what the engine adds.
+void BM_SwissComputeChartFull(benchmark::State& state) {
+    RunEngine<Engine>(state, 'P', engine::Ephemeris::kSwiss);
+}
+void BM_SwissComputeChartHousesOnly(benchmark::State& state) {
+    RunEngine<Engine>(state, 'p', engine::Ephemeris::kSwiss);
+}
 
 // Sun, Moon, Mercury to Pluto, the mean node and the Placidus houses with Ascendant and Medium Coeli:
 // what ComputeChart gives. Speeds only for the planets, which need them for their retrograde flags.
@@ -119,17 +133,15 @@ void BM_SwissEphemerisMoshier(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-#endif
-
 constexpr int kRepetitions = 5;
 
 BENCHMARK(BM_ComputeChartFull)->Repetitions(kRepetitions);
 BENCHMARK(BM_ComputeChartHousesOnly)->Repetitions(kRepetitions);
 BENCHMARK(BM_ScalarChartFull)->Repetitions(kRepetitions);
 BENCHMARK(BM_ScalarChartHousesOnly)->Repetitions(kRepetitions);
-#if defined(ORX_BENCH_SWISS_EPHEMERIS)
 BENCHMARK(BM_SwissEphemerisMoshier)->Repetitions(kRepetitions);
-#endif
+BENCHMARK(BM_SwissComputeChartFull)->Repetitions(kRepetitions);
+BENCHMARK(BM_SwissComputeChartHousesOnly)->Repetitions(kRepetitions);
 
 // Prints as usual and remembers the time per chart of each run for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -176,9 +188,7 @@ bool SelectPathFromArguments(int& argc, char** argv) {
 int main(int argc, char** argv) {
     if (!SelectPathFromArguments(argc, argv)) return 2;
     benchmark::Initialize(&argc, argv);
-#if defined(ORX_BENCH_SWISS_EPHEMERIS)
     swe_set_ephe_path(nullptr);
-#endif
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.nsPerChart;
@@ -191,6 +201,8 @@ int main(int argc, char** argv) {
     const double scalarFull = get("BM_ScalarChartFull");
     const double scalarHouses = get("BM_ScalarChartHousesOnly");
     const double swe = get("BM_SwissEphemerisMoshier");
+    const double swissFull = get("BM_SwissComputeChartFull");
+    const double swissHouses = get("BM_SwissComputeChartHousesOnly");
     std::printf("\nmaths path of the planets: %s\n",
                 std::string(engine::MathPathName(engine::CurrentMathPath())).c_str());
     if (full > 0) std::printf("full chart:   %.2f us, %.0f charts/s (median)\n", full / 1000, 1e9 / full);
@@ -204,18 +216,21 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-#if defined(ORX_BENCH_SWISS_EPHEMERIS)
     if (swe > 0)
         std::printf("Swiss Ephemeris (Moshier), same positions: %.2f us per chart (median)\n", swe / 1000);
     if (full > 0 && swe > 0) {
         std::printf("ratio Swiss Ephemeris / ComputeChart: %.1f (above 1: ComputeChart is faster)\n",
                     swe / full);
     }
+    // The goal of the precise mode: a full chart in at most 250 us.
+    if (swissFull > 0) {
+        std::printf("ComputeChart, Swiss Ephemeris engine: full chart %.2f us (goal at most 250 us: %s)",
+                    swissFull / 1000, swissFull <= 250000 ? "met" : "MISSED");
+        if (swissHouses > 0) std::printf(", houses only %.2f us", swissHouses / 1000);
+        if (swe > 0) std::printf("; ComputeChart / direct calls %.3f", swissFull / swe);
+        std::printf("\n");
+    }
     swe_close();
-#else
-    (void)swe;
-    std::printf("Swiss Ephemeris not built in (libswe-dev missing): no comparison\n");
-#endif
     benchmark::Shutdown();
     if (g_failedCalls > 0) {
         std::fprintf(stderr, "%ld Swiss Ephemeris calls failed: the comparison does not count\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -23,6 +24,7 @@ constexpr int64_t kCursorHalfNs = 133'333'333;
 constexpr int64_t kLongestWaitNs = 250'000'000;
 // While the program keeps testing for keys, the window is served this often.
 constexpr int64_t kKeyTestPumpNs = 1'000'000;
+constexpr int64_t kNoticeNs = 5'000'000'000;  // how long the title tells where a printout went
 constexpr int64_t kKeyTestPresentNs = 16'000'000;
 // How long an idle program's key test waits for the window's next event.
 constexpr int64_t kIdleKeyTestWaitNs = 1'000'000;
@@ -116,7 +118,10 @@ std::unique_ptr<SdlFrontend> SdlFrontend::Create(const SdlOptions& options, std:
 bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
     SetCommonHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+        // SDL names the drivers it tried, in English; the cause is that none reached a display.
+        error =
+            "Fenster lässt sich nicht öffnen: keine Anzeige erreichbar (weder X11 noch Wayland noch die "
+            "Konsole über KMSDRM)";
         return false;
     }
     SDL_Rect usable{};
@@ -129,8 +134,8 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         if (size.scale > 0) std::cerr << " (--scale " << size.scale << ")";
         std::cerr << ".\n";
     }
-    window_ = SDL_CreateWindow("ORX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && !Set("SDL_RENDER_DRIVER") && RasterisesOnCpu(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -138,14 +143,17 @@ bool SdlFrontend::Open(const SdlOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
-        error = std::string("Fenster lässt sich nicht öffnen: ") + SDL_GetError();
+        error = std::string("Fenster lässt sich nicht öffnen: ") +
+                (window_ ? "die Anzeige gibt dem Fenster keine Zeichenfläche"
+                         : "die Anzeige legt kein Fenster dieser Größe an");
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
     if (options.fullscreen) SetFullscreen(true);
     SDL_EnableScreenSaver();
     SDL_StartTextInput();
-    if (!speaker_.Open()) SDL_Log("kein Tongerät (%s): ORX läuft ohne Ton", SDL_GetError());
+    if (!speaker_.Open() && options.verbose)
+        std::fprintf(stderr, "orx: kein Tongerät (%s): ORX läuft ohne Ton\n", SDL_GetError());
     stop_signals_.emplace();
     epoch_ns_ = MonotonicNs();
     clock_.Start(epoch_ns_);
@@ -161,9 +169,18 @@ SdlFrontend::~SdlFrontend() {
     SDL_Quit();  // also ends SDL's session bus connection
 }
 
+void SdlFrontend::Printed(const std::string& notice) {
+    SDL_SetWindowTitle(window_, ("ORX - " + notice).c_str());
+    title_until_ns_ = MonotonicNs() + kNoticeNs;
+}
+
 void SdlFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     StopIfAsked();
     const int64_t now = MonotonicNs();
+    if (title_until_ns_ != 0 && now >= title_until_ns_) {
+        SDL_SetWindowTitle(window_, "ORX");
+        title_until_ns_ = 0;
+    }
     switch (kind) {
         case platform::PollKind::kKeyTest:
             // A program that tests for keys in a loop must not pay for the window each time.

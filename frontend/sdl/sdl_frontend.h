@@ -28,6 +28,8 @@ namespace frontend {
 struct SdlOptions {
     int scale = 0;  // window size as a multiple of 640 x 480; 0: 2 where the desktop has room, else 1
     bool fullscreen = false;
+    bool verbose = false;       // say on standard error that there is no sound device
+    std::string title = "ORX";  // UTF-8
 };
 
 // The window's size for --scale (0: 2 where the desktop has room, else 1) on a display with
@@ -62,6 +64,8 @@ class SdlFrontend final : public platform::Frontend {
     // Closing the window, SIGTERM and SIGINT end the program in order: the next poll point
     // throws platform::StopRun{0, true}.
     void Poll(platform::PollKind kind, uint32_t ms) override;
+    // The window's title says where a printout went, for a few seconds.
+    void Printed(const std::string& notice) override;
     void SpeakerChanged(uint16_t hz) override {
         idle_.Reset();
         speaker_.Switch(hz);
@@ -138,6 +142,7 @@ class SdlFrontend final : public platform::Frontend {
     int64_t epoch_ns_ = 0;                     // blink phases count from here
     MachineClockFollower clock_;
     int64_t last_pump_ns_ = 0, last_present_ns_ = 0;
+    int64_t title_until_ns_ = 0;  // when the printout's notice leaves the title; 0: none shown
 };
 
 }  // namespace frontend

@@ -1,6 +1,40 @@
 #include "frontend/sdl/speaker.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace frontend {
+
+namespace {
+
+// Standard error sent to /dev/null for as long as it lives: the sound libraries below SDL
+// (ALSA above all) write lines of their own there when a machine has no sound device, and
+// the launcher reports that itself, in one line and only when asked to.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 Speaker::~Speaker() {
     Close();
@@ -15,6 +49,7 @@ void Speaker::Close() {
 }
 
 bool Speaker::Open() {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = 48000;

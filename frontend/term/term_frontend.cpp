@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/render.h"
 #include "frontend/speaker_wave.h"
+#include "frontend/term/term_answers.h"
+#include "platform/host.h"
 
 namespace frontend {
 
@@ -22,6 +25,19 @@ constexpr int64_t kPresentNs = 33'000'000;
 // Waits wake this often, so that signals and a resized terminal are seen.
 constexpr int kLongestWaitMs = 250;
 constexpr int64_t kBellGapNs = 150'000'000;
+constexpr int64_t kNoticeNs = 5'000'000'000;  // how long the title tells where a printout went
+
+// The terminal's title (OSC 2), without control codes that would end it early.
+std::string TitleSequence(std::string_view title) {
+    std::string out = "\x1b]2;";
+    for (const char c : title) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return out + "\a";
+}
+// How long the terminal has to answer the queries at start; one that answers none of them
+// (not even the device attributes, which every terminal answers) is shown characters.
+constexpr int kAnswerTimeoutMs = 300;
+// The kitty picture is updated in tiles of this many pixels of the screen.
+constexpr int kKittyTile = 16;
 
 volatile std::sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
@@ -51,13 +67,13 @@ bool TrueColourTerminal() {
 
 }  // namespace
 
-std::unique_ptr<TermFrontend> TermFrontend::Create(std::string& error) {
+std::unique_ptr<TermFrontend> TermFrontend::Create(TermGraphics graphics, std::string& error) {
     std::unique_ptr<TermFrontend> frontend(new TermFrontend);
-    if (!frontend->Open(error)) return nullptr;
+    if (!frontend->Open(graphics, error)) return nullptr;
     return frontend;
 }
 
-bool TermFrontend::Open(std::string& error) {
+bool TermFrontend::Open(TermGraphics graphics, std::string& error) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         error = "die Terminal-Darstellung braucht ein Terminal an Standardeingabe und -ausgabe";
         return false;
@@ -68,7 +84,7 @@ bool TermFrontend::Open(std::string& error) {
         return false;
     }
     if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + platform::SystemErrorText(errno);
         return false;
     }
     termios raw = saved_;
@@ -84,7 +100,7 @@ bool TermFrontend::Open(std::string& error) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-        error = std::string("das Terminal lässt sich nicht einstellen: ") + std::strerror(errno);
+        error = std::string("das Terminal lässt sich nicht einstellen: ") + platform::SystemErrorText(errno);
         return false;
     }
     raw_ = true;
@@ -92,16 +108,96 @@ bool TermFrontend::Open(std::string& error) {
     Install(SIGWINCH, &OnResize, &g_old_winch);
     true_colour_ = TrueColourTerminal();
     Write("\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J");  // alternate screen, no automatic wrap
+    ChooseGraphics(graphics);
     clock_.Start(MonotonicNs());
     return true;
 }
 
 TermFrontend::~TermFrontend() {
     if (!raw_) return;
+    RemoveImage();
     Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     stop_signals_.reset();
+}
+
+void TermFrontend::ChooseGraphics(TermGraphics graphics) {
+    const char* term = std::getenv("TERM");
+    const bool multiplexer =
+        std::getenv("TMUX") || std::getenv("STY") ||
+        (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
+    if (graphics == TermGraphics::kText || (graphics == TermGraphics::kAuto && multiplexer)) {
+        mode_ = TermGraphics::kText;
+        return;
+    }
+    std::string keys;
+    const TermAnswers answers = QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kAnswerTimeoutMs, keys);
+    for (const TermKey& key : decoder_.Feed(keys)) Deliver(key);
+    cell_width_ = answers.cell_width, cell_height_ = answers.cell_height;
+    const TermSize size = CurrentSize();
+    if (cell_width_ == 0 && answers.window_width > 0)
+        cell_width_ = answers.window_width / size.columns, cell_height_ = answers.window_height / size.rows;
+    winsize ws{};
+    if (cell_width_ == 0 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 &&
+        ws.ws_ypixel > 0)
+        cell_width_ = ws.ws_xpixel / ws.ws_col, cell_height_ = ws.ws_ypixel / ws.ws_row;
+    const bool cells_known = cell_width_ > 0 && cell_height_ > 0;
+    if (graphics == TermGraphics::kAuto)
+        mode_ = cells_known && answers.kitty   ? TermGraphics::kKitty
+                : cells_known && answers.sixel ? TermGraphics::kSixel
+                                               : TermGraphics::kText;
+    else
+        mode_ = graphics;
+    if (!cells_known) cell_width_ = 8, cell_height_ = 16;  // asked for pictures: a common cell
+}
+
+void TermFrontend::RemoveImage() {
+    if (image_shown_.empty()) return;
+    if (mode_ == TermGraphics::kKitty) Write(KittyDeleteAll());
+    image_shown_.clear();
+    shown_ = TermPicture{};  // a full redraw clears the screen of a sixel picture
+}
+
+void TermFrontend::PresentImage(bool resized, TermSize size) {
+    const uint8_t* pixels = platform::GraphicsPixels();
+    const int width = platform::GraphicsWidth(), height = platform::GraphicsHeight();
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; ++i) rgb[i] = StandardColour(platform::PaletteEntry(i));
+    const ImagePlacement at = PlaceImage(width, height, size.columns, size.rows, cell_width_, cell_height_);
+    const bool whole = resized || image_shown_.size() != static_cast<std::size_t>(width) * height ||
+                       !std::equal(std::begin(rgb), std::end(rgb), image_rgb_) ||
+                       at.scale != image_at_.scale || at.column != image_at_.column ||
+                       at.row != image_at_.row;
+    std::string out = "\x1b[?25l";
+    PixelRect part{0, 0, width, height};
+    int column = 0, row = 0;
+    if (whole) {
+        if (mode_ == TermGraphics::kKitty && !image_shown_.empty()) out += KittyDeleteAll();
+        // The ground around the picture in the background colour.
+        out += "\x1b[0m\x1b[48;2;" + std::to_string(rgb[0] >> 16) + ";" +
+               std::to_string((rgb[0] >> 8) & 0xFF) + ";" + std::to_string(rgb[0] & 0xFF) + "m\x1b[2J\x1b[0m";
+        shown_ = TermPicture{};
+    } else {
+        part = ChangedRect(image_shown_.data(), pixels, width, height);
+        if (part.empty()) return;
+        if (mode_ == TermGraphics::kSixel)
+            part = CellAlignedRect(part, at.scale, cell_width_, cell_height_, column, row);
+    }
+    out += "\x1b[" + std::to_string(at.row + row + 1) + ";" + std::to_string(at.column + column + 1) + "H";
+    if (mode_ == TermGraphics::kSixel) {
+        out += SixelImage(pixels, width, part, rgb, at.scale);
+    } else if (whole) {
+        out += KittyImage(pixels, width, height, rgb, at.scale);
+    } else {
+        // The kitty image is written in place, so each changed part goes on its own.
+        for (const PixelRect& tile : ChangedTiles(image_shown_.data(), pixels, width, height, kKittyTile))
+            out += KittyUpdate(pixels, width, tile, rgb, at.scale);
+    }
+    Write(out);
+    image_shown_.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+    std::copy(std::begin(rgb), std::end(rgb), image_rgb_);
+    image_at_ = at;
 }
 
 void TermFrontend::Write(const std::string& bytes) {
@@ -178,21 +274,36 @@ void TermFrontend::Present(bool force) {
     TermPicture next;
     if (size.columns < platform::kColumns || size.rows < platform::kRows) {
         next = MessagePicture("Das Terminal ist zu klein: ORX braucht 80 × 25 Zeichen.", size);
+    } else if (graphics && mode_ != TermGraphics::kText) {
+        if (!resized && shown_graphics_ && generation == shown_generation_ && shown_.size == size) return;
+        PresentImage(resized, size);
+        shown_.size = size;
+        shown_graphics_ = true;
+        shown_generation_ = generation;
+        last_present_ns_ = now;
+        return;
     } else if (graphics) {
         if (!resized && shown_graphics_ && generation == shown_generation_ && shown_.size == size) return;
         int palette[16];
         for (int i = 0; i < 16; ++i) palette[i] = platform::PaletteEntry(i);
-        next = GraphicsPicture(platform::GraphicsPixels(), platform::GraphicsWidth(),
-                               platform::GraphicsHeight(), palette, size);
+        next = CharacterPicture(platform::GraphicsPixels(), platform::GraphicsWidth(),
+                                platform::GraphicsHeight(), palette, platform::GraphicsShownText(),
+                                platform::GraphicsShownSymbols(), size);
     } else {
         next = TextPicture(platform::ScreenMemory(), platform::BlinkEnabled(), platform::Cursor(), size);
     }
+    RemoveImage();                        // a text screen, a message or characters replace a picture
     if (resized) shown_ = TermPicture{};  // the terminal may have lost what it showed
     Write(TermUpdate(shown_, next, true_colour_));
     shown_ = std::move(next);
     shown_graphics_ = graphics;
     shown_generation_ = generation;
     last_present_ns_ = now;
+}
+
+void TermFrontend::Printed(const std::string& notice) {
+    Write(TitleSequence("ORX - " + notice));
+    title_until_ns_ = MonotonicNs() + kNoticeNs;
 }
 
 void TermFrontend::SpeakerChanged(uint16_t hz) {
@@ -214,6 +325,10 @@ void TermFrontend::StopIfAsked() {
 
 void TermFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     StopIfAsked();
+    if (title_until_ns_ != 0 && MonotonicNs() >= title_until_ns_) {
+        Write(TitleSequence("ORX"));
+        title_until_ns_ = 0;
+    }
     switch (kind) {
         case platform::PollKind::kKeyTest:
             ReadInput(0);

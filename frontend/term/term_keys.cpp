@@ -190,6 +190,12 @@ Parse ParseEscape(std::string_view s, std::size_t& used, std::vector<TermKey>& o
             AddNamed(out, LetterKey(final), m);  // everything else (mouse, focus, replies) is not a key
         return Parse::kDone;
     }
+    if (second == '_') {  // an application program command (a late answer): up to ST, no key
+        const std::size_t end = s.find("\x1b\\", 2);
+        if (end == std::string_view::npos) return Parse::kIncomplete;
+        used = end + 2;
+        return Parse::kDone;
+    }
     if (second == kEsc) {  // ESC ESC: Alt with Esc, or a sequence behind an Alt prefix
         std::size_t inner = 0;
         std::vector<TermKey> keys;

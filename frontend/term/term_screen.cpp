@@ -72,16 +72,29 @@ TermPicture Blank(TermSize size) {
 
 }  // namespace
 
+bool WideGlyph(char32_t c) {
+    return (c >= 0x2648 && c <= 0x2653) || c == 0x267F || c == 0x2693 || c == 0x26A1 || c == 0x26AA ||
+           c == 0x26AB || c == 0x26BD || c == 0x26BE;
+}
+
+int ScreenLeft(TermSize size) {
+    return std::max(0, (size.columns - platform::kColumns) / 2);
+}
+int ScreenTop(TermSize size) {
+    return std::max(0, (size.rows - platform::kRows) / 2);
+}
+
 TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platform::CursorState& cursor,
                         TermSize size) {
     TermPicture p = Blank(size);
     const int columns = std::min<int>(platform::kColumns, size.columns);
     const int rows = std::min<int>(platform::kRows, size.rows);
+    const int left = ScreenLeft(size), top = ScreenTop(size);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const uint8_t* cell = screen + platform::CellOffset(column + 1, row + 1);
             const uint8_t attr = cell[1];
-            TermCell& out = p.cells[static_cast<std::size_t>(row * size.columns + column)];
+            TermCell& out = p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
             out.glyph = cell[0] == 0 ? U' ' : util::Cp437ToUnicode(cell[0]);
             out.fg = StandardColour(attr & 0x0F);
             out.bg = StandardColour(blink_enabled ? (attr >> 4) & 0x07 : attr >> 4);
@@ -89,8 +102,8 @@ TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platfor
         }
     }
     p.cursor_visible = cursor.visible() && cursor.column < columns && cursor.row < rows;
-    p.cursor_column = cursor.column;
-    p.cursor_row = cursor.row;
+    p.cursor_column = left + cursor.column;
+    p.cursor_row = top + cursor.row;
     return p;
 }
 
@@ -134,6 +147,101 @@ TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const 
     return p;
 }
 
+TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
+                             const std::vector<platform::ShownText>& text,
+                             const std::vector<platform::ShownSymbol>& symbols, TermSize size) {
+    TermPicture p = Blank(size);
+    const uint32_t background = StandardColour(palette[0]);
+    for (TermCell& cell : p.cells) cell.bg = cell.fg = background;
+    const int left = ScreenLeft(size), top = ScreenTop(size);
+    const int columns = std::min<int>(platform::kColumns, size.columns - left);
+    const int rows = std::min<int>(platform::kRows, size.rows - top);
+    auto shown = [&](int x, int y) { return StandardColour(palette[pixels[y * width + x] & 0x0F]); };
+    auto at = [&](int column, int row) -> TermCell& {
+        return p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
+    };
+    // Dots of texts and symbols are shown as characters, not as lines.
+    std::vector<bool> lettering(static_cast<std::size_t>(width) * height, false);
+    auto mask = [&](int x0, int y0, int w, int h) {
+        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x)
+                lettering[static_cast<std::size_t>(y) * width + x] = true;
+    };
+    for (const platform::ShownText& t : text)
+        if (t.ch != 0) mask(t.x, t.y, 8, 8);
+    for (const platform::ShownSymbol& s : symbols) mask(s.x, s.y, s.width, s.height);
+    // Lines: a braille dot for each of the cell's 2 x 4 parts where something is drawn, in
+    // the colour drawn most in the cell. The cells are those of the program's text grid,
+    // whose columns are (width - 1) / 80 and rows (height - 9) / 24 pixels apart.
+    auto grid_x = [&](int column) { return column >= 80 ? width : (2 * (width - 1) * column + 80) / 160; };
+    auto grid_y = [&](int row) { return row >= 25 ? height : (2 * (height - 9) * row + 24) / 48; };
+    static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    for (int row = 0; row < rows; ++row) {
+        const int y0 = grid_y(row), y1 = std::max(y0 + 1, grid_y(row + 1));
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = grid_x(column), x1 = std::max(x0 + 1, grid_x(column + 1));
+            unsigned dots = 0;
+            int counts[16] = {};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    if (lettering[static_cast<std::size_t>(y) * width + x] || shown(x, y) == background)
+                        continue;
+                    ++counts[pixels[y * width + x] & 0x0F];
+                    dots |= kDot[(y - y0) * 4 / (y1 - y0)][(x - x0) * 2 / (x1 - x0)];
+                }
+            if (dots == 0) continue;
+            int most = 0;
+            for (int c = 1; c < 16; ++c)
+                if (counts[c] > counts[most]) most = c;
+            TermCell& cell = at(column, row);
+            cell.glyph = U'\u2800' + dots;
+            cell.fg = StandardColour(palette[most]);
+        }
+    }
+    std::vector<bool> lettered(platform::kColumns * platform::kRows, false);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const platform::ShownText& t = text[static_cast<std::size_t>(row * platform::kColumns + column)];
+            if (t.ch == 0) continue;
+            TermCell& cell = at(column, row);
+            cell.glyph = util::Cp437ToUnicode(t.ch);
+            cell.fg = StandardColour(palette[t.colour & 0x0F]);
+            // The ground beneath the text: what fills the rest of its eight by eight dots.
+            int counts[16] = {};
+            for (int y = std::max(0, t.y); y < std::min(height, t.y + 8); ++y)
+                for (int x = std::max(0, t.x); x < std::min(width, t.x + 8); ++x)
+                    if ((pixels[y * width + x] & 0x0F) != t.colour) ++counts[pixels[y * width + x] & 0x0F];
+            int most = 0;
+            for (int c = 1; c < 16; ++c)
+                if (counts[c] > counts[most]) most = c;
+            cell.bg = counts[most] > 0 ? StandardColour(palette[most]) : background;
+            lettered[static_cast<std::size_t>(row * platform::kColumns + column)] = true;
+        }
+    }
+    for (const platform::ShownSymbol& s : symbols) {
+        for (std::size_t k = 0; k < s.text.size(); ++k) {
+            const int column = s.column + static_cast<int>(k);
+            if (column >= columns || s.row >= rows || s.row < 0 || column < 0) break;
+            if (lettered[static_cast<std::size_t>(s.row * platform::kColumns + column)]) continue;
+            const bool wide = WideGlyph(s.text[k]);
+            if (wide && (column + 1 >= columns ||
+                         lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)]))
+                continue;  // no room for both of its cells
+            TermCell& cell = at(column, s.row);
+            cell.glyph = s.text[k];
+            cell.fg = StandardColour(palette[s.colour & 0x0F]);
+            cell.bg = background;
+            if (wide) {
+                TermCell& right = at(column + 1, s.row);
+                right.glyph = 0;
+                right.fg = cell.fg, right.bg = cell.bg;
+                lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)] = true;
+            }
+        }
+    }
+    return p;
+}
+
 TermPicture MessagePicture(const std::string& utf8, TermSize size) {
     TermPicture p = Blank(size);
     std::u32string text;
@@ -158,8 +266,7 @@ std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool t
             const std::size_t i = static_cast<std::size_t>(row * next.size.columns + column);
             const TermCell& cell = next.cells[i];
             if (!full && shown.cells[i] == cell) continue;
-            // The last cell of the terminal is left alone: writing it scrolls some terminals.
-            if (row == next.size.rows - 1 && column == next.size.columns - 1) continue;
+            if (cell.glyph == 0) continue;  // the wide character before it covers it
             if (at_row != row || at_column != column) MoveTo(out, column, row);
             if (!attributes || attributes->fg != cell.fg || attributes->bg != cell.bg ||
                 attributes->blink != cell.blink) {
@@ -168,7 +275,7 @@ std::string TermUpdate(const TermPicture& shown, const TermPicture& next, bool t
             }
             util::AppendUtf8(out, cell.glyph);
             at_row = row;
-            at_column = column + 1;
+            at_column = column + (WideGlyph(cell.glyph) ? 2 : 1);
         }
     }
     out += "\x1b[0m";

@@ -19,6 +19,8 @@ struct TermSize {
 };
 
 // One terminal cell: a character (UTF-32) in a foreground and background colour (0xRRGGBB).
+// Glyph 0 is the right half of a wide character in the cell before it (the zodiac signs are
+// two cells wide in the terminal); nothing is written there.
 struct TermCell {
     char32_t glyph = U' ';
     uint32_t fg = 0, bg = 0;
@@ -33,6 +35,10 @@ struct TermPicture {
     int cursor_column = 0, cursor_row = 0;  // 0-based terminal position
 };
 
+// Whether the terminal shows c two cells wide (the East Asian wide characters among the
+// symbols the work screen shows).
+bool WideGlyph(char32_t c);
+
 // The text screen: 80 x 25 cells at the terminal's top left.
 TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platform::CursorState& cursor,
                         TermSize size);
@@ -41,6 +47,19 @@ TermPicture TextPicture(const uint8_t* screen, bool blink_enabled, const platfor
 // takes the colour drawn over the one that fills its part of the screen (the most frequent
 // of them), so that one-pixel lines stay visible on any ground when the picture is smaller.
 TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const int* palette, TermSize size);
+
+// The graphics screen as characters in an 80 x 25 area centred in the terminal, one cell for
+// each cell of the program's text grid: the texts and symbols the screen shows (text first)
+// as characters in their colours, every other cell the lines drawn in it as a braille pattern
+// (2 x 4 dots, a dot for each part of the cell where anything but the background is drawn).
+TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
+                             const std::vector<platform::ShownText>& text,
+                             const std::vector<platform::ShownSymbol>& symbols, TermSize size);
+
+// Where the 80 x 25 screen stands in a terminal of this size: centred, or at the top left
+// of a smaller one.
+int ScreenLeft(TermSize size);
+int ScreenTop(TermSize size);
 
 // A short message in the middle of an otherwise blank terminal (the terminal is too small).
 TermPicture MessagePicture(const std::string& utf8, TermSize size);

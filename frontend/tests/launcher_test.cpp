@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -235,9 +236,15 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
         // The window and the terminal type no key script and take no snapshots: refused, not ignored.
         {{"--frontend", "sdl", "--keys", "demo.keys"}, "--keys gilt nur mit --frontend headless"},
         {{"--keys", "demo.keys", "--frontend", "sdl"}, "--keys gilt nur mit --frontend headless"},
-        {{"--frontend=sdl", "--snap-dir", "shots"}, "--snap-dir gilt nur mit --frontend headless"},
+        {{"--frontend=sdl", "--snap-dir", "shots"},
+         "--snap-dir gilt nur mit --frontend headless (Schnappschüsse schreibt nur der Lauf ohne "
+         "Bildschirm)"},
         {{"--frontend", "term", "--keys", "-"}, "--keys gilt nur mit --frontend headless"},
-        {{"--frontend", "sdl", "--sound-log", "tones.txt"}, "--sound-log gilt nur mit --frontend headless"},
+        {{"--frontend", "sdl", "--sound-log", "tones.txt"},
+         "--sound-log gilt nur mit --frontend headless (die Töne zeichnet nur der Lauf ohne Bildschirm auf"},
+        // What the system reports comes in German.
+        {{"--keys", "missing.keys"},
+         "Tastenskript missing.keys lässt sich nicht öffnen: die Datei oder das Verzeichnis gibt es nicht"},
         {{"--keys", "-", "--sound-log", "missing/tones.txt"}, "Tonprotokoll missing/tones.txt"},
         // Control bytes of a path come out as the screen's glyphs, never raw to the terminal.
         {{"--keys", "-", "--sound-log", "mis\x01s/\x1b[2J.txt"}, "mis\u263as/\u2190[2J.txt"},
@@ -273,7 +280,7 @@ TEST_F(LauncherTest, HelpAndVersion) {
     EXPECT_EQ(help.exit_code, 0);
     for (const char* name :
          {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1", "--lpt2", "--adapter",
-          "--heap", "--disk-free", "--mono", "--scale", "--fullscreen", "--help", "--version"})
+          "--heap", "--disk-free", "--mono", "--scale", "--fullscreen", "--ephemeris", "--help", "--version"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
     // German, like everything the program says, and in lines a terminal shows whole.
     EXPECT_EQ(help.out.rfind("Aufruf: orx [OPTION]...\n", 0), 0u) << help.out;
@@ -287,6 +294,11 @@ TEST_F(LauncherTest, HelpAndVersion) {
     const RunResult version = Run(ORX_EXECUTABLE, {"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("orx ", 0), 0u) << version.out;
+    // The version line and one line naming the licence.
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 2) << version.out;
+    EXPECT_NE(version.out.find("\nLizenz: GNU GPL Version 3 oder neuer (GPL-3.0-or-later)"),
+              std::string::npos)
+        << version.out;
 }
 
 }  // namespace

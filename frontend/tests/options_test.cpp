@@ -29,16 +29,19 @@ TEST(Options, NoneGiveTheOriginalMachine) {
     EXPECT_FALSE(o.machine.disk_free);
     EXPECT_FALSE(o.machine.mono);
     EXPECT_FALSE(o.help || o.version);
+    EXPECT_FALSE(o.swiss_ephemeris);
+    EXPECT_EQ(frontend::WindowTitle(o), "ORX");
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
     for (bool inline_values : {false, true}) {
         std::vector<std::pair<std::string, std::string>> pairs = {
-            {"--frontend", "sdl"}, {"--keys", "-"},
-            {"--snap-dir", "out"}, {"--clock", "2000-02-29T23:59:59"},
-            {"--lpt1", "offline"}, {"--lpt2", "|lpr -P laser  -o raw"},
-            {"--adapter", "ega"},  {"--heap", "4096"},
-            {"--disk-free", "0"},  {"--sound-log", "tones.txt"},
+            {"--frontend", "sdl"},  {"--keys", "-"},
+            {"--snap-dir", "out"},  {"--clock", "2000-02-29T23:59:59"},
+            {"--lpt1", "offline"},  {"--lpt2", "|lpr -P laser  -o raw"},
+            {"--adapter", "ega"},   {"--heap", "4096"},
+            {"--disk-free", "0"},   {"--sound-log", "tones.txt"},
+            {"--lpt-timeout", "3"}, {"--ephemeris", "swiss"},
         };
         std::vector<std::string> args;
         for (auto& [name, value] : pairs) {
@@ -69,8 +72,12 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.machine.adapter, platform::Adapter::kEga);
         EXPECT_EQ(o.machine.heap_bytes, 4096u);
         EXPECT_EQ(o.machine.disk_free, 0);
+        EXPECT_EQ(o.machine.printer_timeout_ms, 3000u);
         EXPECT_TRUE(o.machine.mono);
+        EXPECT_TRUE(o.swiss_ephemeris);
+        EXPECT_EQ(frontend::WindowTitle(o), "ORX - Swiss Ephemeris");
     }
+    EXPECT_FALSE(Parsed({"--ephemeris", "swiss", "--ephemeris", "orx"}).swiss_ephemeris);
     EXPECT_TRUE(Parsed({"--help"}).help);
     EXPECT_TRUE(Parsed({"--version"}).version);
     EXPECT_EQ(Parsed({"--adapter", "cga"}).machine.adapter, platform::Adapter::kCga);
@@ -108,6 +115,37 @@ TEST(Options, ClockMustBeARealMoment) {
     for (const Case& c : cases) EXPECT_EQ(frontend::ParseClock(c.text).has_value(), c.good) << c.text;
 }
 
+// The virtual printer's targets; without an option both ports are on it, into its default folder.
+TEST(Options, VirtualPrinterTargets) {
+    for (const platform::PrinterTarget& lpt : Parsed({}).machine.lpt) {
+        EXPECT_EQ(lpt.kind, Kind::kPdf);
+        EXPECT_EQ(lpt.path, "");
+    }
+    struct Case {
+        const char* text;
+        Kind kind;
+        std::string path;
+    };
+    const std::string cwd = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {"pdf:", Kind::kPdf, ""},
+        {"png:", Kind::kPng, ""},
+        {"pdf:/tmp/prints", Kind::kPdf, "/tmp/prints"},
+        {"png:bilder", Kind::kPng, cwd + "/bilder"},
+        {"cups", Kind::kCups, ""},
+        {"cups:PDF", Kind::kCups, "PDF"},
+        {"cupsfile", Kind::kFile, cwd + "/cupsfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto target = frontend::ParsePrinterTarget(c.text, error);
+        ASSERT_TRUE(target) << error;
+        EXPECT_EQ(target->kind, c.kind);
+        EXPECT_EQ(target->path, c.path);
+    }
+}
+
 TEST(Options, BadOnesAreRefusedWithAMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -125,11 +163,15 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
         {{"--lpt2", "|"}, "kein Befehl"},
         {{"--lpt2", "|   "}, "kein Befehl"},
         {{"--adapter", "hercules"}, "--adapter"},
+        {{"--ephemeris", "Swiss"}, "erwartet orx oder swiss"},
+        {{"--ephemeris"}, "braucht einen Wert"},
         {{"--heap", "4095"}, "--heap"},
         {{"--heap", "16777217"}, "--heap"},
         {{"--heap", "-1"}, "--heap"},
         {{"--heap", "1e6"}, "--heap"},
         {{"--heap", "99999999999999999999999"}, "--heap"},
+        {{"--lpt-timeout", "0"}, "--lpt-timeout"},
+        {{"--lpt-timeout", "3601"}, "--lpt-timeout"},
         {{"--disk-free", "-1"}, "--disk-free"},
         {{"--disk-free", "many"}, "--disk-free"},
         {{"--mono=yes"}, "nimmt keinen Wert"},
@@ -147,8 +189,9 @@ TEST(Options, BadOnesAreRefusedWithAMessage) {
 
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     const std::string help = frontend::HelpText();
-    for (const char* name : {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1",
-                             "--lpt2", "--adapter", "--heap", "--disk-free", "--mono", "--help", "--version"})
+    for (const char* name :
+         {"--frontend", "--keys", "--snap-dir", "--sound-log", "--clock", "--lpt1", "--lpt2", "--adapter",
+          "--heap", "--disk-free", "--mono", "--ephemeris", "--help", "--version"})
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
 }
 

@@ -12,11 +12,11 @@ ExternalProject_Add(orx_host_tools
     BUILD_COMMAND "${CMAKE_COMMAND}" --build "${ORX_HOST_DIR}" --target orx_make_fonts orx_help orx_doc
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${ORX_HOST_MAKE_FONTS}" "${ORX_HOST_DIR}/orx/ORX.HLP" "${ORX_HOST_DIR}/orx/ORX.DOC")
+    BUILD_BYPRODUCTS "${ORX_HOST_MAKE_FONTS}" "${ORX_HOST_DIR}/template/ORX.HLP" "${ORX_HOST_DIR}/template/ORX.DOC")
 add_executable(orx_make_fonts IMPORTED GLOBAL)
 set_target_properties(orx_make_fonts PROPERTIES IMPORTED_LOCATION "${ORX_HOST_MAKE_FONTS}")
 add_dependencies(orx_make_fonts orx_host_tools)
-set(ORX_HOST_PROGRAM_DIR "${ORX_HOST_DIR}/orx")
+set(ORX_HOST_PROGRAM_DIR "${ORX_HOST_DIR}/template")
 
 # Emscripten leaves C++ exceptions off by default; the program throws them (StopRun ends a run
 # from a poll point), and ASYNCIFY unwinds through their try blocks.

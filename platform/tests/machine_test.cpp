@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -145,6 +148,46 @@ TEST_F(Machine, ClockCarriesAcrossMidnightMonthsAndYears) {
     }
 }
 
+TEST_F(Machine, ClockShowsTheHostsUniversalTimeInTheProgramsZone) {
+    const struct {
+        const char* host_tz;
+        int32_t zone;  // 0: the zone the machine starts with
+        DateTime expected;
+    } cases[] = {
+        {"UTC", 0, {2026, 7, 1, 11, 0, 0}},  // MEZ until the program says otherwise
+        {"America/New_York", 0, {2026, 7, 1, 11, 0, 0}},
+        {"Asia/Kolkata", 0, {2026, 7, 1, 11, 0, 0}},
+        {"Europe/Berlin", 7200, {2026, 7, 1, 12, 0, 0}},
+        {"Europe/Berlin", -5 * 3600, {2026, 7, 1, 5, 0, 0}},
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    for (const auto& c : cases) {
+        setenv("TZ", c.host_tz, 1);
+        tzset();
+        MachineOptions o;
+        o.universal_clock = DateTime{2026, 7, 1, 10, 0, 0};
+        InitMachine(o);
+        if (c.zone != 0) SetClockZone(c.zone);
+        const DateTime t = LocalClock();
+        const DateTime& e = c.expected;
+        EXPECT_EQ((std::vector{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  (std::vector{e.year, e.month, e.day, e.hour, e.minute, e.second}))
+            << c.host_tz << " " << c.zone;
+    }
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    // A clock set at start keeps its reading whatever the zone.
+    MachineOptions o;
+    o.clock = DateTime{1994, 3, 7, 13, 45, 0};
+    InitMachine(o);
+    SetClockZone(7200);
+    EXPECT_EQ(LocalClock().hour, 13);
+}
+
 TEST_F(Machine, SpeakerReportsChangesOnly) {
     FakeFrontend fe;
     Sound(440);
@@ -192,6 +235,7 @@ TEST_F(Machine, RunErrorEndsTheRunWithItsNumberAndMessage) {
          "berlauf"},
         {100, "Laufzeitfehler#100:#Lesefehler"},
         {101, "Laufzeitfehler#101:#Schreibfehler"},
+        {207, "Laufzeitfehler#207:#ung\x81ltige#Gleitkommaoperation"},
         {150, "Laufzeitfehler#150"},  // a number without a text of its own
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -146,6 +147,25 @@ class Orx : public ::testing::Test {
             if (record.ProgramDir.view() == (dir_.string() + "/").substr(0, 79)) return record;
         }
         return std::nullopt;
+    }
+
+    // Puts record in place of the one a run has saved into the program file.
+    void ReplaceSavedRecord(const shell::ConfigRecord& record) {
+        const auto saved = SavedRecord();
+        ASSERT_TRUE(saved.has_value());
+        Bytes file = ReadBytes(Program());
+        const std::string magic(shell::kConfigMagic);
+        bool patched = false;
+        for (std::size_t at = 0; at + sizeof record <= file.size() && !patched; ++at) {
+            if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
+                std::memcmp(file.data() + at, &*saved, sizeof record) != 0)
+                continue;
+            std::memcpy(file.data() + at, &record, sizeof record);
+            patched = true;
+        }
+        ASSERT_TRUE(patched);
+        std::ofstream(Program(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
 
     template <typename Record>
@@ -616,7 +636,7 @@ struct Child {
 };
 
 Child Spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-            const fs::path& standard_error = "/dev/null") {
+            const fs::path& standard_error = "/dev/null", bool own_group = false) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     std::vector<std::string> argv_text = {program.string()};
@@ -626,6 +646,7 @@ Child Spawn(const fs::path& program, const std::vector<std::string>& args, const
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        if (own_group) setpgid(0, 0);  // with the commands it starts, ended together by the test
         dup2(pipe_fds[0], 0);
         const int null = open("/dev/null", O_WRONLY);
         const int err = open(standard_error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -850,24 +871,12 @@ TEST_F(Orx, HeapTooSmallForTheMenuIsARunTimeError) {
 // the location block keeps its rows and nothing scrolls away.
 TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     ASSERT_EQ(Run("Q"), 0) << Output();
-    Bytes file = ReadBytes(Program());
     const auto saved = SavedRecord();
     ASSERT_TRUE(saved.has_value());
     shell::ConfigRecord damaged = *saved;
     damaged.Subject.Name.Assign(std::string_view("Max\r\nMus\bter\a", 13));
     damaged.Location.Place.Name.Assign(std::string_view("\n\n\nOrt\r", 7));
-    const std::string magic(shell::kConfigMagic);
-    bool patched = false;
-    for (std::size_t at = 0; at + sizeof damaged <= file.size() && !patched; ++at) {
-        if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
-            std::memcmp(file.data() + at, &*saved, sizeof damaged) != 0)
-            continue;
-        std::memcpy(file.data() + at, &damaged, sizeof damaged);
-        patched = true;
-    }
-    ASSERT_TRUE(patched);
-    std::ofstream(Program(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ReplaceSavedRecord(damaged);
 
     ASSERT_EQ(Run("<snap block>Q"), 0) << Output();
     const Screen s = Snap("block");
@@ -876,6 +885,45 @@ TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
     EXPECT_EQ(s.At(20, 3, 20), std::string(20, ' '));
     EXPECT_EQ(HighlightedItem(s), 7);
+}
+
+// A subject slot whose moment the program cannot draw (a damaged program file) starts from its
+// default, and the work screen opens; one at the first moment of the forms is drawn as it is.
+TEST_F(Orx, ChartSlotOutsideTheRangeStartsFromItsDefault) {
+    struct Case {
+        const char* what;
+        util::Real48 julian_day;
+        const char* radix;
+    };
+    const Case cases[] = {
+        {"the largest exponent", util::Real48{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}, "Max Mustermann"},
+        {"just before the first", util::ToReal48(data::kFirstMoment - 1.001), "Max Mustermann"},
+        {"the forms' first", util::ToReal48(data::kFirstMoment - 23.0 / 24), "Erika Beispiel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run("Q"), 0) << Output();
+        shell::ConfigRecord damaged = *SavedRecord();
+        damaged.Subject.Name = "Erika Beispiel";
+        damaged.Subject.JulianDay = c.julian_day;
+        ReplaceSavedRecord(damaged);
+        ASSERT_EQ(Run("<snap menu>A<snap ws><Esc>Q", kClock), 0) << Output();
+        EXPECT_EQ(Snap("menu").At(17, 16, 14), c.radix);
+        EXPECT_EQ(Snap("ws").At(2, 57, 14), c.radix);
+        EXPECT_EQ(DateLine(Snap("ws")), "2026/12/22 - 10:00 MEZ");
+    }
+}
+
+// A name typed after Up from the longer place field (the cursor keeps its column) is stored
+// as typed, without blanks before its end.
+TEST_F(Orx, NameTypedAfterMovingUpFromTheLongerPlaceField) {
+    ASSERT_EQ(Run("t<Up>Melsungen/D<Down>Fritz<Enter>07<Enter>03<Enter>1994<Enter>13:45<Enter>"
+                  "<Enter><Enter><Enter><Enter><Enter><snap menu>Q"),
+              0)
+        << Output();
+    EXPECT_EQ(Snap("menu").At(17, 3, 18), "      Radix: Fritz");
+    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"),
+              (std::vector<std::string>{"Fritz", "Max Mustermann", "Standort"}));
 }
 
 // On a read-only file system the program file stays as it is, for root too. Needs root for
@@ -986,7 +1034,7 @@ TEST_F(Orx, ManualPrintsOnLpt1AndEscAsksToStop) {
                           Case{"Hdj<Esc><snap stop>j", false, "Druck-Stop"}}) {
         SCOPED_TRACE(c.keys);
         fs::remove(dir_ / "LPT1.PRN");
-        EXPECT_EQ(Run(c.keys), 3) << Output();
+        EXPECT_EQ(Run(c.keys, "--lpt1 " + (dir_ / "LPT1.PRN").string()), 3) << Output();
         const Bytes printed = ReadBytes(dir_ / "LPT1.PRN");
         if (c.complete) {
             EXPECT_EQ(printed, whole);
@@ -1075,6 +1123,154 @@ TEST_F(Orx, HelpModeIsKeptForTheNextStart) {
     EXPECT_TRUE(Snap("pages").Contains("Seite   1 von"));
     ASSERT_EQ(Run("<F1><snap lines><Esc>Q"), 0) << Output();
     EXPECT_TRUE(Snap("lines").Contains("Zeile   1 von"));
+}
+
+}  // namespace
+
+namespace {
+
+// Printer targets that take no bytes or never end: the run goes on, the keys and the stop
+// signals keep working, and every run ends in time. Each run is given a deadline; one that
+// misses it is killed with its whole process group and counts as frozen.
+class StuckPrinter : public Orx {
+  protected:
+    static constexpr int kFrozen = -2000;
+
+    // Runs orx with the script in its own process group; its exit code, or kFrozen.
+    int RunWithin(double seconds, std::string_view script, std::vector<std::string> options,
+                  const std::function<void(Child&)>& meanwhile = {}) {
+        const fs::path keys = root_ / "keys.txt";
+        std::ofstream(keys, std::ios::binary) << script;
+        std::vector<std::string> args = {"--keys",        keys.string(), "--snap-dir",
+                                         snaps_.string(), "--clock",     "2026-12-22T10:00:00"};
+        args.insert(args.end(), options.begin(), options.end());
+        Child c = Spawn(Program(), args, root_, root_ / "out.txt", true);
+        close(std::exchange(c.input, -1));
+        if (meanwhile) meanwhile(c);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (c.Running() && std::chrono::steady_clock::now() < deadline) usleep(10 * 1000);
+        const bool frozen = c.Running();
+        kill(-c.pid, SIGKILL);  // orx if frozen, and the print commands it left to finish
+        const int code = c.Wait();
+        return frozen ? kFrozen : code;
+    }
+
+    static void AwaitFile(Child& c, const fs::path& path) {
+        for (int i = 0; i < 2000 && !fs::exists(path) && c.Running(); ++i) usleep(5 * 1000);
+        usleep(100 * 1000);
+    }
+
+    std::string Sounds() const {
+        std::ifstream in(root_ / "sounds.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// A print command that reads nothing and never ends: the screen dump and the manual's
+// printing deliver their bytes into its pipe and go on; ORX does not wait for the command.
+TEST_F(StuckPrinter, CommandThatNeverEndsHoldsUpNeitherTheDumpNorTheManual) {
+    struct Case {
+        const char* keys;
+        int exit_code;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"A<PrtSc><snap printed><Esc>Q", 0, nullptr}, Case{"Hdj", 3, "ORX.DOC"}}) {
+        SCOPED_TRACE(c.keys);
+        fs::remove(snaps_ / "end.txt");
+        EXPECT_EQ(RunWithin(15, c.keys, {"--lpt1", "|sleep 100"}), c.exit_code) << Output();
+        if (c.shown) {
+            EXPECT_TRUE(Snap("end").Contains(c.shown)) << "the closing message names the file";
+        }
+    }
+}
+
+// A FIFO nobody reads is a printer that is not ready: the dump warns once, as for a printer
+// that is switched off, and the manual says "LPT1 not ready".
+TEST_F(StuckPrinter, FifoNobodyReadsIsNotReady) {
+    const fs::path fifo = root_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sound_log = (root_ / "sounds.log").string();
+    ASSERT_EQ(RunWithin(15, "A<PrtSc><wait 1000><Esc>Q", {"--lpt1", "offline", "--sound-log", sound_log}), 0);
+    const std::string switched_off = Sounds();
+    ASSERT_FALSE(switched_off.empty());
+    EXPECT_EQ(RunWithin(15, "A<PrtSc><wait 1000><Esc>Q", {"--lpt1", fifo.string(), "--sound-log", sound_log}),
+              0)
+        << Output();
+    EXPECT_EQ(Sounds(), switched_off);
+    EXPECT_EQ(RunWithin(15, "Hdj", {"--lpt1", fifo.string()}), 3) << Output();
+    EXPECT_TRUE(Snap("end").Contains("LPT1 not ready"));
+}
+
+// A FIFO whose reader takes nothing: the first dump fills its buffer, the second one waits.
+// With a time-out of one second it ends with the dump's warning and the work screen goes on;
+// with the default time-out a SIGTERM while it waits ends ORX in order, the settings saved.
+TEST_F(StuckPrinter, ReaderThatTakesNothingTimesOutAndAStopSignalEndsTheWait) {
+    ASSERT_EQ(RunWithin(15, "Q", {}), 0) << Output();
+    const fs::path fifo = root_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string sound_log = (root_ / "sounds.log").string();
+
+    EXPECT_EQ(RunWithin(15, "A<PrtSc><snap one><PrtSc><snap two><Esc>Q",
+                        {"--lpt1", fifo.string(), "--lpt-timeout", "1", "--sound-log", sound_log}),
+              0)
+        << Output();
+    EXPECT_TRUE(fs::exists(snaps_ / "two.txt")) << "the work screen went on after the time-out";
+    EXPECT_FALSE(Sounds().empty()) << "the failed dump warned";
+
+    // Empty the FIFO for the second run.
+    char buffer[65536];
+    while (read(reader, buffer, sizeof buffer) > 0) {
+    }
+    fs::remove(snaps_ / "one.png");
+    fs::remove(snaps_ / "two.txt");
+    struct stat before;
+    ASSERT_EQ(stat(Program().c_str(), &before), 0);
+    EXPECT_EQ(RunWithin(10, "A<PrtSc><snap one><PrtSc><snap two><Esc>Q", {"--lpt1", fifo.string()},
+                        [&](Child& c) {
+                            AwaitFile(c, snaps_ / "one.png");
+                            usleep(500 * 1000);
+                            EXPECT_TRUE(c.Running()) << "the second dump waits for the printer";
+                            kill(c.pid, SIGTERM);
+                        }),
+              0)
+        << Output();
+    EXPECT_FALSE(fs::exists(snaps_ / "two.txt"));
+    struct stat after;
+    ASSERT_EQ(stat(Program().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the settings were saved";
+    close(reader);
+}
+
+}  // namespace
+
+namespace {
+
+// The virtual printer, the default target: every dump and every printed manual is a file of
+// its own, numbered on from the files already there, in Druck/ beside the program, and the
+// run says where it went. A folder that cannot be made is a printer that is not ready.
+TEST_F(Orx, VirtualPrinterMakesANumberedFileOfEveryJob) {
+    ASSERT_EQ(Run("A<PrtSc><snap a><PrtSc><snap b><Esc>Q", kClock), 0) << Output();
+    for (const char* name : {"ORX-0001.pdf", "ORX-0002.pdf"}) {
+        const Bytes pdf = ReadBytes(dir_ / "Druck" / name);
+        ASSERT_GT(pdf.size(), 1000u) << name;
+        EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-") << name;
+        EXPECT_NE(Output().find(std::string("Gedruckt: ") + (dir_ / "Druck" / name).string()),
+                  std::string::npos)
+            << Output();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "LPT1.PRN"));
+
+    // The manual as PNG pages of the next number; its closing message names the file.
+    EXPECT_EQ(Run("Hdj", "--lpt1 png:" + (dir_ / "Druck").string()), 3) << Output();
+    EXPECT_TRUE(Snap("end").Contains("ORX.DOC"));
+    EXPECT_TRUE(fs::exists(dir_ / "Druck/ORX-0003.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "Druck/ORX-0003-2.png")) << "the manual fills several pages";
+    EXPECT_FALSE(fs::exists(dir_ / "Druck/ORX-0004.png")) << "one job, one number";
+
+    EXPECT_EQ(Run("Hdj", "--lpt1 pdf:/proc/orx-cannot-be-made"), 3) << Output();
+    EXPECT_TRUE(Snap("end").Contains("LPT1 not ready"));
 }
 
 }  // namespace

@@ -3,10 +3,38 @@
 
 usage: chart_by_name_test.py ORX-CHART PROGRAM-DIR WORK-DIR
 """
+import math
 import os
 import shutil
 import subprocess
 import sys
+
+
+FIRST_MOMENT = 2122832.5  # 1 January 1100, 0:00 Universal Time
+LAST_MOMENT = 2926762.5
+
+
+def real48(x):
+    """The 6-byte real of the program's records."""
+    if x == 0:
+        return bytes(6)
+    m, e = math.frexp(abs(x))  # abs(x) = m * 2**e, 0.5 <= m < 1
+    fraction = round((2 * m - 1) * 2**39)
+    if fraction == 2**39:
+        fraction, e = 0, e + 1
+    return bytes([e + 128]) + (fraction | (x < 0) << 39).to_bytes(5, "little")
+
+
+def counted(text, capacity=23):
+    data = text.encode("cp437")[:capacity]
+    return bytes([len(data)]) + data + bytes(capacity - len(data))
+
+
+def birth(name, jd_bytes, zone=1, lat=51.1333, lon=9.5333):
+    record = counted(name) + jd_bytes + bytes([zone & 0xFF]) + counted("Melsungen/D")
+    record += real48(lat) + real48(lon) + counted("") * 3
+    assert len(record) == 139
+    return record
 
 
 def main():
@@ -76,7 +104,7 @@ def main():
             failures += 1
     # What the messages repeat of the input shows its control codes as the screen's glyphs.
     echoes = (
-        ("argument", ["--frobnicate\x1b[2J\x07"], None, "unbekannte Angabe: --frobnicate←[2J•"),
+        ("argument", ["--frobnicate\x1b[2J\x07"], None, "unbekannte Option --frobnicate←[2J•"),
         ("path", ["--name", "Max", "--names", os.path.join(work, "no\x1b]0;x\x07.kxn")], None,
          "Namensdatei nicht gefunden: " + os.path.join(work, "no←]0;x•.kxn")),
         ("batch field", ["--batch"], "2451545 5\x1b[0m 10 P\n", "Zeile 1: Breite ist keine Zahl: \"5←[0m\""),
@@ -85,6 +113,30 @@ def main():
         run = orx_chart(*args, stdin=stdin)
         if run.returncode != 2 or shown not in run.stderr or any(c in run.stderr for c in "\x1b\x07"):
             print(f"FAIL: {what} echoed: {run.returncode} {run.stderr!r}")
+            failures += 1
+    # The moment of a stored person: every one the program's forms store is charted (the first
+    # of them lies before 1100 in Universal Time), one beyond is damaged.
+    moments = [
+        ("1 January 1100, 0:00 MEZ", real48(FIRST_MOMENT - 1 / 24), True),
+        ("the first", real48(FIRST_MOMENT - 1), True),
+        ("the last", real48(LAST_MOMENT + 1), True),
+        ("just before the first", real48(FIRST_MOMENT - 1.001), False),
+        ("just after the last", real48(LAST_MOMENT + 1.001), False),
+        ("negative", real48(-2449423.5), False),
+        ("huge", real48(1e30), False),
+        ("the largest exponent and every mantissa bit", b"\xff\xff\xff\xff\xff\x7f", False),
+        ("zero exponent, mantissa bits set", b"\x00\x12\x34\x56\x78\x9a", False),
+    ]
+    one = os.path.join(work, "one.kxn")
+    for what, jd, charted in moments:
+        with open(one, "wb") as f:
+            f.write(birth("Erika", jd))
+        out = orx_chart("--name", "Erika", "--names", one)
+        if charted and (out.returncode != 0 or "Radix" not in out.stdout):
+            print(f"FAIL: {what}: not charted: {out.returncode} {out.stderr!r}")
+            failures += 1
+        if not charted and (out.returncode != 2 or "beschädigt" not in out.stderr):
+            print(f"FAIL: {what}: not refused as damaged: {out.returncode} {out.stdout!r} {out.stderr!r}")
             failures += 1
     if given.returncode != 2:
         print("FAIL: --jd with --zone accepted")

@@ -63,8 +63,8 @@ TEST(HelpSource, LimitsAndRefusals) {
         {"210 lines and empty ones behind", WithIndex(Topic("A", 210) + "\n\n\n"), -1, ""},
         {"211 lines", WithIndex(Topic("A", 211)), 214, "mehr als 210 Zeilen"},
         {"reference to no topic", WithIndex("@topic A\n@ref Hilfe\n@ref Nirgends\n"), 5,
-         "Querverweis auf kein Thema: \"Nirgends\""},
-        {"reference differing in case", WithIndex("@topic A\n@ref hilfe\n"), 4, "kein Thema"},
+         "Querverweis auf ein unbekanntes Thema: \"Nirgends\""},
+        {"reference differing in case", WithIndex("@topic A\n@ref hilfe\n"), 4, "unbekanntes Thema"},
         {"no index topic", Topic("A") + Topic("B"), 0, "das Thema \"Hilfe\" fehlt"},
         {"topic twice", WithIndex(Topic("A") + Topic("A")), 5, "Thema doppelt (zuerst in Zeile 3)"},
         {"text before the first topic", "Text\n" + Topic("Hilfe"), 1, "Text vor dem ersten @topic"},
@@ -245,7 +245,7 @@ TEST(HelpCompilerCommand, CompilesListsAndRefuses) {
     WriteWholeFile(dir / "bad.txt", "@topic Hilfe\n@ref Hilfe\n@ref Fehlt\n");
     r = RunHlpc(dir / "bad.txt" + " " + dir / "NEW.HLP", dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, dir / "bad.txt" + ":3: Querverweis auf kein Thema: \"Fehlt\"\n");
+    EXPECT_EQ(r.output, dir / "bad.txt" + ":3: Querverweis auf ein unbekanntes Thema: \"Fehlt\"\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "NEW.HLP"));
 
     // A failed run leaves the help file that was there.
@@ -263,6 +263,9 @@ TEST(HelpCompilerCommand, CompilesListsAndRefuses) {
     }
     EXPECT_EQ(RunHlpc("", dir).status, 2);
     EXPECT_EQ(RunHlpc("--list", dir).status, 2);
+    r = RunHlpc("--bogus " + dir / "ORX.HLP", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.output.starts_with("orx-hlpc: unbekannte Option --bogus\nAufruf:")) << r.output;
 }
 
 // The manual maker: code page 437 with CR LF, and a refusal with the line for what the viewer

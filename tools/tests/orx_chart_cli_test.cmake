@@ -45,6 +45,52 @@ expect_run(EXIT 2 ARGS --date 2001-02-29 --time 12:00 --zone GMT --lat 50 --lon 
 expect_run(EXIT 2 ARGS --date 2001-02-28 --time 12:00 --zone XYZ --lat 50 --lon 10 STDERR "Zeitzone")
 expect_run(EXIT 2 ARGS --frobnicate STDERR "unbekannt")
 
+# Zones as the name form takes them, and from a tz database zone's history at the local moment.
+expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --zone CEST --lat 50:33 --lon 9:41
+    STDOUT "Radix  1\\. 7\\.1980 - 12:00 MES   \\(JD 2444421\\.91667\\)")
+expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --tz Europe/Berlin --lat 50:33 --lon 9:41
+    STDOUT "12:00 MES   \\(JD 2444421\\.91667\\)")
+expect_run(EXIT 0 ARGS --date 1945-07-01 --time 12:00 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDOUT "12:00 \\+03   \\(JD 2431637\\.87500\\)")
+expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --zone EDT --lat 40:43 --lon -74:00
+    STDOUT "\\(JD 2433467\\.16667\\)")
+expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --tz America/New_York --lat 40:43 --lon -74:00
+    STDOUT "\\(JD 2433467\\.16667\\)")
+# Before 1893 the local mean time of the place's own longitude, not Berlin's.
+expect_run(EXIT 0 ARGS --date 1880-06-01 --time 12:00 --tz Europe/Berlin --lat 51:08 --lon 9:32 --json
+    STDOUT "\"jd\": 2407867\\.97351[89]")
+expect_run(EXIT 0 ARGS --date 2000-01-01 --time 12:00 --tz Asia/Kolkata --lat 19:04 --lon 72:53 STDOUT "12:00 \\+05:30")
+expect_run(EXIT 2 ARGS --date 2024-03-31 --time 02:30 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDERR "gab es in Europe/Berlin nicht: MEZ oder MES")
+expect_run(EXIT 2 ARGS --date 2024-10-27 --time 02:30 --tz Europe/Berlin --lat 52:31 --lon 13:24
+    STDERR "zweimal: MES oder MEZ")
+expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --tz Nowhere/Land --lat 50 --lon 10 STDERR "unbekannte Zeitzone")
+expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --tz Europe/Berlin --zone MEZ --lat 50 --lon 10
+    STDERR "schlie")
+expect_run(EXIT 2 ARGS --jd 2451545 --tz Europe/Berlin --lat 50 --lon 10 STDERR "--jd")
+# Batch lines with a local date, time and zone instead of the JD (a zone name or a tz zone).
+expect_run(EXIT 0 INPUT "1980-07-01 12:00 Europe/Berlin 50:33 9:41 P\n" ARGS --batch
+    STDOUT "^1980-07-01 12:00 Europe/Berlin 50:33 9:41 P [0-9]")
+string(REPLACE "1980-07-01 12:00 Europe/Berlin " "" by_zone "${last_out}")
+expect_run(EXIT 0 INPUT "1980-07-01 10:00 UT 50:33 9:41 P\n" ARGS --batch)
+string(REPLACE "1980-07-01 10:00 UT " "" by_ut "${last_out}")
+if(NOT by_zone STREQUAL by_ut)
+    message(FATAL_ERROR "12:00 in Europe/Berlin and 10:00 UT give other charts:\n${by_zone}\n${by_ut}")
+endif()
+expect_run(EXIT 2 INPUT "1980-07-01 12:00 XYZ 50 10 P\n" ARGS --batch STDERR "Zeile 1: unbekannte Zeitzone")
+expect_run(EXIT 2 INPUT "2024-03-31 02:30 Europe/Berlin 50 10 P\n" ARGS --batch STDERR "Zeile 1: diese Ortszeit")
+
+# --place from the places file and the zone from its companion, on the shipped atlas.
+if(ORX_ATLAS AND EXISTS "${ORX_ATLAS}")
+    expect_run(EXIT 0 ARGS --date 1980-07-01 --time 12:00 --zone auto --place Fulda/D --places "${ORX_ATLAS}"
+        STDOUT "12:00 MES   \\(JD 2444421\\.91667\\)\nB:  50:33   L:    9:41")
+    expect_run(EXIT 0 ARGS --date 1950-07-04 --time 12:00 --zone auto --place "New York City/USA" --places "${ORX_ATLAS}"
+        STDOUT "\\(JD 2433467\\.16667\\)")
+    expect_run(EXIT 2 ARGS --jd 2451545 --place Nirgendwo/D --places "${ORX_ATLAS}" STDERR "steht nicht in")
+else()
+    message(STATUS "no atlas built: the --place cases are skipped")
+endif()
+
 # A batch keeps its good lines and stops at the first bad one.
 expect_run(EXIT 0 INPUT "2451545 50 10 P\n2451545 50 10 k\n"
     ARGS --batch STDOUT "^2451545 50 10 P 280\\.36[0-9]+ .* R .*\n2451545 50 10 k - ")
@@ -149,6 +195,14 @@ endforeach()
 foreach(time "12:00:60" "12:60" "24:00" "12" "12:00:")
     expect_run(EXIT 2 ARGS --date 2000-01-01 --time ${time} --zone UTC --lat 50 --lon 10 STDERR "HH:MM:SS")
 endforeach()
+# A minute of 60 or more is named as the fault, in angles and in times.
+foreach(place "--lat;50:60;--lon;10" "--lat;50;--lon;-9:75")
+    expect_run(EXIT 2 ARGS --jd 2451545 ${place} STDERR "die Minuten müssen unter 60 liegen")
+endforeach()
+foreach(time "12:60" "12:00:60")
+    expect_run(EXIT 2 ARGS --date 2000-01-01 --time ${time} --zone UTC --lat 50 --lon 10
+        STDERR "Minuten und Sekunden unter 60")
+endforeach()
 foreach(zone "+5:30" "+05:3" "+05:60" "+14:01" "-12:30" "05:30" "+0530")
     expect_run(EXIT 2 ARGS --date 2000-01-01 --time 12:00 --zone ${zone} --lat 50 --lon 10 STDERR "Zeitzone")
 endforeach()
@@ -157,7 +211,41 @@ endforeach()
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json
     STDOUT "\"cusps\": \\[\n  {\"house\": 1, \"longitude\": 42\\.1877286, \"sign\": \"Stier\", \"degreesInSign\": 12\\.1877286},\n.*{\"house\": 12, \"longitude\": 344\\.2585539, \"sign\": \"Fische\", \"degreesInSign\": 14\\.2585539}\\]}")
 
-expect_run(EXIT 0 ARGS --version STDOUT "^orx-chart [0-9]+\\.[0-9]+\n$")
+expect_run(EXIT 0 ARGS --version
+    STDOUT "^orx-chart [0-9]+\\.[0-9]+\nLizenz: GNU GPL Version 3 oder neuer \\(GPL-3\\.0-or-later\\)[^\n]*\n$")
+
+# The Swiss Ephemeris engine: the same forms of output, other minutes for the slow bodies, and its
+# own range. Saturn on 2000 January 1 at 40:24 (10:24 Stier), retrograde, against ORX's 10:10.
+expect_run(EXIT 0 ARGS --ephemeris swiss --jd 2451545 --lat 50 --lon 10
+    STDOUT "Saturn +10:24R Stier\n.*Ascendent +12:1[0-9]  Stier\n")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json)
+set(orx_json "${last_out}")
+expect_run(EXIT 0 ARGS --jd 2451545 --ephemeris orx --lat 50 --lon 10 --json)
+if(NOT last_out STREQUAL orx_json)
+    message(FATAL_ERROR "--ephemeris orx must give what orx-chart gives without it")
+endif()
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --json --ephemeris swiss)
+if(last_out STREQUAL orx_json)
+    message(FATAL_ERROR "--ephemeris swiss gave ORX's own positions")
+endif()
+expect_run(EXIT 2 ARGS --jd 2818000.6 --lat 50 --lon 10 --ephemeris swiss STDERR "außerhalb der Swiss Ephemeris")
+expect_run(EXIT 2 ARGS --date 3100-01-01 --time 12:00 --zone MEZ --lat 50 --lon 10 --ephemeris swiss
+    STDERR "außerhalb der Swiss Ephemeris")
+expect_run(EXIT 0 ARGS --date 3100-01-01 --time 12:00 --zone MEZ --lat 50 --lon 10 STDOUT "Sonne")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --ephemeris SWISS STDERR "orx oder swiss")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --ephemeris STDERR "--ephemeris braucht")
+expect_run(EXIT 2 INPUT "2451545 50 10 P\n2818001 50 10 p\n" ARGS --batch --ephemeris swiss
+    STDOUT "^2451545 50 10 P [^\n]*\n$" STDERR "Zeile 2: Zeitpunkt außerhalb der Swiss Ephemeris")
+# The batch in swiss mode: the same bytes on one thread and on several.
+expect_run(EXIT 0 INPUT "${many}" ARGS --batch --threads 1 --ephemeris swiss)
+set(swiss_one_thread "${last_out}")
+expect_run(EXIT 0 INPUT "${many}" ARGS --ephemeris swiss --batch --threads 4)
+if(NOT last_out STREQUAL swiss_one_thread)
+    message(FATAL_ERROR "orx-chart --batch --ephemeris swiss gives other output on 4 threads than on 1")
+endif()
+if(last_out STREQUAL one_thread)
+    message(FATAL_ERROR "orx-chart --batch --ephemeris swiss gave ORX's own positions")
+endif()
 
 # The work screen as a picture: 640 x 480, or enlarged by an integer scale.
 function(expect_png file width height)
@@ -186,6 +274,10 @@ expect_png("${png_dir}/radix.png" 640 480)
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/transit.png" --scale 3
     --at-date 2026-12-22 --at-time 10:00)
 expect_png("${png_dir}/transit.png" 1920 1440)
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/swiss.png" --ephemeris swiss)
+expect_png("${png_dir}/swiss.png" 640 480)
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/x.png" --at-jd 2900000 --ephemeris swiss
+    STDERR "außerhalb der Swiss Ephemeris")
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/jd.png" --at-jd 2461396.875)
 file(READ "${png_dir}/radix.png" radix HEX)
 file(READ "${png_dir}/jd.png" jd HEX)

@@ -1,5 +1,6 @@
 // The help file the build puts beside the program: every title that F1 can ask for has its
-// topic, and every topic can be reached from the index topic "Hilfe".
+// topic, every topic can be reached from the index topic "Hilfe", and the page mode's breaks
+// fall between paragraphs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,6 +74,31 @@ TEST_F(ShippedHelp, EveryTopicIsReachableFromHilfe) {
     for (std::size_t k = 1; k <= n; ++k) {
         EXPECT_TRUE(seen.contains(k)) << util::Cp437ToUtf8(tui::HelpEntry(index.data(), k).Name.view())
                                       << " cannot be reached from Hilfe";
+    }
+}
+
+// The page mode shows a topic 14 lines at a time. A break belongs between two paragraphs (a
+// sentence or a table runs on without a blank line) and never after a line that announces
+// what follows it.
+TEST_F(ShippedHelp, PageBreaksFallBetweenParagraphs) {
+    constexpr std::size_t kPageRows = 14;
+    const std::size_t n = tui::HelpTopicCount(index.data());
+    for (std::size_t k = 1; k <= n; ++k) {
+        const tui::HelpTopic topic = Read(k);
+        const std::vector<std::string>& lines = topic.lines;
+        for (std::size_t at = kPageRows; at < lines.size(); at += kPageRows) {
+            const std::string where =
+                util::Cp437ToUtf8(topic.name) + ", page " + std::to_string(at / kPageRows);
+            EXPECT_TRUE(lines[at - 1].empty() || lines[at].empty())
+                << where << " breaks inside a paragraph: \"" << util::Cp437ToUtf8(lines[at - 1]) << "\" / \""
+                << util::Cp437ToUtf8(lines[at]) << "\"";
+            std::size_t last = at;
+            while (last > 0 && lines[last - 1].empty()) --last;
+            ASSERT_GT(last, at - kPageRows) << where << " is blank";
+            EXPECT_NE(lines[last - 1].back(), ':')
+                << where << " ends on a line that leads into the next page: \""
+                << util::Cp437ToUtf8(lines[last - 1]) << "\"";
+        }
     }
 }
 

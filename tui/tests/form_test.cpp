@@ -131,6 +131,24 @@ TEST_F(Forms, ValidateFormStopsAtTheFirstFailingField) {
     EXPECT_EQ(form.values[2], "99") << "fields behind the first failure are not checked";
 }
 
+TEST_F(Forms, TheFormsOwnCheckRefusesAFieldThatPassesItsBounds) {
+    tui::FormState form;
+    const util::Real48 bounds[] = {util::ToReal48(3), util::ToReal48(3), util::ToReal48(0),
+                                   util::ToReal48(0)};
+    form.ranges = bounds;
+    form.n = 2;
+    form.label_width = 5;
+    form.w = 10;
+    form.check = [](int field, std::string_view value) { return field != 1 || value == "ok"; };
+    form.values = {"abc", "ok"};
+    EXPECT_TRUE(tui::ValidateForm(form));
+    form.values = {"abc", "no"};
+    EXPECT_FALSE(tui::ValidateForm(form));
+    EXPECT_EQ(form.current, 1);
+    EXPECT_EQ(form.values[1], "?o");
+    EXPECT_FALSE(fe.tones.empty());
+}
+
 TEST_F(Forms, AcceptedFormJoinsTheFieldsWithBlankMarkers) {
     Type("Bad Hersfeld");
     Script({13});
@@ -171,13 +189,68 @@ TEST_F(Forms, CursorAndFieldWrapAround) {
     Script({0, tui::kScanUp});  // Up on the first field: the last
     Type("q");
     Script({0, tui::kScanDown});  // Down on the last: the first, still in column 1
-    // Left at column 0: the last column (w - 1); "z" typed there fills the field, so the
-    // cursor goes on in the next field. The blanks before "z" stay, as the field was not
-    // redrawn as the current one again.
+    // Left at column 0: the last column (w - 1); "z" typed there over the "c" fills the
+    // field, so the cursor goes on in the next field, where "r" overwrites the "q".
     Script({0, tui::kScanLeft, 0, tui::kScanLeft});
-    Type("z");
+    Type("zr");
     Script({0, kScanF10});
-    EXPECT_EQ(Edit("A B", "### ###", {0, 0, 0, 0}), "##z q");
+    EXPECT_EQ(Edit("A B", "abc ###", {0, 0, 0, 0}), "abz r");
+}
+
+// A script of typed characters with {U} {D} {L} {R} for the cursor keys and {F10}.
+struct TypedBeyondTheEnd {
+    const char* what;
+    const char* labels;
+    const char* values;
+    std::vector<double> bounds;
+    const char* keys;
+    const char* result;
+};
+
+TEST_F(Forms, ACharacterTypedBeyondTheValuesEndIsAppendedToIt) {
+    const TypedBeyondTheEnd cases[] = {
+        {"up from a longer field",
+         "A B",
+         "########### ###########",
+         {0, 0, 0, 0},
+         "{U}Melsungen{D}Fritz{F10}",
+         "Fritz Melsungen"},
+        {"down from a longer field", "A B", "##### #####", {0, 0, 0, 0}, "abcd{D}xy{F10}", "abcd xy"},
+        {"right past the end", "A", "#####", {0, 0}, "ab{R}{R}c{F10}", "abc"},
+        {"a year after a longer name",
+         "Name Jahr",
+         "########## ####",
+         {0, 0, 1100, 3300},
+         "Fritzchen{D}1994{F10}",
+         "Fritzchen 1994"},
+        {"a typed ? removed by the next character", "A", "#####", {0, 0}, "?x{F10}", "x"},
+        {"a typed ? at the end", "A", "#####", {0, 0}, "ab?c{F10}", "abc"},
+        // Appended up to the width, the cursor goes on in the next field as after typing.
+        {"a field filled by appending", "A B", "### ###", {0, 0, 0, 0}, "{R}{R}abcd{F10}", "abc d"},
+    };
+    for (const TypedBeyondTheEnd& c : cases) {
+        SCOPED_TRACE(c.what);
+        fe.keys.clear();
+        for (std::string_view k = c.keys; !k.empty();) {
+            if (k[0] != '{') {
+                fe.Key(static_cast<uint8_t>(k[0]));
+                k.remove_prefix(1);
+                continue;
+            }
+            const std::size_t end = k.find('}');
+            const std::string_view name = k.substr(1, end - 1);
+            k.remove_prefix(end + 1);
+            const uint8_t scan = name == "U"   ? tui::kScanUp
+                                 : name == "D" ? tui::kScanDown
+                                 : name == "L" ? tui::kScanLeft
+                                 : name == "R" ? tui::kScanRight
+                                               : kScanF10;
+            fe.Extended(scan);
+        }
+        fe.tones.clear();
+        EXPECT_EQ(Edit(c.labels, c.values, c.bounds), c.result);
+        EXPECT_TRUE(fe.tones.empty()) << "accepted at the first F10";
+    }
 }
 
 TEST_F(Forms, EditingKeysInsideAField) {

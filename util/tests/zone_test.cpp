@@ -58,4 +58,47 @@ TEST(Zone, LookupTakesTheFirstCodeOfAName) {
     EXPECT_FALSE(util::FindZoneCode("-05").has_value());  // code -5 is named "EST"
 }
 
+TEST(Zone, TypedNamesGiveTheCodeOfTheirWholeHourOffset) {
+    const struct {
+        std::string_view typed;
+        int offset_hours;
+    } cases[] = {
+        {"MESZ", 2}, {"CEST", 2}, {"CET", 1},  {"EET", 2}, {"EEST", 3}, {"EDT", -4},
+        {"CDT", -5}, {"MDT", -6}, {"PDT", -7}, {"BST", 1}, {"WET", 0},  {"WEST", 1},
+        {"UT", 0},   {"Z", 0},    {"MEZ", 1},  {"OEZ", 2}, {"EST", -5}, {"+03", 3},
+    };
+    for (const auto& c : cases) {
+        const auto code = util::FindTypedZone(c.typed);
+        ASSERT_TRUE(code.has_value()) << c.typed;
+        EXPECT_DOUBLE_EQ(util::ZoneOffsetDays(*code, 0) * 24, c.offset_hours) << c.typed;
+    }
+    // The table's names keep their own codes: MEZ stays 1, OEZ 26, LT the local mean time.
+    EXPECT_EQ(util::FindTypedZone("MEZ"), 1);
+    EXPECT_EQ(util::FindTypedZone("OEZ"), 26);
+    EXPECT_EQ(util::FindTypedZone("LT"), 27);
+    for (std::string_view wrong : {"XYZ", "IST", "mesz", "", "AUTO", "-05"})
+        EXPECT_FALSE(util::FindTypedZone(wrong).has_value()) << wrong;
+}
+
+TEST(Zone, AutoIsTheWordOrNothing) {
+    EXPECT_TRUE(util::IsAutoZone(""));
+    EXPECT_TRUE(util::IsAutoZone("AUTO"));
+    EXPECT_FALSE(util::IsAutoZone("AUT"));
+    EXPECT_FALSE(util::IsAutoZone("MEZ"));
+}
+
+TEST(Zone, OffsetsOfWholeHoursHaveACode) {
+    const struct {
+        int32_t seconds;
+        std::optional<int8_t> code;
+    } cases[] = {
+        {3600, 1},   {7200, 2},         {10800, 3},          {-5 * 3600, -5},
+        {0, 0},      {-12 * 3600, -12}, {14 * 3600, 14},     {-13 * 3600, {}},
+        {19800, {}}, {3208, {}},        {-4 * 3600 - 1, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(util::ZoneCodeOfOffset(c.seconds), c.code) << c.seconds;
+    EXPECT_EQ(util::ZoneName(*util::ZoneCodeOfOffset(3600)), "MEZ");
+    EXPECT_EQ(util::ZoneName(*util::ZoneCodeOfOffset(7200)), "MES");
+}
+
 }  // namespace

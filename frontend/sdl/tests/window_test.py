@@ -231,10 +231,12 @@ def main():
     parser.add_argument("--scale", type=int, default=1)
     parser.add_argument("--screen", default=f"{WIDTH * 3}x{HEIGHT * 3}", help="the virtual display's size")
     parser.add_argument("--fullscreen", action="store_true", help="start orx with --fullscreen")
+    parser.add_argument("--title", default="ORX", help="the window's expected title")
     parser.add_argument("--expect-size", help="the window's size when not full screen (default: the scale's)")
     parser.add_argument("--then", action="append", default=[], help="a key pressed after the script")
     parser.add_argument("--expect-log", action="append", default=[],
                         help="text orx must write on standard output or error")
+    parser.add_argument("--expect-title", help="text the window's title must hold after the script")
     parser.add_argument("--work", default=None, help="keep the files here")
     parser.add_argument("--expect-saved", action="store_true",
                         help="the orderly quit must save the settings into the program file")
@@ -298,8 +300,8 @@ def main():
         orx = subprocess.Popen([window_program, "--frontend", "sdl", "--scale", str(args.scale)]
                                + (["--fullscreen"] if args.fullscreen else []) + args.orx_options,
                                env=env, stdout=log, stderr=log)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^ORX$"], env=env,
-                               capture_output=True, text=True, timeout=30)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(args.title)}$"],
+                               env=env, capture_output=True, text=True, timeout=30)
         window = found.stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=10)
 
@@ -368,6 +370,20 @@ def main():
             else:
                 failures += check_picture(value, "in the window")
                 last_snap = value
+
+        if args.expect_title:
+            title = ""
+            for _ in range(50):
+                title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True,
+                                       text=True, timeout=10).stdout.strip()
+                if args.expect_title in title:
+                    break
+                time.sleep(0.1)
+            if args.expect_title in title:
+                print(f"ok: the title says \"{title}\"")
+            else:
+                print(f"FAIL: the title \"{title}\" does not hold \"{args.expect_title}\"")
+                failures += 1
 
         # Keys the window itself answers (or that must change nothing), each followed by the
         # window's size and the last snapshot again.

@@ -53,6 +53,7 @@ TEST(TermKeys, TerminalBytesBecomeTheKeysThePcDelivers) {
         {"F12 is the print-screen key", "\x1b[24~", {kPrint}},
         {"code page 437 letters from UTF-8", "\xc3\xa4\xc3\x9f", {K(0x84, 0x28), K(0xE1, 0x0C)}},
         {"replies and unknown sequences are no keys", "\x1b[?1;2c\x1b[200~x", {K('x', 0x2D)}},
+        {"a late kitty answer is no key", "\x1b_Gi=31;OK\x1b\\x", {K('x', 0x2D)}},
         {"a character outside code page 437 types nothing", "\xe2\x82\xacz", {K('z', 0x2C)}},
     };
     for (const Case& c : cases) {

@@ -53,15 +53,17 @@ TEST(TermScreen, TextCellsKeepTheirGlyphsColoursAndBlinking) {
     s[platform::CellOffset(1, 1) + 1] = 0x9E;
     s[platform::CellOffset(80, 25)] = 0x84;  // ä
     for (const bool blink : {true, false}) {
+        // 80 x 25 in the middle of 100 x 30: from column 10, row 2.
         const TermPicture p = frontend::TextPicture(s.data(), blink, Hidden(), {100, 30});
         ASSERT_EQ(p.cells.size(), 100u * 30u);
-        const TermCell& first = p.cells[0];
+        const TermCell& first = p.cells[2 * 100 + 10];
         EXPECT_EQ(first.glyph, U'\u263A');
         EXPECT_EQ(first.fg, frontend::StandardColour(0x0E));
         EXPECT_EQ(first.bg, frontend::StandardColour(blink ? 0x01 : 0x09));
         EXPECT_EQ(first.blink, blink);
-        EXPECT_EQ(p.cells[24 * 100 + 79].glyph, U'ä');
-        EXPECT_EQ(p.cells[24 * 100 + 80].glyph, U' ');  // beyond the PC's screen: blank
+        EXPECT_EQ(p.cells[26 * 100 + 89].glyph, U'ä');
+        EXPECT_EQ(p.cells[26 * 100 + 90].glyph, U' ');  // beyond the PC's screen: blank
+        EXPECT_EQ(p.cells[0].glyph, U' ');
         EXPECT_FALSE(p.cursor_visible);
     }
 }
@@ -73,7 +75,7 @@ TEST(TermScreen, EveryCodeReachesTheTerminalAsAGlyphNeverAsAControl) {
     const std::string text = Printable(frontend::TermUpdate({}, p, true));
     std::u32string glyphs;
     for (std::size_t pos = 0; pos < text.size();) glyphs += util::DecodeUtf8(text, pos);
-    EXPECT_EQ(glyphs.size(), 80u * 26u - 1u);                 // all but the terminal's last cell
+    EXPECT_EQ(glyphs.size(), 80u * 26u);  // the last cell too: the frontend turns automatic wrap off
     EXPECT_NE(glyphs.find(U'\u2665'), std::u32string::npos);  // code 3, ♥
     EXPECT_NE(glyphs.find(U'\u2302'), std::u32string::npos);  // code 127, ⌂
 }
@@ -146,6 +148,49 @@ TEST(TermScreen, GraphicsLinesShowOverAFilledArea) {
     for (const TermCell& cell : p.cells)
         if (cell.fg == red || cell.bg == red) ++red_cells;
     EXPECT_EQ(red_cells, 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TermScreen, TheWorkScreenInCharactersShowsTextsSymbolsAndLines) {
+    const int w = 640, h = 480;
+    std::vector<uint8_t> pixels(w * h, 0);
+    int palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = i;
+    palette[0] = 1;                                        // the background shows blue
+    for (int x = 0; x < w; ++x) pixels[100 * w + x] = 15;  // a line across row 5 (y 98..117)
+    std::vector<platform::ShownText> text(platform::kColumns * platform::kRows);
+    text[5 * platform::kColumns + 10] = {'R', 14, 80, 98};  // a text on the line: the text wins
+    for (int y = 98; y < 106; ++y) pixels[y * w + 81] = 14;
+    std::vector<platform::ShownSymbol> symbols = {
+        {20, 7, 160, 140, 11, 11, 15, U"♈"},  // two cells wide
+        {40, 7, 320, 140, 11, 11, 12, U"MC"},
+        {79, 8, 635, 160, 4, 4, 15, U"♓"},  // no room for its right half: left out
+    };
+    const TermPicture p = frontend::CharacterPicture(pixels.data(), w, h, palette, text, symbols, {90, 27});
+    auto at = [&](int column, int row) {
+        return p.cells[static_cast<std::size_t>((row + 1) * 90 + 5 + column)];
+    };
+    EXPECT_EQ(at(10, 5).glyph, U'R');
+    EXPECT_EQ(at(10, 5).fg, frontend::StandardColour(14));
+    EXPECT_EQ(at(10, 5).bg, frontend::StandardColour(1));
+    EXPECT_EQ(at(30, 5).glyph, U'\u2809');  // the line in the cell's top quarter
+    EXPECT_EQ(at(30, 5).fg, frontend::StandardColour(15));
+    EXPECT_EQ(at(30, 6).glyph, U' ');
+    EXPECT_EQ(at(20, 7).glyph, U'♈');
+    EXPECT_EQ(at(21, 7).glyph, U'\0');  // covered by the sign's right half
+    EXPECT_EQ(at(40, 7).glyph, U'M');
+    EXPECT_EQ(at(41, 7).glyph, U'C');
+    EXPECT_EQ(at(41, 7).fg, frontend::StandardColour(12));
+    EXPECT_EQ(at(79, 8).glyph, U' ');
+    // Every cell is written but the one the sign covers.
+    const std::string text_out = Printable(frontend::TermUpdate({}, p, true));
+    std::u32string glyphs;
+    for (std::size_t pos = 0; pos < text_out.size();) glyphs += util::DecodeUtf8(text_out, pos);
+    EXPECT_EQ(glyphs.size(), 90u * 27u - 1u);
+    EXPECT_NE(glyphs.find(U"♈ "), std::u32string::npos);
 }
 
 }  // namespace

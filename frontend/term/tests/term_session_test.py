@@ -87,7 +87,7 @@ def main():
     try:
         for name, stop in [("Esc", b"\x1b"), ("Ctrl-C", b"\x03"), ("SIGTERM", signal.SIGTERM)]:
             program_dir = os.path.join(work, name)
-            shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN"))
+            shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN", "Druck"))
             shutil.copy(args.exe, os.path.join(program_dir, "orx"))
             before = os.stat(os.path.join(program_dir, "orx")).st_ino
             pid, fd = start(program_dir, 100, 30)
@@ -109,8 +109,26 @@ def main():
             if os.stat(os.path.join(program_dir, "orx")).st_ino == before:
                 failures.append(f"{name}: the settings were not saved")
 
+        # A print from the work screen (F12) says in the terminal's title where it went.
+        program_dir = os.path.join(work, "print")
+        shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN", "Druck"))
+        shutil.copy(args.exe, os.path.join(program_dir, "orx"))
+        pid, fd = start(program_dir, 100, 30)
+        read_until(fd, lambda o: b"Hauptmen" in text_of(o))
+        os.write(fd, b"A")
+        time.sleep(1.0)
+        os.write(fd, b"\x1b[24~")
+        notice = b"\x1b]2;ORX - Gedruckt: "
+        out = read_until(fd, lambda o: notice in o)
+        if notice not in out:
+            failures.append("print: the title does not say where the printout went")
+        if not os.path.exists(os.path.join(program_dir, "Druck", "ORX-0001.pdf")):
+            failures.append("print: no Druck/ORX-0001.pdf")
+        os.kill(pid, signal.SIGTERM)
+        finish(pid, fd)
+
         program_dir = os.path.join(work, "small")
-        shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN"))
+        shutil.copytree(args.data_dir, program_dir, ignore=shutil.ignore_patterns("*.PRN", "Druck"))
         shutil.copy(args.exe, os.path.join(program_dir, "orx"))
         pid, fd = start(program_dir, 60, 20)
         out = read_until(fd, lambda o: "zu klein".encode() in text_of(o))

@@ -1,0 +1,229 @@
+#include "data/place_zones.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "data/sorted_file.h"
+#include "platform/pc.h"
+#include "platform/zones.h"
+#include "util/zone.h"
+
+namespace data {
+
+namespace {
+
+constexpr double kUnixEpochJulianDay = 2440587.5;  // 1970-01-01 00:00
+
+struct ZoneFile {
+    platform::File file;
+    ZoneFileHeader header{};
+    int64_t index_count = 0;
+    int64_t first_place = 0;  // record index of the first place
+};
+
+int64_t IndexCount(const ZoneFileHeader& h) {
+    if (h.IndexStride == 0) return 0;
+    return (int64_t{h.PlaceCount} + h.IndexStride - 1) / h.IndexStride;
+}
+
+// Opens the companion and checks that its counts fit the file: a damaged or foreign file is
+// no companion.
+bool OpenZoneFile(const std::string& path, ZoneFile& z) {
+    if (!platform::FileExists(path)) return false;
+    if (!z.file.Open(path, platform::File::Mode::kRead, kZoneRecordSize)) return false;
+    if (!z.file.Read(&z.header, 1)) return false;
+    if (std::memcmp(z.header.Magic, kZoneFileMagic, sizeof kZoneFileMagic) != 0) return false;
+    const int64_t size = z.file.Size();
+    z.index_count = IndexCount(z.header);
+    z.first_place = 1 + int64_t{z.header.ZoneCount} + z.index_count;
+    return size >= 0 && z.first_place + int64_t{z.header.PlaceCount} <= size;
+}
+
+// The place of that name among records [first, first + count) of the file: one read of them all.
+std::optional<ZonePlace> FindInRun(ZoneFile& z, int64_t first, int64_t count, std::string_view name) {
+    std::vector<ZonePlace> run(static_cast<std::size_t>(count));
+    if (count <= 0 || !z.file.Seek(first) || z.file.ReadUpTo(run.data(), run.size()) != count)
+        return std::nullopt;
+    // The run is sorted: a binary search, since each comparison upper-cases both names.
+    std::size_t lo = 0;
+    std::size_t hi = run.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const int order = CompareNames(name, run[mid].Name.view());
+        if (order == 0) return run[mid];
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return std::nullopt;
+}
+
+// By name: the index read whole, then the one run of places where the name would be. Without
+// an index, the binary search of the places file.
+std::optional<ZonePlace> FindByName(ZoneFile& z, std::string_view name) {
+    const int64_t places = z.header.PlaceCount;
+    if (z.index_count > 0) {
+        std::vector<ZonePlace> index(static_cast<std::size_t>(z.index_count));
+        if (!z.file.Seek(1 + int64_t{z.header.ZoneCount}) ||
+            z.file.ReadUpTo(index.data(), index.size()) != z.index_count)
+            return std::nullopt;
+        // The last run whose first name does not sort after the name (CompareNames is +1 when
+        // the stored name sorts after the key).
+        int64_t lo = 0;
+        int64_t hi = z.index_count - 1;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo + 1) / 2;
+            if (CompareNames(name, index[static_cast<std::size_t>(mid)].Name.view()) > 0) {
+                hi = mid - 1;
+            } else {
+                lo = mid;
+            }
+        }
+        const int64_t first = lo * z.header.IndexStride;
+        return FindInRun(z, z.first_place + first, std::min<int64_t>(z.header.IndexStride, places - first),
+                         name);
+    }
+    int64_t lo = 0;
+    int64_t hi = places - 1;
+    ZonePlace entry;
+    while (lo <= hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (!z.file.Seek(z.first_place + mid) || !z.file.Read(&entry, 1)) return std::nullopt;
+        // -1: the stored name sorts before the key.
+        const int order = CompareNames(name, entry.Name.view());
+        if (order == 0) return entry;
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ZoneNameAt(ZoneFile& z, uint16_t index) {
+    if (index >= z.header.ZoneCount) return std::nullopt;
+    ZoneName name;
+    if (!z.file.Seek(1 + int64_t{index}) || !z.file.Read(&name, 1)) return std::nullopt;
+    return name.Name.str();
+}
+
+// Great-circle distance on the unit sphere, as a monotonic stand-in (the haversine term).
+double Separation(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kRad = 3.14159265358979323846 / 180;
+    const double dlat = (lat2 - lat1) * kRad;
+    const double dlon = (lon2 - lon1) * kRad;
+    const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return a;
+}
+
+}  // namespace
+
+std::string ZonesFileFor(const std::string& places_path) {
+    const std::size_t slash = places_path.find_last_of('/');
+    const std::size_t dot = places_path.find_last_of('.');
+    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (has_extension ? places_path.substr(0, dot) : places_path) + ".KXZ";
+}
+
+std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place) {
+    ZoneFile z;
+    if (!OpenZoneFile(zones_path, z) || z.header.PlaceCount == 0) return std::nullopt;
+    if (const std::optional<ZonePlace> entry = FindByName(z, place.Name.view()))
+        return ZoneNameAt(z, entry->Zone);
+    // A place of the user's own: the zone of the nearest atlas place.
+    const double lat = util::ToDouble(place.Latitude);
+    const double lon = util::ToDouble(place.Longitude);
+    if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
+    double best = std::numeric_limits<double>::infinity();
+    uint16_t best_zone = 0;
+    std::array<ZonePlace, 256> chunk;
+    if (!z.file.Seek(z.first_place)) return std::nullopt;
+    for (int64_t left = z.header.PlaceCount; left > 0;) {
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(left, chunk.size()));
+        const int64_t got = z.file.ReadUpTo(chunk.data(), want);
+        if (got <= 0) return std::nullopt;
+        for (int64_t k = 0; k < got; ++k) {
+            const ZonePlace& p = chunk[static_cast<std::size_t>(k)];
+            const double d = Separation(lat, lon, p.Latitude / 1e5, p.Longitude / 1e5);
+            if (d < best) best = d, best_zone = p.Zone;
+        }
+        left -= got;
+    }
+    return ZoneNameAt(z, best_zone);
+}
+
+std::string ZonesFileBytes(const std::vector<std::string>& zones, const std::vector<ZonePlace>& places) {
+    ZoneFileHeader header{};
+    std::memcpy(header.Magic, kZoneFileMagic, sizeof kZoneFileMagic);
+    header.ZoneCount = static_cast<uint32_t>(zones.size());
+    header.PlaceCount = static_cast<uint32_t>(places.size());
+    header.IndexStride = kZoneIndexStride;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (const std::string& zone : zones) {
+        ZoneName name{};
+        name.Name = zone;
+        bytes.append(reinterpret_cast<const char*>(&name), sizeof name);
+    }
+    for (std::size_t k = 0; k < places.size(); k += kZoneIndexStride)
+        bytes.append(reinterpret_cast<const char*>(&places[k]), sizeof places[k]);
+    bytes.append(reinterpret_cast<const char*>(places.data()), places.size() * sizeof(ZonePlace));
+    return bytes;
+}
+
+AutoZone ResolveAutoZone(std::string_view tz, double local_jd) {
+    AutoZone result;
+    const double seconds = std::round((local_jd - kUnixEpochJulianDay) * 86400);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12) return result;
+    const platform::LocalZoneReading r = platform::ZoneAtLocalTime(tz, static_cast<int64_t>(seconds));
+    const auto code_of = [](const platform::ZoneReading& z) -> std::optional<int8_t> {
+        if (z.mean_time) return util::kZoneLocalMeanTime;
+        return util::ZoneCodeOfOffset(z.offset_seconds);
+    };
+    using Kind = platform::LocalZoneReading::Kind;
+    if (r.kind == Kind::kUnknownZone) return result;
+    const std::optional<int8_t> first = code_of(r.first);
+    if (!first) {
+        result.kind = AutoZone::Kind::kNotWhole;
+        result.offset_seconds = r.first.offset_seconds;
+        return result;
+    }
+    result.codes[0] = *first;
+    result.offset_seconds = r.first.offset_seconds;
+    if (r.kind == Kind::kUnique) {
+        result.kind = AutoZone::Kind::kExact;
+        return result;
+    }
+    const std::optional<int8_t> second = code_of(r.second);
+    if (!second) {
+        result.kind = AutoZone::Kind::kNotWhole;
+        result.offset_seconds = r.second.offset_seconds;
+        return result;
+    }
+    result.codes[1] = *second;
+    result.kind = r.kind == Kind::kSkipped ? AutoZone::Kind::kSkipped : AutoZone::Kind::kTwice;
+    return result;
+}
+
+std::string OffsetText(int32_t offset_seconds) {
+    const char sign = offset_seconds < 0 ? '-' : '+';
+    const int64_t a = std::llabs(int64_t{offset_seconds});
+    char buffer[24];
+    if (a % 60 == 0) {
+        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld", sign, static_cast<long long>(a / 3600),
+                      static_cast<long long>(a / 60 % 60));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld:%02lld", sign, static_cast<long long>(a / 3600),
+                      static_cast<long long>(a / 60 % 60), static_cast<long long>(a % 60));
+    }
+    return buffer;
+}
+
+}  // namespace data

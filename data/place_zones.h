@@ -1,0 +1,84 @@
+// The companion of the places file (ORX.KXZ beside ORX.KXO): the tz database zone of every
+// atlas place, keyed by the place's name, so that the places file's own inserts and deletes
+// never touch it; and the zone a birth place showed at a local moment.
+//
+// The file is a sequence of 36-byte records like the places file: a header, the zone names, an
+// index of every 128th place, then the places sorted by name (the order of the places file),
+// each with its coordinates and the index of its zone name. With the index a search reads two
+// runs of records instead of one record per step. orx-atlas writes it; the program only reads it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/records.h"
+#include "util/pstring.h"
+
+namespace data {
+
+struct ZoneFileHeader {
+    char Magic[8];         // kZoneFileMagic
+    uint32_t ZoneCount;    // zone name records after the header
+    uint32_t PlaceCount;   // place records after the index
+    uint32_t IndexStride;  // the index holds places 0, stride, 2 * stride ... (0: no index)
+    uint8_t Reserved[16];
+};
+static_assert(sizeof(ZoneFileHeader) == 36);
+
+struct ZoneName {
+    util::PString<35> Name;  // "Europe/Berlin"
+};
+static_assert(sizeof(ZoneName) == 36);
+
+struct ZonePlace {
+    data::Name Name;
+    int32_t Latitude;   // 1/100000 degree, north positive
+    int32_t Longitude;  // 1/100000 degree, east positive
+    uint16_t Zone;      // index of the zone name
+    uint16_t Reserved;
+};
+static_assert(sizeof(ZonePlace) == 36);
+static_assert(offsetof(ZonePlace, Latitude) == 24);
+static_assert(offsetof(ZonePlace, Zone) == 32);
+
+inline constexpr char kZoneFileMagic[8] = {'O', 'R', 'X', 'Z', 'O', 'N', 'E', '1'};
+inline constexpr std::size_t kZoneRecordSize = 36;
+inline constexpr uint32_t kZoneIndexStride = 128;
+
+// The companion's path for a places file: its extension replaced by ".KXZ".
+std::string ZonesFileFor(const std::string& places_path);
+
+// The zone of a place: of the place of the same name in the companion, otherwise of the
+// companion place nearest to its coordinates. Nothing without a readable companion.
+std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place);
+
+// The companion's bytes: zones (at most 65535 names of at most 35 characters), and places
+// sorted by CompareNames with zone indexes below zones.size().
+std::string ZonesFileBytes(const std::vector<std::string>& zones, const std::vector<ZonePlace>& places);
+
+// What the birth place's zone history says about a local moment: the code to store, or two
+// codes to choose from, or why there is none.
+struct AutoZone {
+    enum class Kind {
+        kExact,     // codes[0]
+        kSkipped,   // the time did not exist (spring): codes[0] before the change, codes[1] after
+        kTwice,     // the time came twice (autumn): codes[0] the earlier, codes[1] the later
+        kNotWhole,  // an offset of no whole hour (offset_seconds), no code for it
+        kNoZone,    // the zone is not in the host's tz database
+    };
+    Kind kind = Kind::kNoZone;
+    int8_t codes[2] = {0, 0};
+    int32_t offset_seconds = 0;
+};
+
+// tz: a tz database name; local_jd: the Julian day of the local date and time. Local mean
+// time before standard time is the place's own (code "LT", from its longitude).
+AutoZone ResolveAutoZone(std::string_view tz, double local_jd);
+
+// "+05:30", "-03:30", "+00:53:28": an offset as the messages show it.
+std::string OffsetText(int32_t offset_seconds);
+
+}  // namespace data

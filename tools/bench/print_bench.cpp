@@ -1,0 +1,78 @@
+// The screen dump of the work screen (its bytes for the printer, goal: at most 2 ms) and the
+// virtual printer's work on those bytes: read into a page and drawn into a PDF file (goal: at
+// most 30 ms), for each printer type.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chart/graphics_text.h"
+#include "chart/work_screen.h"
+#include "config/config.h"
+#include "platform/host.h"
+#include "print/screen_dump.h"
+#include "printout/printout.h"
+
+namespace {
+
+const std::string kScratch = "/tmp/orx_print_bench_" + std::to_string(getpid());
+
+// The work screen of the default person, printed to the file path.
+void OpenScreen(const std::string& path) {
+    platform::MachineOptions o;
+    o.lpt[0] = {platform::PrinterTarget::Kind::kFile, path, {}};
+    platform::InitMachine(o);
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    int16_t driver = 0, mode = 0;
+    platform::DetectGraph(driver, mode);
+    chart::EnterGraphics(driver, mode, "");
+    chart::SetUpWorkScreenGraphics();
+    chart::WorkScreenCharts charts;
+    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
+    chart::RebuildWorkScreen();
+    chart::FullRedraw(charts, config.Subject, config.Moment);
+    chart::RedrawSecondChart(charts);
+    print::DumpPort = 1;
+    print::DumpActive = false;
+}
+
+constexpr uint8_t kTypes[] = {print::kNinePin, print::kTwentyFourPin, print::kLaser};
+
+void BM_ScreenDump(benchmark::State& state) {
+    OpenScreen("/dev/null");
+    print::DumpPrinterType = kTypes[state.range(0)];
+    for (auto _ : state) print::ScreenDump();
+    chart::LeaveGraphics();
+}
+BENCHMARK(BM_ScreenDump)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_DumpToPdf(benchmark::State& state) {
+    const std::string prn = kScratch + ".prn", pdf = kScratch + ".pdf";
+    std::remove(prn.c_str());
+    OpenScreen(prn);
+    print::DumpPrinterType = kTypes[state.range(0)];
+    print::ScreenDump();
+    chart::LeaveGraphics();
+    std::ifstream in(prn, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        const printout::Result result = printout::Interpret(bytes);
+        std::string error;
+        if (result.jobs.empty() || !platform::WritePdf(result.jobs[0].pages, pdf, error)) {
+            state.SkipWithError(("no PDF: " + error).c_str());
+            break;
+        }
+    }
+    std::remove(prn.c_str());
+    std::remove(pdf.c_str());
+}
+BENCHMARK(BM_DumpToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
