@@ -16,7 +16,7 @@ command -v chromium >/dev/null 2>&1 || skip "chromium is not there"
 [ -x "$orx" ] || { echo "web tests: $orx is missing (build the preset asan first)"; exit 1; }
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+cmake --build --preset web -j 8
 modules=build/web/node
 if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
     npm install --prefix "$modules" --no-audit --no-fund --no-save puppeteer-core@24.43.1 >/dev/null ||

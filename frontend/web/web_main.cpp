@@ -46,13 +46,16 @@ std::string PageParameter(const char* name) {
 }
 
 // The served files the program directory does not hold yet (the help file's header and the
-// stored program file change there, so a copy made once stays the user's).
+// stored program file change there, so a copy made once stays the user's). The world atlas
+// and its zones are served only when the build has them; the program's first start copies
+// the atlas into its places file.
 void InstallSiteFiles() {
-    for (const char* name : {"ORX.DOC", "ORX.HLP"}) {
+    for (const char* name : {"ORX.DOC", "ORX.HLP", "ORXATLAS.KXO", "ORX.KXZ"}) {
         const std::string stored = std::string(kProgramDir) + name;
+        const std::string served = std::string("/site/") + name;
         struct stat st;
-        if (stat(stored.c_str(), &st) == 0) continue;
-        std::ifstream in(std::string("/site/") + name, std::ios::binary);
+        if (stat(stored.c_str(), &st) == 0 || stat(served.c_str(), &st) != 0) continue;
+        std::ifstream in(served, std::ios::binary);
         std::ofstream out(stored + ".tmp", std::ios::binary | std::ios::trunc);
         out << in.rdbuf();
         out.close();
@@ -96,7 +99,7 @@ int main() {
     platform::SetFrontend(&web);
     int exit_code = 0;
     try {
-        exit_code = RunProgram();
+        exit_code = RunProgram(ProgramChoices{});
     } catch (const platform::StopRun& stop) {
         exit_code = stop.exit_code;
     }

@@ -84,6 +84,11 @@
       return response.arrayBuffer();
     }).then((buffer) => FS.writeFile(path, new Uint8Array(buffer)));
   }
+  // A file the site may lack (the world atlas, when the build has none): absent, it is left out.
+  function fetchIfServed(name, path) {
+    return fetch(name).then((response) => response.ok ? response.arrayBuffer() : null)
+      .then((buffer) => { if (buffer) FS.writeFile(path, new Uint8Array(buffer)); });
+  }
   function syncFiles(populate) {
     return new Promise((resolve) => FS.syncfs(populate, (error) => {
       if (error) status.textContent = "Speicher des Browsers nicht erreichbar: " + error;
@@ -105,7 +110,8 @@
       FS.mkdir("/site");
       addRunDependency("orx-files");
       Promise.all([syncFiles(true), fetchInto("ORX.DOC", "/site/ORX.DOC"), fetchInto("ORX.HLP", "/site/ORX.HLP"),
-                   fetchInto("orx.wasm", "/site/orx.wasm")])
+                   fetchInto("orx.wasm", "/site/orx.wasm"), fetchIfServed("ORXATLAS.KXO", "/site/ORXATLAS.KXO"),
+                   fetchIfServed("ORX.KXZ", "/site/ORX.KXZ")])
         .then(() => { status.textContent = ""; removeRunDependency("orx-files"); },
               (error) => { status.textContent = "ORX lässt sich nicht laden: " + error; });
     }],

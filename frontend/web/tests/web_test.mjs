@@ -33,6 +33,9 @@ function headlessSnapshots(name, script) {
   const dir = path.join(workDir, name);
   fs.mkdirSync(dir, { recursive: true });
   for (const file of ["ORX.DOC", "ORX.HLP"]) fs.copyFileSync(path.join(path.dirname(orx), file), path.join(dir, file));
+  // The world atlas as the page has it, so that both start from the same places.
+  for (const file of ["ORXATLAS.KXO", "ORX.KXZ"])
+    if (fs.existsSync(path.join(siteDir, file))) fs.copyFileSync(path.join(siteDir, file), path.join(dir, file));
   fs.copyFileSync(orx, path.join(dir, "orx"));
   fs.chmodSync(path.join(dir, "orx"), 0o755);
   fs.writeFileSync(path.join(dir, "keys"), script);
@@ -186,6 +189,14 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
 {
   const { browser, page } = await launch();
   await open(page);
+  // A site with the world atlas: the first start puts it into the places file.
+  const atlas = path.join(siteDir, "ORXATLAS.KXO");
+  if (fs.existsSync(atlas)) {
+    const first = await page.evaluate(() => FS.stat("/orx/ORX.KXO").size);
+    const served = fs.statSync(atlas).size;
+    check(served > 36 * 1000 && first >= served && first % 36 === 0,
+          `the first start has the atlas in its places file (${first} bytes, the atlas ${served})`);
+  }
   const places = path.join(workDir, "ORX.KXO"), broken = path.join(workDir, "broken.KXO");
   fs.writeFileSync(places, Buffer.alloc(36 * 3, 1));
   fs.writeFileSync(broken, Buffer.alloc(37, 1));
