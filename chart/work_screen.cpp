@@ -13,6 +13,7 @@
 #include "format/bios.h"
 #include "platform/pc.h"
 #include "print/screen_dump.h"
+#include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -247,9 +248,7 @@ void WorkScreen(char& key) {
     // A natal chart the chosen ephemeris cannot compute is refused before the screen opens.
     if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris,
                                  util::ToDouble(config.Subject.JulianDay))) {
-        tui::ShowMessage(1,
-                         "Radix#au\xE1"
-                         "erhalb#der#Swiss#Ephemeris: sie#rechnet#3001#v.#Chr.#bis#April#3003");
+        tui::ShowMessage(1, tui::kOutsideSwiss.before);
         key = static_cast<char>(kEsc);
         return;
     }

@@ -1,4 +1,4 @@
-// The answers of the data forms: fields separated by blanks, the blank marker inside them.
+// Reading the fields the data forms give back.
 #pragma once
 
 #include <string>
@@ -8,19 +8,6 @@
 #include "tui/form.h"
 
 namespace data {
-
-// The fields of an answer, the blank marker turned back into blanks. Always at least one.
-inline std::vector<std::string> AnswerFields(std::string_view answer) {
-    std::vector<std::string> fields(1);
-    for (char c : answer) {
-        if (c == ' ') {
-            fields.emplace_back();
-        } else {
-            fields.back().push_back(c == '#' ? ' ' : c);
-        }
-    }
-    return fields;
-}
 
 // Field k (0-based) or an empty text.
 inline std::string_view AnswerField(const std::vector<std::string>& fields, std::size_t k) {

@@ -7,17 +7,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/records.h"
 
 namespace data {
 
-// Turns an answer of the name form into the record's name, local birth moment (Julian day,
+// Turns the fields of the name form into the record's name, local birth moment (Julian day,
 // not yet in Universal Time), zone, comments and place name. The coordinates stay as they are.
-void ParseNameForm(std::string_view answer, Birth& record);
+void ParseNameForm(const std::vector<std::string>& fields, Birth& record);
 
-// The name form's initial answer for "ändere Namen": the person's fields, the date and time
-// shown again in the person's own zone ("07 03 1994 13:45 MEZ").
+// The name form's initial values for "ändere Namen" as the form editor reads them: the
+// person's fields, the date and time shown again in the person's own zone
+// ("07 03 1994 13:45 MEZ").
 std::string ChangeNameAnswer(const Birth& person);
 
 // "trage Namen ein": a new person, stored and made current. False when cancelled.

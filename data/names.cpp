@@ -39,23 +39,31 @@ std::optional<Birth> ReadNameAt(const std::string& path, int32_t index) {
     return record;
 }
 
-bool SaveName(const std::string& path, const Birth& record, bool remove) {
+bool SaveName(const std::string& path, const Birth& record) {
     if (platform::MaxAvail() < kNameBlockSize) return false;
     const platform::FileLock lock(path);
     if (!lock.locked()) return false;
-    if (!platform::FileExists(path)) return !remove && CreateWithRecord(path, &record, kBirthSize);
+    if (!platform::FileExists(path)) return CreateWithRecord(path, &record, kBirthSize);
     Birth copy = record;
     const FindResult at = FindName(path, copy.Name);
     if (at.failed) return false;
-    if (remove) return at.found && DeleteFileRecord(path, kBirthSize, kNameBlockSize, at.position);
     if (at.found) return WriteRecordAt(path, &copy, kBirthSize, at.position);
     return InsertFileRecord(path, &copy, kBirthSize, kNameBlockSize, at.position + 1);
 }
 
+bool DeleteName(const std::string& path, const Birth& record) {
+    if (platform::MaxAvail() < kNameBlockSize) return false;
+    const platform::FileLock lock(path);
+    if (!lock.locked() || !platform::FileExists(path)) return false;
+    Name name = record.Name;
+    const FindResult at = FindName(path, name);
+    return !at.failed && at.found && DeleteFileRecord(path, kBirthSize, kNameBlockSize, at.position);
+}
+
 bool SaveChangedName(const std::string& path, const Birth& changed, const Birth& old) {
     const platform::FileLock lock(path);
-    if (!lock.locked() || !SaveName(path, changed, false)) return false;
-    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) SaveName(path, old, true);
+    if (!lock.locked() || !SaveName(path, changed)) return false;
+    if (CompareNames(changed.Name.view(), old.Name.view()) != 0) DeleteName(path, old);
     return true;
 }
 

@@ -41,10 +41,13 @@ bool ReadNameWindow(const std::string& path, int32_t centre, NameWindow& window)
 // Nothing for a file without records or an index further out.
 std::optional<Birth> ReadNameAt(const std::string& path, int32_t index);
 
-// Saving overwrites the record of the same name (keeping the stored spelling) or inserts it
-// in order, creating the file when it does not exist; deleting removes the record of that
-// name. False when memory is short, the file is full or a write fails.
-bool SaveName(const std::string& path, const Birth& record, bool remove);
+// Overwrites the record of the same name (keeping the stored spelling) or inserts it in
+// order, creating the file when it does not exist. False when memory is short, the file is
+// full or a write fails.
+bool SaveName(const std::string& path, const Birth& record);
+
+// Removes the record of that name. False when there is none, memory is short or a write fails.
+bool DeleteName(const std::string& path, const Birth& record);
 
 // Saves the changed person and, when its name differs from the old one's (CompareNames: a
 // change of case alone is no rename), removes the old record, both within one turn of the

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/records.h"
-#include "data/places.h"
+#include "data/place_forms.h"
 
 namespace data {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "config/files.h"
-#include "data/places.h"
+#include "data/place_forms.h"
 #include "print/screen_dump.h"
 #include "shell/main_menu.h"
 #include "tui/menu.h"

@@ -117,8 +117,7 @@ void SeedDataFiles() {
         }
         return data::SavePlace(file, b.Place);
     });
-    seed(".KXN",
-         [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b, false); });
+    seed(".KXN", [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b); });
     if (failed.empty()) return;
     tui::SoundWarning(1);
     tui::ShowMessage(1, tui::MessageWith(tui::kNotCreated, failed));

@@ -163,6 +163,130 @@ void ShowFormKeyHelp() {
     if (WindowCount() > before) CloseWindow();
 }
 
+namespace {
+
+// The fields of labels and values as FormEdit describes them, the input column's width set.
+void LoadFields(FormState& form, std::string_view labels, std::string_view values) {
+    for (std::string_view label : SplitAtBlanks(labels.substr(0, util::kMaxText))) {
+        if (form.n == static_cast<int>(kFormMaxFields)) break;
+        std::string& l = form.labels[static_cast<std::size_t>(form.n++)];
+        l = util::ReplaceChar(label.substr(0, kFormFieldWidth), '#', ' ');
+        form.label_width = std::max(form.label_width, static_cast<int>(l.size()) + 1);
+    }
+    int widest = 0;
+    const std::vector<std::string_view> given = SplitAtBlanks(values.substr(0, util::kMaxText));
+    for (std::size_t k = 0; k < given.size() && k < static_cast<std::size_t>(form.n); ++k) {
+        const std::string_view value = given[k].substr(0, kFormFieldWidth);
+        widest = std::max(widest, static_cast<int>(value.size()));
+        form.values[k] = util::TrimRight(util::ReplaceChar(value, '#', ' '));
+    }
+    form.initial = form.values;
+    // The cursor arithmetic divides by the width.
+    form.w = std::max(widest, 1);
+}
+
+// An ordinary key on the current field. True for Esc.
+bool TypeKey(FormState& form, uint8_t code) {
+    std::string& value = form.values[static_cast<std::size_t>(form.current)];
+    const auto column = static_cast<std::size_t>(form.column);
+    const int last = form.n - 1;
+    switch (code) {
+        case kKeyEnter:
+            if (form.current == last && !value.empty()) {
+                form.done = true;
+            } else {
+                ++form.current;
+                form.column = 0;
+            }
+            break;
+        case kKeyEsc:
+            form.done = true;
+            return true;
+        case kKeyBackspace:
+            if (form.column > 0) {
+                if (column - 1 < value.size()) value.erase(column - 1, 1);
+                --form.column;
+            }
+            break;
+        default:
+            // Other control codes would end up in names and files: they are not typed.
+            if (code < 32) break;
+            std::erase(value, '?');
+            if (column < value.size()) {
+                value[column] = static_cast<char>(code);
+                ++form.column;
+            } else {
+                // Up and Down keep the column, and a removed "?" shortens the value, so the
+                // cursor may stand beyond its end: the character goes at the end, never after
+                // a run of blanks.
+                value.push_back(static_cast<char>(code));
+                form.column = static_cast<int>(value.size());
+            }
+            if (form.current != last && form.column == form.w) {
+                DrawField(form, form.current);
+                ++form.current;
+                form.column = 0;
+            }
+            break;
+    }
+    return false;
+}
+
+// An extended key on the current field.
+void ExtendedKey(FormState& form, uint8_t scan, const std::string& help, const std::string& title) {
+    std::string& value = form.values[static_cast<std::size_t>(form.current)];
+    const auto column = static_cast<std::size_t>(form.column);
+    switch (scan) {
+        case kScanUp:
+            --form.current;
+            break;
+        case kScanDown:
+            ++form.current;
+            break;
+        case kScanLeft:
+            --form.column;
+            break;
+        case kScanRight:
+            ++form.column;
+            break;
+        case kScanDel:
+            if (column < value.size()) value.erase(column, 1);
+            break;
+        case kScanIns:
+            if (static_cast<int>(value.size()) < form.w && column < value.size())
+                value.insert(column, 1, ' ');
+            break;
+        case kScanF10:
+            form.done = true;
+            break;
+        case kScanF1:
+            if (help.empty()) {
+                ShowFormKeyHelp();
+            } else {
+                ShowHelp(help, title);
+            }
+            ShowCursor();
+            break;
+        default:
+            break;
+    }
+}
+
+// The fields joined by single blanks, blanks and '^' inside a field written as '#'.
+std::string JoinedValues(const FormState& form) {
+    std::string joined;
+    for (int k = 0; k < form.n; ++k) {
+        if (k > 0) joined.push_back(' ');
+        std::string field = form.values[static_cast<std::size_t>(k)];
+        std::replace(field.begin(), field.end(), ' ', '#');
+        std::replace(field.begin(), field.end(), '^', '#');
+        joined += field;
+    }
+    return joined;
+}
+
+}  // namespace
+
 void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values,
               std::span<const util::Real48> ranges, uint8_t startField, std::string_view title,
               std::string_view helpFile, FieldCheck check) {
@@ -173,23 +297,7 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
     FormState form;
     form.ranges = ranges;
     form.check = check;
-    for (std::string_view label : SplitAtBlanks(labels.substr(0, util::kMaxText))) {
-        if (form.n == static_cast<int>(kFormMaxFields)) break;
-        std::string& l = form.labels[static_cast<std::size_t>(form.n++)];
-        l = util::ReplaceChar(label.substr(0, kFormFieldWidth), '#', ' ');
-        form.label_width = std::max(form.label_width, static_cast<int>(l.size()) + 1);
-    }
-    int widest = 0;
-    const std::vector<std::string_view> given =
-        SplitAtBlanks(std::string_view(values).substr(0, util::kMaxText));
-    for (std::size_t k = 0; k < given.size() && k < static_cast<std::size_t>(form.n); ++k) {
-        const std::string_view value = given[k].substr(0, kFormFieldWidth);
-        widest = std::max(widest, static_cast<int>(value.size()));
-        form.values[k] = util::TrimRight(util::ReplaceChar(value, '#', ' '));
-    }
-    form.initial = form.values;
-    // The cursor arithmetic divides by the width.
-    form.w = std::max(widest, 1);
+    LoadFields(form, labels, values);
     if (form.n == 0) return;
 
     const int rows = form.n;
@@ -209,89 +317,15 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
     form.column = 0;
     form.done = false;
 
-    const int last = form.n - 1;
     for (;;) {
         platform::GotoXY(form.label_width + 3 + form.column, form.current + 1);
         // The blocking read is the poll: the frontend hands over the next key or ends the run.
         const KeyCode key = ReadKeyCode();
         bool cancelled = false;
-        std::string& value = form.values[static_cast<std::size_t>(form.current)];
-        const auto column = static_cast<std::size_t>(form.column);
         if (!key.extended()) {
-            switch (key.first) {
-                case kKeyEnter:
-                    if (form.current == last && !value.empty()) {
-                        form.done = true;
-                    } else {
-                        ++form.current;
-                        form.column = 0;
-                    }
-                    break;
-                case kKeyEsc:
-                    form.done = cancelled = true;
-                    break;
-                case kKeyBackspace:
-                    if (form.column > 0) {
-                        if (column - 1 < value.size()) value.erase(column - 1, 1);
-                        --form.column;
-                    }
-                    break;
-                default:
-                    // Other control codes would end up in names and files: they are not typed.
-                    if (key.first < 32) break;
-                    std::erase(value, '?');
-                    if (column < value.size()) {
-                        value[column] = static_cast<char>(key.first);
-                        ++form.column;
-                    } else {
-                        // Up and Down keep the column, and a removed "?" shortens the value, so
-                        // the cursor may stand beyond its end: the character goes at the end,
-                        // never after a run of blanks.
-                        value.push_back(static_cast<char>(key.first));
-                        form.column = static_cast<int>(value.size());
-                    }
-                    if (form.current != last && form.column == form.w) {
-                        DrawField(form, form.current);
-                        ++form.current;
-                        form.column = 0;
-                    }
-                    break;
-            }
+            cancelled = TypeKey(form, key.first);
         } else {
-            switch (key.second) {
-                case kScanUp:
-                    --form.current;
-                    break;
-                case kScanDown:
-                    ++form.current;
-                    break;
-                case kScanLeft:
-                    --form.column;
-                    break;
-                case kScanRight:
-                    ++form.column;
-                    break;
-                case kScanDel:
-                    if (column < value.size()) value.erase(column, 1);
-                    break;
-                case kScanIns:
-                    if (static_cast<int>(value.size()) < form.w && column < value.size())
-                        value.insert(column, 1, ' ');
-                    break;
-                case kScanF10:
-                    form.done = true;
-                    break;
-                case kScanF1:
-                    if (help.empty()) {
-                        ShowFormKeyHelp();
-                    } else {
-                        ShowHelp(help, shown_title);
-                    }
-                    ShowCursor();
-                    break;
-                default:
-                    break;
-            }
+            ExtendedKey(form, key.second, help, shown_title);
         }
         form.column = (form.w + form.column) % form.w;
         form.current = (form.n + form.current) % form.n;
@@ -304,15 +338,7 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
         }
         if (form.done) {
             if (ValidateForm(form)) {
-                std::string joined;
-                for (int k = 0; k < form.n; ++k) {
-                    if (k > 0) joined.push_back(' ');
-                    std::string field = form.values[static_cast<std::size_t>(k)];
-                    std::replace(field.begin(), field.end(), ' ', '#');
-                    std::replace(field.begin(), field.end(), '^', '#');
-                    joined += field;
-                }
-                values = joined;
+                values = JoinedValues(form);
                 break;
             }
             form.done = false;

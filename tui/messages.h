@@ -51,12 +51,36 @@ inline constexpr MessageText kLowDiskSpace{"Achtung#!#nur#noch ", "#Bytes#frei"}
 
 // Names.
 inline constexpr MessageText kNamesFileNotFound{"", " nicht#gefunden"};  // after the file's path
+inline constexpr MessageText kDamaged{"",
+                                      " besch\x84"
+                                      "digt"};  // after the person's name
+// Deleting from "wähle Namen" and "Ortsliste", after the name.
+inline constexpr MessageText kDeleteQuestion{"", "#l\x94schen?"};
+
+// An AUTO zone from the birth place's zone history.
+inline constexpr MessageText kPlaceZoneUnknown{"Zeitzone#des#Ortes#unbekannt: bitte#eine#Zeitzone#eintragen"};
+inline constexpr MessageText kZoneUnknown{"Zeitzone#",
+                                          "#unbekannt: bitte#eine#Zeitzone#eintragen"};  // the tz zone
+inline constexpr MessageText kZoneWithoutCode{"Zone#",
+                                              "#ohne#Code: bitte#eine#Zeitzone#eintragen"};  // the offset
+// A local time the place's clocks skipped or showed twice, after the time; then the choice
+// between the two zones, around the second one.
+inline constexpr MessageText kTimeSkipped{"", "#Uhr#gab#es#dort#nicht."};
+inline constexpr MessageText kTimeTwice{"", "#Uhr#gab#es#dort#zweimal."};
+inline constexpr MessageText kZoneChoice{"#(J)#oder#", "#(N)?"};
+
+// Work screen.
+inline constexpr MessageText kOutsideSwiss{
+    "Radix#au\xE1"
+    "erhalb#der#Swiss#Ephemeris: sie#rechnet#3001#v.#Chr.#bis#April#3003"};
 
 inline constexpr const MessageText* kMessageTexts[] = {
     &kWrongCoordinates, &kOutOfMemory,      &kAllWindowsClosed, &kOutOfMem,          &kFileNotFound,
     &kHelpFileRequired, &kHelpIndexMissing, &kFreeMemory,       &kFileTooLarge,      &kPrintQuestion,
     &kPrinterNotReady,  &kPrintStop,        &kErrorPrinting,    &kOnlyEgaVga,        &kNoProgramDirectory,
-    &kManualNotFound,   &kNotCreated,       &kLowDiskSpace,     &kNamesFileNotFound,
+    &kManualNotFound,   &kNotCreated,       &kLowDiskSpace,     &kNamesFileNotFound, &kDamaged,
+    &kDeleteQuestion,   &kPlaceZoneUnknown, &kZoneUnknown,      &kZoneWithoutCode,   &kTimeSkipped,
+    &kTimeTwice,        &kZoneChoice,       &kOutsideSwiss,
 };
 
 }  // namespace tui

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         }));
         fs::remove(copy);
         bool saved = false;
-        inserts.push_back(Seconds([&] { saved = data::SaveName(names, Person("A"), false); }));
+        inserts.push_back(Seconds([&] { saved = data::SaveName(names, Person("A")); }));
         if (!saved || fs::file_size(names) != 32767 * sizeof(data::Birth)) {
             std::fprintf(stderr, "the insert failed\n");
             return 1;

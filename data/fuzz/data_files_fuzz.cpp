@@ -15,7 +15,7 @@
 #include "config/files.h"
 #include "data/name_forms.h"
 #include "data/names.h"
-#include "data/places.h"
+#include "data/place_forms.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "tui/fuzz/fuzz_input.h"

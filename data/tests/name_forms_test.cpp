@@ -17,6 +17,7 @@
 #include "config/files.h"
 #include "config/tests/moment_cases.h"
 #include "data/names.h"
+#include "data/place_forms.h"
 #include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
@@ -451,7 +452,7 @@ TEST_F(PersonForms, PlaceListOpensForAMatchContainedInTheNextName) {
 }
 
 TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
-    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna")));
     const std::string names_before = FileBytes(names_);
     const std::string places_before = FileBytes(places_);
     const data::Birth before = Person("Aktuell");
@@ -486,7 +487,7 @@ TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
 }
 
 TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
-    for (const char* n : {"Anna", "Maier", "Zorn"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    for (const char* n : {"Anna", "Maier", "Zorn"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
     data::Birth current = Person("Maier");
     Type("Meier");
     Ext(kScanF10);
@@ -594,7 +595,7 @@ TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
 TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) {
     data::Birth current = Person("Anna");
     current.Place.Latitude = util::ToReal48(12.25);  // not what the places file says
-    ASSERT_TRUE(data::SaveName(names_, current, false));
+    ASSERT_TRUE(data::SaveName(names_, current));
     fs::remove(places_);
     for (int k = 0; k < 6; ++k) Ext(tui::kScanDown);
     Type("neu");
@@ -629,7 +630,7 @@ TEST_F(PersonForms, BlankMarkerTypedIntoTextFieldsIsABlank) {
 }
 
 TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
-    for (const char* n : {"Anna", "Berta", "Dora"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    for (const char* n : {"Anna", "Berta", "Dora"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
     struct Case {
         const char* typed;
         std::string highlighted;  // the inverse row of the list
@@ -691,7 +692,7 @@ TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
 }
 
 TEST_F(PersonForms, OneRecordFileShowsOneOrTwoRows) {
-    ASSERT_TRUE(data::SaveName(names_, Person("Mara"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Mara")));
     struct Case {
         const char* typed;
         int rows;
@@ -806,8 +807,7 @@ TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
     };
     for (const auto& c : cases) {
         fs::remove(names_);
-        for (const char* name : {"Anna", "Berta", "Carl"})
-            ASSERT_TRUE(data::SaveName(names_, Person(name), false));
+        for (const char* name : {"Anna", "Berta", "Carl"}) ASSERT_TRUE(data::SaveName(names_, Person(name)));
         fe.keys.assign(c.keys.begin(), c.keys.end());
         const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
         EXPECT_EQ(StoredNames(), c.stored) << c.keys.size();
@@ -838,7 +838,7 @@ TEST_F(PersonForms, DelInThePlaceListDeletesThePlaceAfterAQuestion) {
 
 // A stored name may hold any byte: control codes show as their glyphs and keep the list in shape.
 TEST_F(PersonForms, ControlCodesInNamesShowAsGlyphs) {
-    ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Ab\x07\x08\x0a\x0d")));
     Enter();
     ASSERT_TRUE(data::ChooseName(names_, 0));
     ASSERT_EQ(fe.screens.size(), 1u);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/place_forms.h"
 #include "data/places.h"
 #include "platform/host.h"
 #include "util/real48.h"
@@ -95,12 +96,12 @@ class DataFiles : public ::testing::Test {
 
 TEST_F(DataFiles, SaveNameCreatesInsertsInOrderAndOverwritesEqualNames) {
     for (const char* n : {"Meier", "Albers", "Zander", "Kurz", "meier"})
-        ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+        ASSERT_TRUE(data::SaveName(names_, Person(n)));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Albers", "Kurz", "Meier", "Zander"}));
 
     // MÜLLER onto Müller: the stored spelling stays, every other field is new.
-    ASSERT_TRUE(data::SaveName(names_, Person("M\x81ller", 1.0), false));
-    ASSERT_TRUE(data::SaveName(names_, Person("M\x9ALLER", 2.0), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("M\x81ller", 1.0)));
+    ASSERT_TRUE(data::SaveName(names_, Person("M\x9ALLER", 2.0)));
     const auto records = ReadAll<data::Birth>(names_);
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[3].Name.str(), "M\x81ller");
@@ -108,7 +109,7 @@ TEST_F(DataFiles, SaveNameCreatesInsertsInOrderAndOverwritesEqualNames) {
 }
 
 TEST_F(DataFiles, FindNameReportsTheNeighbourWithoutAMatch) {
-    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
     struct Case {
         std::string name;
         bool found;
@@ -130,7 +131,7 @@ TEST_F(DataFiles, FindNameReportsTheNeighbourWithoutAMatch) {
 
 TEST_F(DataFiles, EmptyFileTakesTheRecordAtIndexZero) {
     std::ofstream(names_).close();
-    ASSERT_TRUE(data::SaveName(names_, Person("Otto"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Otto")));
     EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Otto"});
 }
 
@@ -147,8 +148,8 @@ TEST_F(DataFiles, InsertInFrontMovesEveryBlock) {
             out.write(reinterpret_cast<const char*>(&b), sizeof b);
         }
     }
-    ASSERT_TRUE(data::SaveName(names_, Person("A"), false));
-    ASSERT_TRUE(data::SaveName(names_, Person("N0300x"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("A")));
+    ASSERT_TRUE(data::SaveName(names_, Person("N0300x")));
     expected.insert(expected.begin() + 301, "N0300x");
     expected.insert(expected.begin(), "A");
     EXPECT_EQ(NamesInFile(), expected);
@@ -157,13 +158,13 @@ TEST_F(DataFiles, InsertInFrontMovesEveryBlock) {
 }
 
 TEST_F(DataFiles, DeleteRemovesExactlyOneRecord) {
-    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
-    ASSERT_TRUE(data::SaveName(names_, Person("fritz"), true));
+    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
+    ASSERT_TRUE(data::DeleteName(names_, Person("fritz")));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Berta", "Dora"}));
-    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), true));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Berta")));
     EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Dora"});
-    EXPECT_FALSE(data::SaveName(names_, Person("Nobody"), true));
-    ASSERT_TRUE(data::SaveName(names_, Person("Dora"), true));
+    EXPECT_FALSE(data::DeleteName(names_, Person("Nobody")));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Dora")));
     EXPECT_EQ(fs::file_size(names_), 0u);
 }
 
@@ -178,7 +179,7 @@ TEST_F(DataFiles, FullFileAndShortMemoryRefuseTheSave) {
     platform::MachineOptions small;
     small.heap_bytes = 20 * 1024;  // less than one block buffer
     platform::InitMachine(small);
-    EXPECT_FALSE(data::SaveName(names_, Person("Otto"), false));
+    EXPECT_FALSE(data::SaveName(names_, Person("Otto")));
     EXPECT_FALSE(fs::exists(names_));
 }
 
@@ -274,11 +275,11 @@ TEST_F(DataFiles, PartialTrailingRecordIsIgnoredAndKept) {
     EXPECT_EQ(data::FindName(names_, name).position, 1);
     EXPECT_EQ(data::ReadNameAt(names_, 2)->Name.str(), "Dora");
 
-    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
-    ASSERT_TRUE(data::SaveName(names_, Person("Zeno"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna")));
+    ASSERT_TRUE(data::SaveName(names_, Person("Zeno")));
     EXPECT_EQ(fs::file_size(names_), 4 * sizeof(data::Birth) + tail.size());
-    ASSERT_TRUE(data::SaveName(names_, Person("Zeno"), true));
-    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), true));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Zeno")));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Berta")));
     EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth) + tail.size());
     std::ifstream in(names_, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
@@ -309,9 +310,9 @@ TEST_F(DataFiles, OverlongLengthBytesAreClamped) {
 }
 
 TEST_F(DataFiles, DeletingTheLastRecordCutsExactlyOneRecord) {
-    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n), false));
+    for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
     const auto before = ReadAll<data::Birth>(names_);
-    ASSERT_TRUE(data::SaveName(names_, Person("Fritz"), true));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Fritz")));
     EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth));
     const auto after = ReadAll<data::Birth>(names_);
     EXPECT_EQ(std::memcmp(after.data(), before.data(), 2 * sizeof(data::Birth)), 0);
@@ -320,25 +321,25 @@ TEST_F(DataFiles, DeletingTheLastRecordCutsExactlyOneRecord) {
 // The saved file is a new one renamed over the old: it keeps the old one's permissions and
 // leaves no other file behind.
 TEST_F(DataFiles, InsertAndDeleteKeepPermissionsAndLeaveNoTemporaryFile) {
-    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta")));
     fs::permissions(names_, fs::perms(0640));
-    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna")));
     EXPECT_EQ(fs::status(names_).permissions(), fs::perms(0640));
-    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), true));
+    ASSERT_TRUE(data::DeleteName(names_, Person("Anna")));
     EXPECT_EQ(fs::status(names_).permissions(), fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
-    ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Berta")));
     data::Place kassel{};
     kassel.Name = "Kassel";
     ASSERT_TRUE(data::SavePlace(places_, kassel));
     fs::permissions(names_, fs::perms(0444));
     fs::permissions(places_, fs::perms(0444));
     const auto before = fs::file_size(names_);
-    EXPECT_FALSE(data::SaveName(names_, Person("Anna"), false));
-    EXPECT_FALSE(data::SaveName(names_, Person("Berta"), true));
+    EXPECT_FALSE(data::SaveName(names_, Person("Anna")));
+    EXPECT_FALSE(data::DeleteName(names_, Person("Berta")));
     data::Place aachen{};
     aachen.Name = "Aachen";
     EXPECT_FALSE(data::SavePlace(places_, aachen));
@@ -364,9 +365,9 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
     const auto owner = fs::perms(0755);
     const Case cases[] = {
         {"overwrite, file 0444", fs::perms(0444), owner,
-         [&] { return data::SaveName(names_, Person("berta", 9), false); }, false},
-        {"insert, file 0444", fs::perms(0444), owner,
-         [&] { return data::SaveName(names_, Person("Anna"), false); }, false},
+         [&] { return data::SaveName(names_, Person("berta", 9)); }, false},
+        {"insert, file 0444", fs::perms(0444), owner, [&] { return data::SaveName(names_, Person("Anna")); },
+         false},
         {"place overwrite, file 0444", fs::perms(0444), owner,
          [&] {
              kassel.Latitude = util::ToReal48(9);
@@ -374,13 +375,13 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
          },
          false},
         {"insert, directory 0555", fs::perms(0644), fs::perms(0555),
-         [&] { return data::SaveName(names_, Person("Anna"), false); }, false},
+         [&] { return data::SaveName(names_, Person("Anna")); }, false},
         {"delete, directory 0555", fs::perms(0644), fs::perms(0555),
-         [&] { return data::SaveName(names_, Person("Berta"), true); }, false},
+         [&] { return data::DeleteName(names_, Person("Berta")); }, false},
         {"place insert, directory 0555", fs::perms(0644), fs::perms(0555),
          [&] { return data::SavePlace(places_, aachen); }, false},
         {"overwrite, directory 0555", fs::perms(0644), fs::perms(0555),
-         [&] { return data::SaveName(names_, Person("berta", 9), false); }, true},
+         [&] { return data::SaveName(names_, Person("berta", 9)); }, true},
     };
     const auto bytes = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -391,7 +392,7 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
         fs::permissions(dir_, owner);
         fs::remove_all(names_);
         fs::remove_all(places_);
-        ASSERT_TRUE(data::SaveName(names_, Person("Berta"), false));
+        ASSERT_TRUE(data::SaveName(names_, Person("Berta")));
         ASSERT_TRUE(data::SavePlace(places_, kassel));
         fs::permissions(names_, c.file);
         fs::permissions(places_, c.file);
@@ -414,7 +415,7 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
 TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
     const fs::path elsewhere = dir_ / "elsewhere";
     fs::create_directories(elsewhere);
-    ASSERT_TRUE(data::SaveName((elsewhere / "persons").string(), Person("Berta"), false));
+    ASSERT_TRUE(data::SaveName((elsewhere / "persons").string(), Person("Berta")));
     data::Place kassel{};
     kassel.Name = "Kassel";
     ASSERT_TRUE(data::SavePlace((elsewhere / "places").string(), kassel));
@@ -422,10 +423,10 @@ TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
     fs::create_symlink("elsewhere/persons", names_);  // relative, as ln -s makes it
     fs::create_symlink(elsewhere / "places", places_);
 
-    ASSERT_TRUE(data::SaveName(names_, Person("Anna"), false));      // insert
-    ASSERT_TRUE(data::SaveName(names_, Person("Zorn"), false));      // insert at the end
-    ASSERT_TRUE(data::SaveName(names_, Person("berta", 5), false));  // overwrite
-    ASSERT_TRUE(data::SaveName(names_, Person("Zorn"), true));       // delete
+    ASSERT_TRUE(data::SaveName(names_, Person("Anna")));      // insert
+    ASSERT_TRUE(data::SaveName(names_, Person("Zorn")));      // insert at the end
+    ASSERT_TRUE(data::SaveName(names_, Person("berta", 5)));  // overwrite
+    ASSERT_TRUE(data::DeleteName(names_, Person("Zorn")));    // delete
     data::Place aachen{};
     aachen.Name = "Aachen";
     ASSERT_TRUE(data::SavePlace(places_, aachen));
@@ -444,15 +445,15 @@ TEST_F(DataFiles, NamesFileTakesUpTo32767Records) {
     // 32766 records with empty names sort before every name: the new one goes at the end.
     std::ofstream(names_).close();
     fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32766);
-    ASSERT_TRUE(data::SaveName(names_, Person("Otto"), false));
+    ASSERT_TRUE(data::SaveName(names_, Person("Otto")));
     EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
     data::Name otto("Otto");
     const data::FindResult found = data::FindName(names_, otto);
     EXPECT_TRUE(found.found);
     EXPECT_EQ(found.position, 32766);
     EXPECT_LE(found.reads, 15);
-    EXPECT_FALSE(data::SaveName(names_, Person("Paul"), false)) << "full";
-    EXPECT_TRUE(data::SaveName(names_, Person("otto", 7), false)) << "overwriting still works";
+    EXPECT_FALSE(data::SaveName(names_, Person("Paul"))) << "full";
+    EXPECT_TRUE(data::SaveName(names_, Person("otto", 7))) << "overwriting still works";
     EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
 }
 

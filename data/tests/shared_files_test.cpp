@@ -134,9 +134,7 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
     };
     const Kind kinds[] = {
         {"persons", names_,
-         [this](const std::string& name, int value) {
-             return data::SaveName(names_, Person(name, value), false);
-         },
+         [this](const std::string& name, int value) { return data::SaveName(names_, Person(name, value)); },
          [this] {
              std::vector<std::string> out;
              for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
@@ -181,13 +179,13 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
 // there once under its last name, and nobody else went with the deleted old records.
 TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
     std::vector<std::string> expected = {"Anna", "Rolf", "Zorn"};
-    for (const std::string& name : expected) ASSERT_TRUE(data::SaveName(names_, Person(name), false));
+    for (const std::string& name : expected) ASSERT_TRUE(data::SaveName(names_, Person(name)));
     std::vector<std::function<bool()>> workers;
     for (int w = 0; w < kInserters; ++w) {
         for (int k = 0; k < kInserts; ++k) expected.push_back(Numbered("W", w, k));
         workers.push_back([this, w] {
             for (int k = 0; k < kInserts; ++k)
-                if (!data::SaveName(names_, Person(Numbered("W", w, k)), false)) return false;
+                if (!data::SaveName(names_, Person(Numbered("W", w, k)))) return false;
             return true;
         });
     }
@@ -202,6 +200,54 @@ TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
     std::vector<std::string> stored;
     for (const auto& b : ReadAll<data::Birth>(names_)) stored.push_back(b.Name.str());
     ExpectSortedSet(stored, expected);
+}
+
+// Deletes (Del in "wähle Namen" and "Ortsliste") racing inserts before them, which move the
+// deleted records on: each deleted record is gone and no other went with it.
+TEST_F(SharedFiles, DeletesRacingInsertsRemoveOnlyTheirOwn) {
+    struct Kind {
+        const char* what;
+        std::function<bool(const std::string&name)> save, remove;
+        std::function<std::vector<std::string>()> stored;
+    };
+    const Kind kinds[] = {
+        {"persons", [this](const std::string& name) { return data::SaveName(names_, Person(name)); },
+         [this](const std::string& name) { return data::DeleteName(names_, Person(name)); },
+         [this] {
+             std::vector<std::string> out;
+             for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
+             return out;
+         }},
+        {"places", [this](const std::string& name) { return data::SavePlace(places_, Place(name)); },
+         [this](const std::string& name) { return data::DeletePlace(places_, Place(name)); },
+         [this] {
+             std::vector<std::string> out;
+             for (const auto& p : ReadAll<data::Place>(places_)) out.push_back(p.Name.str());
+             return out;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::string> expected = {"Anna", "Zorn"};
+        for (const std::string& name : expected) ASSERT_TRUE(kind.save(name));
+        for (int k = 0; k < kInserts; ++k) ASSERT_TRUE(kind.save(Numbered("X", 0, k)));
+        std::vector<std::function<bool()>> workers;
+        for (int w = 0; w < kInserters; ++w) {
+            for (int k = 0; k < kInserts; ++k) expected.push_back(Numbered("W", w, k));
+            workers.push_back([&kind, w] {
+                for (int k = 0; k < kInserts; ++k)
+                    if (!kind.save(Numbered("W", w, k))) return false;
+                return true;
+            });
+        }
+        workers.push_back([&kind] {
+            for (int k = 0; k < kInserts; ++k)
+                if (!kind.remove(Numbered("X", 0, k))) return false;
+            return true;
+        });
+        EXPECT_TRUE(RunTogether(workers)) << "every save and delete succeeded";
+        ExpectSortedSet(kind.stored(), expected);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Every option that `orx --help` lists is described in both manual pages of orx.
+"""Every option that a program's --help lists is described in both of its manual pages.
 
-usage: man_options_test.py ORX MAN_SOURCE...
+usage: man_options_test.py PROGRAM MAN_SOURCE...
 """
 import re
 import subprocess
@@ -21,7 +21,7 @@ def main():
                 print(f"FAIL: {page} does not describe {option}")
                 failures += 1
     if not options:
-        print("FAIL: orx --help lists no options")
+        print(f"FAIL: {orx} --help lists no options")
         failures += 1
     return 1 if failures else 0
 

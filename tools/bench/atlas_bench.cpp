@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "data/place_forms.h"
 #include "data/place_zones.h"
-#include "data/places.h"
 #include "platform/host.h"
 #include "tools/atlas.h"
 
