@@ -51,7 +51,7 @@ constexpr NameFormRow kNameForm[] = {
     {"Ort     [1..23 Stellen]", 23, 23, 23},  // place
 };
 constexpr std::size_t kNameFormFields = std::size(kNameForm);
-constexpr tui::FormField kLoadNameForm = {"Name    [1..23 Stellen]", "", 23, 23, 23};
+const tui::FormField kLoadNameForm = {"Name    [1..23 Stellen]", "", 23, 23, 23};
 
 constexpr int kZoneField = 5;
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/calendar.h"
+#include "util/fixed_chars.h"
 #include "util/text.h"
 #include "util/zone.h"
 
@@ -47,7 +48,7 @@ std::string Fixed2(double value, int width) {
         *end++ = static_cast<char>('0' + n % 100 / 10);
         *end++ = static_cast<char>('0' + n % 10);
     } else {
-        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+        end = util::FixedToChars(buffer, buffer + sizeof buffer, value, 2);
     }
     return RightAligned(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
 }

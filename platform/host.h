@@ -165,4 +165,17 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned 
 // without a phrase of its own is given as "Systemfehler N".
 std::string SystemErrorText(int error);
 
+// ---------------------------------------------------------------------------------
+// The page's program file
+// ---------------------------------------------------------------------------------
+
+// In the browser the program is the WebAssembly module the site serves (served_path), and its
+// program file (program_path, in the program directory) is that module with the configuration
+// record in a section of its own. Starts the program as a loader would: the record the program
+// file carries (one starting with expected_start) becomes the running one at address. A program
+// file of another build, or none, is replaced by the served module with the running record.
+// False when the served module cannot be read or the program file cannot be written.
+bool AdoptProgramFile(const std::string& served_path, const std::string& program_path, void* address,
+                      std::size_t size, std::string_view expected_start);
+
 }  // namespace platform

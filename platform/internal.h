@@ -2,7 +2,10 @@
 // Links between the parts of the emulated PC; not for the program.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -80,5 +83,18 @@ bool WritableByMode(const std::string& path, const struct stat& st);
 
 // Flushes the directory, so a rename or a new name in it lasts.
 void SyncDirectory(const std::string& dir);
+
+}  // namespace platform::internal
+
+namespace platform::internal {
+
+// The custom section of the page's program file that carries the configuration record.
+inline constexpr std::string_view kProgramRecordSection = "orx.config";
+
+// The file offset of the content of the custom section `name` of a WebAssembly module, when
+// it is exactly size bytes; -1 when the bytes are no module or have no such section.
+int64_t WasmSectionOffset(std::span<const uint8_t> module, std::string_view name, std::size_t size);
+// A custom section `name` with the content, to append to a module.
+std::vector<uint8_t> WasmCustomSection(std::string_view name, std::span<const uint8_t> content);
 
 }  // namespace platform::internal

@@ -172,6 +172,13 @@ bool CanAppend(int port, const std::string& path) {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page starts no processes: a printer command never starts there, and the port reports it
+// as any command that does not start.
+bool StartCommand(const std::vector<std::string>&, Port&) {
+    return false;
+}
+#else
 bool StartCommand(const std::vector<std::string>& argv, Port& p) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
@@ -194,6 +201,7 @@ bool StartCommand(const std::vector<std::string>& argv, Port& p) {
     p.pid = pid;
     return true;
 }
+#endif
 
 // One write; a command that stopped reading gives EPIPE instead of ending the program.
 ssize_t WriteOnce(int fd, const uint8_t* bytes, std::size_t count) {

@@ -1,6 +1,8 @@
-#include <elf.h>
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
+#include <elf.h>
 #include <link.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace platform {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct LoadedObject {
     uintptr_t address = 0;
     uintptr_t bias = 0;
@@ -39,6 +42,8 @@ int FindLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
     }
     return 0;
 }
+
+#endif
 
 bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
     auto* p = static_cast<uint8_t*>(buffer);
@@ -99,6 +104,18 @@ std::string ResolvedProgramPath() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In the browser the program file is a WebAssembly module that carries the record (the one
+// initialised record the program keeps there) in its custom section "orx.config".
+int64_t ProgramFileOffset(const void*, std::size_t size, const std::string& path) {
+    Fd fd(internal::OpenRegularFile(path, O_RDONLY));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0) return -1;
+    std::vector<uint8_t> module(static_cast<std::size_t>(st.st_size));
+    if (!ReadAt(fd.get(), module.data(), module.size(), 0)) return -1;
+    return internal::WasmSectionOffset(module, internal::kProgramRecordSection, size);
+}
+#else
 int64_t ProgramFileOffset(const void* address, std::size_t size, const std::string& path) {
     LoadedObject object;
     object.address = reinterpret_cast<uintptr_t>(address);
@@ -126,7 +143,9 @@ int64_t ProgramFileOffset(const void* address, std::size_t size, const std::stri
     }
     return -1;
 }
+#endif
 
+#ifndef __EMSCRIPTEN__
 int64_t ProgramRecordOffset(std::string_view file, std::size_t size) {
     // Everything read from the bytes is checked against their length: a file may be anything.
     const auto fits = [&](uint64_t offset, uint64_t length) {
@@ -159,6 +178,7 @@ int64_t ProgramRecordOffset(std::string_view file, std::size_t size) {
     }
     return -1;
 }
+#endif
 
 bool RewriteProgramImage(void* address, std::size_t size, std::string_view expected_start) {
     const std::string path = ResolvedProgramPath();

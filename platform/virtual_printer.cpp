@@ -2,6 +2,7 @@
 // printout::Interpret when the port is closed, and every job in them becomes a numbered file
 // of its own in the target's folder (never appended to an older one), or a PDF handed to
 // CUPS. The frontend is told where each went.
+#ifndef __EMSCRIPTEN__
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -293,3 +294,31 @@ bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> byte
 }  // namespace internal
 
 }  // namespace platform
+#else
+#include <string>
+
+#include "platform/internal.h"
+
+namespace platform {
+
+// The page has no virtual printer (no cairo, no CUPS): its ports write files, which the page
+// hands to the browser as downloads.
+std::string DefaultPrintDirectory(const std::string& program_dir) {
+    return program_dir.empty() || program_dir.back() == '/' ? program_dir + "Druck/"
+                                                            : program_dir + "/Druck/";
+}
+
+namespace internal {
+
+bool VirtualPrinterReady(const PrinterTarget&) {
+    return false;
+}
+
+bool PrintVirtualJobs(const PrinterTarget&, std::span<const uint8_t>) {
+    return false;
+}
+
+}  // namespace internal
+
+}  // namespace platform
+#endif

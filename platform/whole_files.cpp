@@ -106,8 +106,14 @@ bool CreateWholeFile(const std::string& path, const std::function<bool(const std
     }
     // A name only where none is: never over a file that appeared beside ORX's own writers.
     if (ok) {
+#ifdef RENAME_NOREPLACE
         ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
         if (!ok && (errno == EINVAL || errno == ENOSYS)) ok = link(temp.c_str(), path.c_str()) == 0;
+#else
+        // The browser's file system has neither: one program runs in it, so the check above
+        // under the lock still holds.
+        ok = rename(temp.c_str(), path.c_str()) == 0;
+#endif
     }
     unlink(temp.c_str());
     if (ok) internal::SyncDirectory(internal::DirectoryOf(path));

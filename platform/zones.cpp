@@ -1,5 +1,23 @@
 #include "platform/zones.h"
 
+#ifdef __EMSCRIPTEN__
+namespace platform {
+
+// The page carries no tz database: every zone is unknown there, as on a host without one.
+bool ZoneKnown(std::string_view) {
+    return false;
+}
+
+LocalZoneReading ZoneAtLocalTime(std::string_view, int64_t) {
+    return {};
+}
+
+bool ZoneAtUniversalTime(std::string_view, int64_t, ZoneReading&) {
+    return false;
+}
+
+}  // namespace platform
+#else
 #include <date/tz.h>
 
 #include <chrono>
@@ -69,3 +87,4 @@ bool ZoneAtUniversalTime(std::string_view zone, int64_t universal_seconds, ZoneR
 }
 
 }  // namespace platform
+#endif

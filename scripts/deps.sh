@@ -1,6 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing ORX need (as root, or through sudo).
+# With --web: those of the page instead (Emscripten, Chromium for its tests, npm for the
+# tests' DevTools client); exit code 1 when they cannot be installed.
 set -e
+if [ "$1" = "--web" ]; then
+    PKGS="emscripten chromium"
+    command -v npm >/dev/null 2>&1 || PKGS="$PKGS npm"
+    missing=""
+    for p in $PKGS; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && exit 0
+    if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q || exit 1
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing || exit 1
+    exit 0
+fi
 PKGS="
 build-essential
 cmake

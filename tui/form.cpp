@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "tui/help.h"
 #include "tui/windows.h"
+#include "util/fixed_chars.h"
 #include "util/text.h"
 
 namespace tui {
@@ -120,9 +121,7 @@ bool ParseFormNumber(std::string_view text, double& value) {
     // from_chars wants a digit before the point.
     std::string number = text[0] == '.' ? "0" + std::string(text) : std::string(text);
     double parsed = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), parsed, std::chars_format::fixed);
-    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) return false;
+    if (!util::ParseFixedDigits(number, parsed)) return false;
     value = negative ? -parsed : parsed;
     return true;
 }

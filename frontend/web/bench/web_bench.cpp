@@ -1,0 +1,94 @@
+// The engine's full chart and one step of the work screen (an Up key: the second chart
+// recomputed and redrawn, its table, the life points and the date line), timed the same way
+// in the page (bench.html) and natively, so the two figures can be set side by side in one
+// run. Each is the median of seven repetitions; the output is one line of JSON.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "chart/graphics_text.h"
+#include "chart/tables.h"
+#include "chart/work_screen.h"
+#include "config/config.h"
+#include "engine/chart.h"
+#include "platform/host.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace {
+
+constexpr int kRepetitions = 7;
+
+template <typename F>
+double MedianSecondsPer(int n, F&& run) {
+    std::vector<double> times;
+    run(n);  // a warm-up: the browser compiles hot WebAssembly code again, optimised, after a while
+    for (int r = 0; r < kRepetitions; ++r) {
+#ifdef __EMSCRIPTEN__
+        // The page's turn between repetitions. Built as the program is (with ASYNCIFY), this
+        // also makes the timed code pay what the program's pays for its waits as yields.
+        emscripten_sleep(0);
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        run(n);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRepetitions / 2];
+}
+
+double ChartSeconds() {
+    engine::Chart chart;
+    engine::EngineState state;
+    double sink = 0;
+    uint32_t seed = 1;
+    const double seconds = MedianSecondsPer(20000, [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const double f = (seed >> 8) / 16777216.0;
+            chart.moment = 2122832.5 + f * 800000;  // 1100 to 3300
+            chart.latitude = -65 + f * 130;
+            chart.longitude = -180 + f * 360;
+            engine::ComputeChart(chart, state);
+            sink += chart.bodies[0];
+        }
+    });
+    if (sink == 12345.678) std::puts("");  // keeps the charts from being optimised away
+    return seconds;
+}
+
+double StepSeconds() {
+    platform::InitMachine({});
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    int16_t driver = 0, mode = 0;
+    platform::DetectGraph(driver, mode);
+    chart::EnterGraphics(driver, mode, "");
+    chart::SetUpWorkScreenGraphics();
+    chart::WorkScreenCharts charts;
+    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
+    chart::RebuildWorkScreen();
+    chart::FullRedraw(charts, config.Subject, config.Moment);
+    chart::RedrawSecondChart(charts);
+    const double seconds = MedianSecondsPer(500, [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            charts.MomentShown += chart::Step;
+            chart::ShowMomentLine(57, 24, chart::StepIndex, charts.MomentShown);
+            chart::RedrawSecondChart(charts);
+        }
+    });
+    chart::LeaveGraphics();
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    const double chart_us = ChartSeconds() * 1e6;
+    const double step_ms = StepSeconds() * 1e3;
+    std::printf("{\"chart_us\": %.4f, \"step_ms\": %.5f}\n", chart_us, step_ms);
+    return 0;
+}

@@ -1,0 +1,152 @@
+// The page around the program: the canvas, the keys, the speaker, the program directory in
+// IndexedDB and the controls that move the names and places files to and from the computer.
+"use strict";
+(function () {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d");
+  const status = document.getElementById("status");
+  const wake = () => { if (Module.orxWake) Module.orxWake(); };
+  let image = null;
+  let ended = false;
+
+  // The picture at the largest whole scale that fits the window, every pixel the same square.
+  function fit() {
+    const room = Math.min((window.innerWidth - 16) / canvas.width, (window.innerHeight - 80) / canvas.height);
+    const scale = Math.max(1, Math.floor(room));
+    canvas.style.width = canvas.width * scale + "px";
+    canvas.style.height = canvas.height * scale + "px";
+  }
+  window.addEventListener("resize", fit);
+
+  let audio = null, oscillator = null, gain = null;
+  function startAudio() {
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+    oscillator = audio.createOscillator();
+    oscillator.type = "square";
+    gain = audio.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+  }
+
+  function download(name, bytes) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // Keys the browser would take for itself reach the PC (F1 is the program's help, not the
+  // browser's); the few that reload, close or open tabs and windows stay the browser's.
+  const browserKeys = new Set(["KeyR", "KeyW", "KeyT", "KeyN", "KeyQ"]);
+  document.addEventListener("keydown", (event) => {
+    if (ended) return;
+    if (event.code === "F11" || ((event.ctrlKey || event.metaKey) && browserKeys.has(event.code))) return;
+    event.preventDefault();
+    startAudio();
+    const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.getModifierState("AltGraph") ? 8 : 0) | (event.getModifierState("NumLock") ? 16 : 0);
+    Module.orxKeys.push({ code: event.code, key: event.key, mods: mods });
+    Module.orxWaitingForKey = false;
+    wake();
+  });
+
+  function exportFile(name) {
+    try {
+      download(name, FS.readFile("/orx/" + name));
+    } catch (e) {
+      status.textContent = name + " gibt es noch nicht";
+    }
+  }
+  function importFile(input, name) {
+    input.addEventListener("change", () => {
+      const file = input.files[0];
+      input.value = "";
+      if (!file || ended) return;
+      file.arrayBuffer().then((buffer) => {
+        Module.orxImports.push({ name: name, bytes: new Uint8Array(buffer) });
+        wake();
+      });
+    });
+  }
+  document.getElementById("export-names").addEventListener("click", () => exportFile("ORX.KXN"));
+  document.getElementById("export-places").addEventListener("click", () => exportFile("ORX.KXO"));
+  importFile(document.getElementById("import-names"), "ORX.KXN");
+  importFile(document.getElementById("import-places"), "ORX.KXO");
+
+  function fetchInto(name, path) {
+    return fetch(name).then((response) => {
+      if (!response.ok) throw new Error(name + ": " + response.status);
+      return response.arrayBuffer();
+    }).then((buffer) => FS.writeFile(path, new Uint8Array(buffer)));
+  }
+  // A file the site may lack (the world atlas, when the build has none): absent, it is left out.
+  function fetchIfServed(name, path) {
+    return fetch(name).then((response) => response.ok ? response.arrayBuffer() : null)
+      .then((buffer) => { if (buffer) FS.writeFile(path, new Uint8Array(buffer)); });
+  }
+  function syncFiles(populate) {
+    return new Promise((resolve) => FS.syncfs(populate, (error) => {
+      if (error) status.textContent = "Speicher des Browsers nicht erreichbar: " + error;
+      resolve();
+    }));
+  }
+
+  window.Module = {
+    canvas: canvas,
+    orxKeys: [],
+    orxImports: [],
+    orxWake: null,
+    orxFrames: 0,
+    orxWaitingForKey: false,
+    orxExitCode: null,
+    preRun: [function () {
+      FS.mkdir("/orx");
+      FS.mount(IDBFS, {}, "/orx");
+      FS.mkdir("/site");
+      addRunDependency("orx-files");
+      Promise.all([syncFiles(true), fetchInto("ORX.DOC", "/site/ORX.DOC"), fetchInto("ORX.HLP", "/site/ORX.HLP"),
+                   fetchInto("orx.wasm", "/site/orx.wasm"), fetchIfServed("ORXATLAS.KXO", "/site/ORXATLAS.KXO"),
+                   fetchIfServed("ORX.KXZ", "/site/ORX.KXZ")])
+        .then(() => { status.textContent = ""; removeRunDependency("orx-files"); },
+              (error) => { status.textContent = "ORX lässt sich nicht laden: " + error; });
+    }],
+    orxPresent: function (pixels, width, height) {
+      if (canvas.width !== width || canvas.height !== height || !image) {
+        canvas.width = width;
+        canvas.height = height;
+        image = context.createImageData(width, height);
+        fit();
+      }
+      const data = image.data;
+      for (let i = 0, j = 0; i < pixels.length; ++i, j += 4) {
+        const rgb = pixels[i];
+        data[j] = rgb >>> 16 & 255;
+        data[j + 1] = rgb >>> 8 & 255;
+        data[j + 2] = rgb & 255;
+        data[j + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      ++Module.orxFrames;
+    },
+    orxSpeaker: function (hz) {
+      if (!audio) return;
+      if (hz > 0) oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+      gain.gain.setValueAtTime(hz > 0 ? 0.1 : 0, audio.currentTime);
+    },
+    orxDownload: download,
+    orxStoreFiles: function () { return syncFiles(false); },
+    orxStatus: function (text) { status.textContent = text; },
+    orxEnded: function (message, code) {
+      ended = true;
+      Module.orxExitCode = code;
+      status.textContent = (message ? message + " – " : "") + "ORX ist beendet; neu laden startet ORX wieder.";
+    },
+  };
+  canvas.focus();
+  fit();
+})();

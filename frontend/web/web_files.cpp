@@ -1,0 +1,59 @@
+#include "frontend/web/web_files.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace frontend {
+namespace {
+
+struct DataFile {
+    std::string_view name;
+    std::size_t record_size;
+    std::string_view record, records;  // what its records are, one and several
+};
+
+constexpr DataFile kDataFiles[] = {{"ORX.KXN", 139, "Name", "Namen"}, {"ORX.KXO", 36, "Ort", "Orte"}};
+constexpr std::size_t kMaxRecords = 32767;
+
+const DataFile* Find(std::string_view name) {
+    for (const DataFile& file : kDataFiles)
+        if (file.name == name) return &file;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CheckDataImport(std::string_view name, std::span<const uint8_t> bytes) {
+    const DataFile* file = Find(name);
+    if (!file) return "nur ORX.KXN und ORX.KXO lassen sich übernehmen";
+    const std::string n(file->name);
+    if (bytes.size() % file->record_size != 0)
+        return "keine Datei " + n + ": ihre Länge ist kein Vielfaches von " +
+               std::to_string(file->record_size) + " Bytes";
+    if (bytes.size() / file->record_size > kMaxRecords)
+        return "keine Datei " + n + ": mehr als " + std::to_string(kMaxRecords) + " " +
+               std::string(file->records);
+    return {};
+}
+
+std::string ImportDataFile(const std::string& dir, std::string_view name, std::span<const uint8_t> bytes) {
+    if (std::string problem = CheckDataImport(name, bytes); !problem.empty())
+        return problem + "; nichts geändert";
+    const std::string path = dir + std::string(name);
+    const std::string temp = path + ".tmp";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    const bool opened = out.is_open();
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    const bool ok = opened && !out.fail() && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        if (opened) std::remove(temp.c_str());
+        return std::string(name) + " nicht geschrieben; nichts geändert";
+    }
+    const DataFile* file = Find(name);
+    const std::size_t count = bytes.size() / file->record_size;
+    return std::string(name) + " übernommen: " + std::to_string(count) + " " +
+           std::string(count == 1 ? file->record : file->records);
+}
+
+}  // namespace frontend

@@ -1,0 +1,116 @@
+// ORX in the page: the program directory is /orx/, kept in the browser's storage (the page
+// mounts it and fills it from IndexedDB before the program starts); the files the site
+// serves beside the page are in /site/. The program file is the WebAssembly module: its
+// copy /orx/orx.wasm carries the configuration record, as the desktop program's file does.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "frontend/options.h"
+#include "frontend/program.h"
+#include "frontend/web/web_frontend.h"
+#include "platform/host.h"
+#include "util/cp437.h"
+
+// The page's parameter of that name (from the address's query), or "".
+EM_JS(char*, orx_page_parameter, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+
+EM_JS(void, orx_ended, (const char* message, int exit_code),
+      { Module.orxEnded(UTF8ToString(message), exit_code); });
+
+namespace {
+
+constexpr char kProgramDir[] = "/orx/";
+constexpr char kProgramFile[] = "/orx/orx.wasm";
+constexpr char kServedProgram[] = "/site/orx.wasm";
+
+std::string PageParameter(const char* name) {
+    char* text = orx_page_parameter(name);
+    std::string value(text);
+    std::free(text);
+    return value;
+}
+
+// The served files the program directory does not hold yet (the help file's header and the
+// stored program file change there, so a copy made once stays the user's). The world atlas
+// and its zones are served only when the build has them; the program's first start copies
+// the atlas into its places file.
+void InstallSiteFiles() {
+    for (const char* name : {"ORX.DOC", "ORX.HLP", "ORXATLAS.KXO", "ORX.KXZ"}) {
+        const std::string stored = std::string(kProgramDir) + name;
+        const std::string served = std::string("/site/") + name;
+        struct stat st;
+        if (stat(stored.c_str(), &st) == 0 || stat(served.c_str(), &st) != 0) continue;
+        std::ifstream in(served, std::ios::binary);
+        std::ofstream out(stored + ".tmp", std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        out.close();
+        if (!in || !out || std::rename((stored + ".tmp").c_str(), stored.c_str()) != 0)
+            std::remove((stored + ".tmp").c_str());
+    }
+}
+
+}  // namespace
+
+// The text screen's 25 rows as UTF-8, one line each, for the page's tests to read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orx_screen_text() {
+    static std::string text;
+    text.clear();
+    const uint8_t* memory = platform::ScreenMemory();
+    for (int row = 0; row < 25; ++row) {
+        std::string cells;
+        for (int column = 0; column < 80; ++column)
+            cells.push_back(static_cast<char>(memory[(row * 80 + column) * 2]));
+        text += util::Cp437ToUtf8(cells, true) + "\n";
+    }
+    return text.c_str();
+}
+
+int main() {
+    InstallSiteFiles();
+    platform::AdoptProgramFile(kServedProgram, kProgramFile, shell::ConfigPointer(), shell::kConfigSize,
+                               shell::kConfigMagic);
+
+    platform::MachineOptions machine;
+    machine.program_path = kProgramFile;
+    machine.lpt[0] = {platform::PrinterTarget::Kind::kFile, "/print/LPT1.PRN", {}};
+    machine.lpt[1] = {platform::PrinterTarget::Kind::kFile, "/print/LPT2.PRN", {}};
+    mkdir("/print", 0700);
+    if (const std::string clock = PageParameter("clock"); !clock.empty())
+        machine.clock = frontend::ParseClock(clock);
+    if (PageParameter("adapter") == "ega") machine.adapter = platform::Adapter::kEga;
+
+    frontend::WebFrontend web(PageParameter("still") == "1");
+    platform::InitMachine(machine);
+    platform::SetFrontend(&web);
+    int exit_code = 0;
+    try {
+        exit_code = RunProgram(ProgramChoices{});
+    } catch (const platform::StopRun& stop) {
+        exit_code = stop.exit_code;
+    }
+    platform::SetFrontend(nullptr);
+    platform::ClosePrinter(1);
+    platform::ClosePrinter(2);
+    web.Present();
+    web.Settle();
+    std::string message = util::Cp437ToUtf8(platform::EndMessage(), true);
+    for (char& c : message)
+        if (c == '#') c = ' ';
+    orx_ended(message.c_str(), exit_code);
+    return exit_code;
+}
