@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart/graphics_text.h"
-#include "chart/tables.h"
+#include "chart/side_panel.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
 #include "engine/chart.h"
