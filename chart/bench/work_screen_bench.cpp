@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "chart/bench/bench_screen.h"
 #include "chart/graphics_text.h"
 #include "chart/side_panel.h"
 #include "chart/work_screen.h"
@@ -18,29 +19,11 @@
 
 namespace {
 
-chart::WorkScreenCharts OpenScreen() {
-    platform::InitMachine({});
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config.Moment = config.Location;
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    chart::EnterGraphics(driver, mode, "");
-    chart::SetUpWorkScreenGraphics();
-    chart::WorkScreenCharts charts;
-    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
-    chart::RebuildWorkScreen();
-    chart::FullRedraw(charts, config.Subject, config.Moment);
-    chart::RedrawSecondChart(charts);
-    return charts;
-}
-
 void RunSteps(benchmark::State& state, engine::Ephemeris ephemeris) {
     engine::ProgramEngineState().ephemeris = ephemeris;
-    chart::WorkScreenCharts charts = OpenScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
     for (auto _ : state) {
-        charts.MomentShown += chart::Step;
-        chart::ShowMomentLine(57, 24, chart::StepIndex, charts.MomentShown);
-        chart::RedrawSecondChart(charts);
+        chart::bench::StepWorkScreen(charts);
         benchmark::DoNotOptimize(platform::GraphicsPixels());
     }
     chart::LeaveGraphics();
@@ -58,7 +41,7 @@ void BM_SwissTransitStep(benchmark::State& state) {
 BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
-    chart::WorkScreenCharts charts = OpenScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
     const shell::ConfigRecord& config = *shell::ConfigPointer();
     for (auto _ : state) {
         chart::RebuildWorkScreen();

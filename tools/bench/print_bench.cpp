@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/bench/bench_screen.h"
 #include "chart/graphics_text.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
@@ -25,18 +26,7 @@ const std::string kScratch = "/tmp/orx_print_bench_" + std::to_string(getpid());
 void OpenScreen(const std::string& path) {
     platform::MachineOptions o;
     o.lpt[0] = {platform::PrinterTarget::Kind::kFile, path, {}};
-    platform::InitMachine(o);
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config.Moment = config.Location;
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    chart::EnterGraphics(driver, mode, "");
-    chart::SetUpWorkScreenGraphics();
-    chart::WorkScreenCharts charts;
-    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
-    chart::RebuildWorkScreen();
-    chart::FullRedraw(charts, config.Subject, config.Moment);
-    chart::RedrawSecondChart(charts);
+    chart::bench::OpenWorkScreen(o);
     print::DumpActive = false;
 }
 

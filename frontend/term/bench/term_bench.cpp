@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/bench/bench_screen.h"
 #include "chart/graphics_text.h"
 #include "chart/side_panel.h"
 #include "chart/work_screen.h"
@@ -24,26 +25,8 @@ namespace {
 constexpr frontend::TermSize kTerminal{200, 60};
 constexpr int kCellWidth = 10, kCellHeight = 20;
 
-chart::WorkScreenCharts OpenScreen() {
-    platform::InitMachine({});
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config.Moment = config.Location;
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    chart::EnterGraphics(driver, mode, "");
-    chart::SetUpWorkScreenGraphics();
-    chart::WorkScreenCharts charts;
-    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
-    chart::RebuildWorkScreen();
-    chart::FullRedraw(charts, config.Subject, config.Moment);
-    chart::RedrawSecondChart(charts);
-    return charts;
-}
-
 void Step(chart::WorkScreenCharts& charts) {
-    charts.MomentShown += chart::Step;
-    chart::ShowMomentLine(57, 24, chart::StepIndex, charts.MomentShown);
-    chart::RedrawSecondChart(charts);
+    chart::bench::StepWorkScreen(charts);
 }
 
 frontend::TermPicture Characters() {
@@ -55,7 +38,7 @@ frontend::TermPicture Characters() {
 }
 
 void BM_CharacterStep(benchmark::State& state) {
-    chart::WorkScreenCharts charts = OpenScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
     frontend::TermPicture shown = Characters();
     double bytes = 0;
     for (auto _ : state) {
@@ -71,7 +54,7 @@ void BM_CharacterStep(benchmark::State& state) {
 BENCHMARK(BM_CharacterStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void ImageStep(benchmark::State& state, frontend::ImageProtocol protocol) {
-    chart::WorkScreenCharts charts = OpenScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
     const int w = platform::GraphicsWidth(), h = platform::GraphicsHeight();
     uint32_t rgb[16];
     for (int i = 0; i < 16; ++i) rgb[i] = frontend::StandardColour(platform::PaletteEntry(i));

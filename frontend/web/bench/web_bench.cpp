@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "chart/bench/bench_screen.h"
 #include "chart/graphics_text.h"
 #include "chart/side_panel.h"
 #include "chart/work_screen.h"
@@ -61,23 +62,10 @@ double ChartSeconds() {
 }
 
 double StepSeconds() {
-    platform::InitMachine({});
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config.Moment = config.Location;
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    chart::EnterGraphics(driver, mode, "");
-    chart::SetUpWorkScreenGraphics();
-    chart::WorkScreenCharts charts;
-    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
-    chart::RebuildWorkScreen();
-    chart::FullRedraw(charts, config.Subject, config.Moment);
-    chart::RedrawSecondChart(charts);
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
     const double seconds = MedianSecondsPer(500, [&](int n) {
         for (int i = 0; i < n; ++i) {
-            charts.MomentShown += chart::Step;
-            chart::ShowMomentLine(57, 24, chart::StepIndex, charts.MomentShown);
-            chart::RedrawSecondChart(charts);
+            chart::bench::StepWorkScreen(charts);
         }
     });
     chart::LeaveGraphics();
