@@ -12,7 +12,7 @@
 
 namespace chart::bench {
 
-inline WorkScreenCharts OpenWorkScreen(const platform::MachineOptions& options = {}) {
+inline WorkScreenCharts OpenWorkScreen(const platform::MachineOptions& options) {
     platform::InitMachine(options);
     shell::ConfigRecord& config = *shell::ConfigPointer();
     config.Moment = config.Location;

@@ -21,7 +21,7 @@ namespace {
 
 void RunSteps(benchmark::State& state, engine::Ephemeris ephemeris) {
     engine::ProgramEngineState().ephemeris = ephemeris;
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
     for (auto _ : state) {
         chart::bench::StepWorkScreen(charts);
         benchmark::DoNotOptimize(platform::GraphicsPixels());
@@ -41,7 +41,7 @@ void BM_SwissTransitStep(benchmark::State& state) {
 BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
     const shell::ConfigRecord& config = *shell::ConfigPointer();
     for (auto _ : state) {
         chart::RebuildWorkScreen();

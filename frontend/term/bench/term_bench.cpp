@@ -38,7 +38,7 @@ frontend::TermPicture Characters() {
 }
 
 void BM_CharacterStep(benchmark::State& state) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
     frontend::TermPicture shown = Characters();
     double bytes = 0;
     for (auto _ : state) {
@@ -54,7 +54,7 @@ void BM_CharacterStep(benchmark::State& state) {
 BENCHMARK(BM_CharacterStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void ImageStep(benchmark::State& state, frontend::ImageProtocol protocol) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
     const int w = platform::GraphicsWidth(), h = platform::GraphicsHeight();
     uint32_t rgb[16];
     for (int i = 0; i < 16; ++i) rgb[i] = frontend::StandardColour(platform::PaletteEntry(i));

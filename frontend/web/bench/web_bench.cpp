@@ -62,7 +62,7 @@ double ChartSeconds() {
 }
 
 double StepSeconds() {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen();
+    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
     const double seconds = MedianSecondsPer(500, [&](int n) {
         for (int i = 0; i < n; ++i) {
             chart::bench::StepWorkScreen(charts);
