@@ -32,6 +32,19 @@ constexpr int kUsageError = 2;
 // A message as the program shows it (code page 437, "#" a blank inside a line, a blank
 // a line break) on one terminal line. Control codes, which a path or a stored name in it may
 // carry, come out as the glyphs the screen shows, never as controls for the terminal.
+// A launcher message (UTF-8) for the terminal: its own line breaks kept, every other control
+// code, say from a path, as the screen's glyph.
+std::string MessageLines(std::string_view utf8) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = utf8.find('\n', start);
+        out += util::Utf8WithGlyphs(utf8.substr(start, end - start));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 std::string TerminalText(const std::string& cp437) {
     std::string text = util::Cp437ToUtf8(cp437, true);
     for (char& c : text)
@@ -187,7 +200,7 @@ int main(int argc, char** argv) {
     frontend::LaunchOptions options;
     std::string error;
     if (!frontend::ParseOptions(args, options, error) || !frontend::CheckPrinterTargets(options, error)) {
-        std::cerr << "orx: " << util::Utf8WithGlyphs(error) << "\n(orx --help zeigt die Optionen)\n";
+        std::cerr << "orx: " << MessageLines(error) << "\n(orx --help zeigt die Optionen)\n";
         return kUsageError;
     }
     if (options.help) {
@@ -202,7 +215,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::Frontend> shown = CreateFrontend(options, error);
     if (!shown) {
-        std::cerr << "orx: " << util::Utf8WithGlyphs(error) << "\n";
+        std::cerr << "orx: " << MessageLines(error) << "\n";
         return kUsageError;
     }
     platform::InitMachine(options.machine);

@@ -263,6 +263,9 @@ TEST_F(LauncherTest, BadOptionsAndAMissingFrontend) {
 TEST_F(LauncherTest, WithoutADisplayOnlyWhatExistsIsSuggested) {
     const RunResult r = Run(ORX_EXECUTABLE, {}, "", {"DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(r.exit_code, 2);
+    // The message's own line break stays one, not the glyph of its code.
+    EXPECT_EQ(r.err.find("\u25d9"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(";\n"), std::string::npos) << r.err;
     for (const char* frontend : {"--frontend term", "--frontend headless --keys DATEI"})
         EXPECT_NE(r.err.find(frontend), std::string::npos) << r.err;
     EXPECT_EQ(FileCount(), 0u);
