@@ -235,6 +235,8 @@ TEST_F(ScreenDump, ASecondRequestSkipsTheRestButEndsThePage) {
     EXPECT_GT(picture.height, 0);
     EXPECT_LT(picture.height, 480);
     EXPECT_EQ(picture.width, 720);
+    const std::string out = Printed();
+    EXPECT_NE(out.substr(out.size() - 10).find('\f'), std::string::npos) << "the paper is ejected";
     const platform::ViewPort view = platform::GetViewSettings();
     EXPECT_EQ(view.x1, 100);
     EXPECT_EQ(view.y2, 200);
