@@ -8,6 +8,8 @@
 
 #include "chart/aspects.h"
 #include "chart/tests/chart_fixture.h"
+#include "engine/calendar.h"
+#include "format/format.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 
@@ -27,9 +29,26 @@ TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
     int used = 0;
     for (const double step : StepTable) used += step > 0;
     EXPECT_EQ(used, n) << "the separators' indexes carry no step";
-    EXPECT_EQ(StepTable[0], 365242);
-    EXPECT_EQ(StepTable[9], 1);
-    EXPECT_DOUBLE_EQ(StepTable[17], 1.0 / 1440);
+    // The date line one step later, for the steps that count one of its digits up.
+    struct Case {
+        int index;
+        const char* after;
+    };
+    const double moment = engine::DateToJulianDay(2026, 12, 22, 10.0);
+    const Case cases[] = {
+        {3, "2027/12/22 - 10:00 GMT"},  {6, "2027/ 1/21 - 10:00 GMT"},  {8, "2027/ 1/ 1 - 10:00 GMT"},
+        {9, "2026/12/23 - 10:00 GMT"},  {14, "2026/12/22 - 11:00 GMT"}, {16, "2026/12/22 - 10:10 GMT"},
+        {17, "2026/12/22 - 10:01 GMT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(format::FormatDateTime(moment + StepTable[static_cast<std::size_t>(c.index)],
+                                         format::DateStyleYearFirst, 0, 0),
+                  c.after)
+            << c.index;
+    // Coarser steps are longer; a thousand years of steps keep the date within a day.
+    for (int i = 1; i < n; ++i) EXPECT_GT(StepTable[order[i - 1]], StepTable[order[i]]) << order[i];
+    EXPECT_EQ(format::FormatDateTime(moment + StepTable[0], format::DateStyleYearFirst, 0, 0).substr(0, 8),
+              "3026/12/");
     EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
     EXPECT_EQ(Step, 1.0);
 }
@@ -201,8 +220,9 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
             }
         }
     engine::ProgramEngineState().ephemeris = engine::Ephemeris::kOrx;
-    std::printf("%d drawn, %d ended with error 207\n", drawn, refused);
+    // Both ways are taken: the ordinary slots draw, the huge ones end the run.
     EXPECT_GT(drawn, 0);
+    EXPECT_GT(refused, 0);
     chart::UnhookAspectDisc();
 }
 

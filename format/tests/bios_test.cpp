@@ -8,20 +8,30 @@
 namespace {
 
 TEST(Bios, PrinterReadyFollowsThePortsTarget) {
-    platform::MachineOptions options;
-    options.lpt[0].kind = platform::PrinterTarget::Kind::kFile;
-    options.lpt[0].path = "/dev/null";
-    options.lpt[1].kind = platform::PrinterTarget::Kind::kOffline;
-    platform::InitMachine(options);
-    EXPECT_TRUE(format::PrinterReady(1));
-    EXPECT_FALSE(format::PrinterReady(2));
-    // The decision is the status bits': selected, no time-out, I/O error or paper-out.
-    for (int port : {1, 2}) {
-        const uint8_t status = platform::PrinterStatus(port);
-        EXPECT_EQ(format::PrinterReady(static_cast<uint8_t>(port)), (status & 0x39) == 0x10)
-            << "port " << port;
+    using Kind = platform::PrinterTarget::Kind;
+    struct Case {
+        const char* what;
+        platform::PrinterTarget target;
+        bool ready;
+    };
+    // A ready printer reports "not busy" beside "selected", which must not spoil the answer.
+    const Case cases[] = {
+        {"a file that takes bytes", {Kind::kFile, "/dev/null", {}}, true},
+        {"switched off", {Kind::kOffline, "", {}}, false},
+        {"a file that cannot be made", {Kind::kFile, "/nonexistent-dir/lpt", {}}, false},
+        {"a command that is not there", {Kind::kCommand, "", {"/nonexistent-dir/lpr"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::MachineOptions options;
+        options.lpt[1] = c.target;
+        platform::InitMachine(options);
+        EXPECT_EQ(format::PrinterReady(2), c.ready);
     }
     // Nothing attached beyond LPT2.
+    platform::MachineOptions options;
+    options.lpt[0] = {platform::PrinterTarget::Kind::kFile, "/dev/null", {}};
+    platform::InitMachine(options);
     EXPECT_FALSE(format::PrinterReady(3));
     EXPECT_FALSE(format::PrinterReady(0));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/tests/fake_frontend.h"
 #include "platform/tests/temp_dir.h"
+#include "printout/printout.h"
 #include "tui/windows.h"
 
 namespace {
@@ -18,15 +21,6 @@ using platform::PrinterTarget;
 using platform::fakes::FakeFrontend;
 using platform::fakes::ReadWholeFile;
 using platform::fakes::TempDir;
-
-constexpr std::string_view kStart = "\x1b@\r";
-constexpr std::string_view kLaserOpening =
-    "\x1b"
-    "E\x1b*p200x0Y\x1b&l1O\x1b*t100R\x1b*r0F\x1b*r1A";
-constexpr std::string_view kLaserClosing =
-    "\x1b*rB\f\r\r\n\x1b"
-    "E\r\n";
-constexpr std::string_view kDotClosing = "\f\r\x1b@\r";
 
 class ScreenDump : public ::testing::Test {
   protected:
@@ -62,35 +56,79 @@ class ScreenDump : public ::testing::Test {
     TempDir dir;
 };
 
-// The data bytes of dot-matrix band b (1-based) and of laser row y, found in the stream.
-std::string DotBand(const std::string& out, int band, std::size_t band_size, std::size_t data_offset,
-                    std::size_t columns) {
-    return out.substr(kStart.size() + (band - 1) * band_size + data_offset, columns);
+// A printed page as the virtual printer gives it: its dot images placed on one grid by their
+// places on the paper, at the dots' own size (all images of a dump share it).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> dots;  // 1 black
+    bool Black(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+    int BlackCount() const { return static_cast<int>(std::count(dots.begin(), dots.end(), 1)); }
+};
+
+Picture PictureOf(const printout::Page& page) {
+    Picture picture;
+    if (page.images.empty()) return picture;
+    double left = 1e9, top = 1e9;
+    for (const printout::DotImage& image : page.images) {
+        left = std::min(left, image.left);
+        top = std::min(top, image.top);
+    }
+    const auto column = [&](const printout::DotImage& image) {
+        return static_cast<int>(std::lround((image.left - left) / image.dot_width));
+    };
+    const auto row = [&](const printout::DotImage& image) {
+        return static_cast<int>(std::lround((image.top - top) / image.dot_height));
+    };
+    for (const printout::DotImage& image : page.images) {
+        picture.width = std::max(picture.width, column(image) + image.columns);
+        picture.height = std::max(picture.height, row(image) + image.rows);
+    }
+    picture.dots.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
+    for (const printout::DotImage& image : page.images)
+        for (int r = 0; r < image.rows; ++r)
+            for (int c = 0; c < image.columns; ++c)
+                if (image.Black(c, r))
+                    picture
+                        .dots[static_cast<std::size_t>(row(image) + r) * picture.width + column(image) + c] =
+                        1;
+    return picture;
 }
 
-TEST_F(ScreenDump, BlankScreensPrintEveryLineEmptyAndEjectThePage) {
+// What LPT1 was sent, read by the virtual printer: one job of one page, ended by the dump
+// itself (text printed after it goes into a job of its own).
+printout::Page PrintedPage(const std::string& printed) {
+    const std::string followed = printed + "Text";
+    const printout::Result result =
+        printout::Interpret({reinterpret_cast<const uint8_t*>(followed.data()), followed.size()});
+    EXPECT_FALSE(result.problem) << (result.problem ? result.problem->message : "");
+    if (result.jobs.size() != 2 || result.jobs[0].pages.size() != 1) {
+        ADD_FAILURE() << result.jobs.size() << " jobs";
+        return {};
+    }
+    EXPECT_TRUE(result.jobs[1].pages.at(0).images.empty()) << "the text's job holds no image";
+    return result.jobs[0].pages[0];
+}
+
+TEST_F(ScreenDump, BlankScreensPrintAWhitePageOfTheScreensSizeAndEjectIt) {
     struct Case {
         Adapter adapter;
         uint8_t type;
-        std::string band_head;  // margin, line spacing and bit-image header of every band
-        int bands;
-        std::size_t columns;
+        int width, height;  // dots; the 640 x 480 dot-matrix layouts are turned
+        double dpi;         // across
+        double left;        // inches past the printer's own quarter-inch margin
     };
-    // Margin, line spacing ESC "3" n and bit-image header ESC "*" mode count (low, high).
-    const auto head = [](bool margin, char spacing, char mode, int count) {
-        std::string h = margin ? "       " : "";
-        h += {'\x1b', '3', spacing, '\x1b', '*', mode, char(count & 0xFF), char(count >> 8)};
-        return h;
-    };
+    // Bands of eight dots stand 8 dots apart on the 9-pin turned layout, 7 2/3 on the 24-pin
+    // one, 8 1/3 and 7 on the 640 x 350 layouts: 80 or 44 bands make the page's height. The
+    // 9-pin and the 640 x 350 layouts start seven characters in, the laser 200 of its dots.
     const Case cases[] = {
-        {Adapter::kVga, print::kNinePin, head(true, 0x18, 5, 480), 80, 480},
-        {Adapter::kVga, print::kTwentyFourPin, head(false, 0x17, 0, 480), 80, 480},
-        {Adapter::kEga, print::kNinePin, head(true, 0x19, 6, 640), 44, 640},
-        {Adapter::kEga, print::kTwentyFourPin, head(true, 0x15, 6, 640), 44, 640},
+        {Adapter::kVga, print::kNinePin, 480, 640, 72, 0.7},
+        {Adapter::kVga, print::kTwentyFourPin, 480, 614, 60, 0},
+        {Adapter::kEga, print::kNinePin, 640, 366, 90, 0.7},
+        {Adapter::kEga, print::kTwentyFourPin, 640, 309, 90, 0.7},
+        {Adapter::kVga, print::kLaser, 720, 480, 100, 200.0 / 300},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.type));
-        SCOPED_TRACE(c.bands);
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.width << "x" << c.height);
         std::filesystem::remove(dir / "LPT1.PRN");
         Start(c.adapter, c.type);
         platform::SetBkColor(1);
@@ -98,73 +136,74 @@ TEST_F(ScreenDump, BlankScreensPrintEveryLineEmptyAndEjectThePage) {
         platform::Line(0, 0, 639, 0);
         print::ScreenDump(1, type_);
         EXPECT_FALSE(print::DumpActive);
-        std::string expected(kStart);
-        for (int b = 0; b < c.bands; ++b) expected += c.band_head + std::string(c.columns, '\0') + "\r\n";
-        expected += kDotClosing;
-        EXPECT_EQ(Printed(), expected);
+        const printout::Page page = PrintedPage(Printed());
+        ASSERT_FALSE(page.images.empty());
+        const Picture picture = PictureOf(page);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(picture.BlackCount(), 0);
+        EXPECT_NEAR(1 / page.images[0].dot_width, c.dpi, 1e-6);
+        EXPECT_NEAR(page.images[0].left, 0.25 + c.left, 1e-6);
+        // The closing reset would end the job on its own; the form feed before it ejects the
+        // paper on a printer too.
+        const std::string out = Printed();
+        EXPECT_NE(out.substr(out.size() - 10).find('\f'), std::string::npos);
     }
 }
 
-TEST_F(ScreenDump, CornerPixelsLandOnTheirPins) {
-    // 640 x 480 turned: (639, 0) is the top pin of the first byte of the first band,
-    // (0, 479) the bottom pin of the last byte of the last band.
-    Start(Adapter::kVga, print::kNinePin);
-    platform::PutPixel(639, 0, 15);
-    platform::PutPixel(0, 479, 15);
-    platform::PutPixel(631, 1, 3);  // band 2, top pin, second byte
-    print::ScreenDump(1, type_);
-    std::string out = Printed();
-    const std::size_t band = 15 + 480 + 2;
-    ASSERT_EQ(out.size(), kStart.size() + 80 * band + kDotClosing.size());
-    std::string first = DotBand(out, 1, band, 15, 480), second = DotBand(out, 2, band, 15, 480),
-                last = DotBand(out, 80, band, 15, 480);
-    EXPECT_EQ(uint8_t(first[0]), 0x80);
-    EXPECT_EQ(first.find_first_not_of('\0', 1), std::string::npos);
-    EXPECT_EQ(uint8_t(second[1]), 0x80);
-    EXPECT_EQ(uint8_t(last[479]), 0x01);
-    EXPECT_EQ(last.find_first_not_of('\0'), 479u);
-
-    // 640 x 350 upright: the last band holds rows 344 to 349 on its upper six pins.
-    std::filesystem::remove(dir / "LPT1.PRN");
-    Start(Adapter::kEga, print::kTwentyFourPin);
-    platform::SetColor(2);
-    platform::Line(0, 344, 639, 349);
-    for (int x = 0; x < 640; ++x) platform::PutPixel(x, 349, 2);
-    print::ScreenDump(1, type_);
-    out = Printed();
-    const std::size_t ega_band = 15 + 640 + 2;
-    ASSERT_EQ(out.size(), kStart.size() + 44 * ega_band + kDotClosing.size());
-    last = DotBand(out, 44, ega_band, 15, 640);
-    for (std::size_t x = 0; x < 640; ++x) {
-        EXPECT_EQ(uint8_t(last[x]) & 0x07, 0x04) << x;  // row 349 on pin 6, nothing on pins 7 and 8
+TEST_F(ScreenDump, PixelsLandOnTheirDots) {
+    struct Pixel {
+        int x, y, colour;
+    };
+    struct Case {
+        const char* what;
+        Adapter adapter;
+        uint8_t type;
+        std::vector<Pixel> pixels;  // on a screen in colour 0
+        std::vector<Pixel> dots;    // where they print (black when colour is not 0)
+    };
+    // Turned, the screen's right column is the page's top row: (x, y) prints at (y, 639 - x).
+    // Upright on 24 pins, bands 7 dots apart: (x, y) prints at (x, 7 (y / 8) + y % 8).
+    const Case cases[] = {
+        {"turned",
+         Adapter::kVga,
+         print::kNinePin,
+         {{639, 0, 15}, {0, 479, 15}, {631, 1, 3}},
+         {{0, 0, 1}, {479, 639, 1}, {1, 8, 1}}},
+        {"upright",
+         Adapter::kEga,
+         print::kTwentyFourPin,
+         {{0, 344, 2}, {639, 349, 2}, {320, 200, 7}},
+         {{0, 301, 1}, {639, 306, 1}, {320, 175, 1}}},
+        {"laser",
+         Adapter::kVga,
+         print::kLaser,
+         {{7, 10, 9}, {632, 10, 9}, {0, 12, 0}, {639, 479, 1}},
+         {{7, 10, 1}, {632, 10, 1}, {639, 479, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "LPT1.PRN");
+        Start(c.adapter, c.type);
+        for (const Pixel& p : c.pixels) platform::PutPixel(p.x, p.y, p.colour);
+        print::ScreenDump(1, type_);
+        const Picture picture = PictureOf(PrintedPage(Printed()));
+        ASSERT_FALSE(picture.dots.empty());
+        for (const Pixel& d : c.dots) EXPECT_TRUE(picture.Black(d.x, d.y)) << d.x << "," << d.y;
+        EXPECT_EQ(picture.BlackCount(), static_cast<int>(c.dots.size()));
     }
-    EXPECT_EQ(uint8_t(last[0]), 0x84);  // (0, 344) on the top pin
 }
 
-TEST_F(ScreenDump, LaserRowsHoldEightPixelsABytePlusTenWhiteBytes) {
+TEST_F(ScreenDump, TheBackgroundColourPrintsWhite) {
     Start(Adapter::kVga, print::kLaser);
     platform::SetBkColor(4);
     platform::PutPixel(7, 10, 9);
-    platform::PutPixel(632, 10, 9);
-    platform::PutPixel(100, 11, 4);  // background colour: white
-    platform::PutPixel(0, 12, 0);
+    platform::PutPixel(100, 11, 4);
     print::ScreenDump(1, type_);
-    const std::string out = Printed();
-    const std::size_t row = 6 + 90;
-    ASSERT_EQ(out.size(), kStart.size() + kLaserOpening.size() + 480 * row + kLaserClosing.size());
-    EXPECT_EQ(out.substr(0, kStart.size() + kLaserOpening.size()),
-              std::string(kStart) + std::string(kLaserOpening));
-    EXPECT_EQ(out.substr(out.size() - kLaserClosing.size()), kLaserClosing);
-    const auto row_bytes = [&](int y) {
-        return out.substr(kStart.size() + kLaserOpening.size() + y * row, row);
-    };
-    std::string expected = "\x1b*b90W" + std::string(90, '\0');
-    EXPECT_EQ(row_bytes(9), expected);
-    EXPECT_EQ(row_bytes(11), expected);
-    EXPECT_EQ(row_bytes(12), expected);
-    expected[6 + 0] = 0x01;
-    expected[6 + 79] = char(0x80);
-    EXPECT_EQ(row_bytes(10), expected);
+    const Picture picture = PictureOf(PrintedPage(Printed()));
+    ASSERT_FALSE(picture.dots.empty());
+    EXPECT_TRUE(picture.Black(7, 10));
+    EXPECT_EQ(picture.BlackCount(), 1);
 }
 
 TEST_F(ScreenDump, ControlBytesInTheImageReachThePrinterUnchanged) {
@@ -174,9 +213,10 @@ TEST_F(ScreenDump, ControlBytesInTheImageReachThePrinterUnchanged) {
     platform::PutPixel(4, 0, 15);
     platform::PutPixel(6, 0, 15);
     print::ScreenDump(1, type_);
-    const std::string out = Printed();
-    ASSERT_EQ(out.size(), kStart.size() + kLaserOpening.size() + 480 * 96 + kLaserClosing.size());
-    EXPECT_EQ(out[kStart.size() + kLaserOpening.size() + 6], '\x1a');
+    const Picture picture = PictureOf(PrintedPage(Printed()));
+    ASSERT_EQ(picture.height, 480);
+    for (int x : {3, 4, 6}) EXPECT_TRUE(picture.Black(x, 0)) << x;
+    EXPECT_EQ(picture.BlackCount(), 3);
 }
 
 TEST_F(ScreenDump, ASecondRequestSkipsTheRestButEndsThePage) {
@@ -191,10 +231,12 @@ TEST_F(ScreenDump, ASecondRequestSkipsTheRestButEndsThePage) {
     platform::RaisePrintScreen();
     platform::Delay(0);  // a poll point: the first request starts the dump
     EXPECT_FALSE(print::DumpActive);
+    const Picture picture = PictureOf(PrintedPage(Printed()));
+    EXPECT_GT(picture.height, 0);
+    EXPECT_LT(picture.height, 480);
+    EXPECT_EQ(picture.width, 720);
     const std::string out = Printed();
-    EXPECT_LT(out.size(), kStart.size() + kLaserOpening.size() + 480 * 96 + kLaserClosing.size());
-    EXPECT_EQ(out.substr(out.size() - kLaserClosing.size()), kLaserClosing);
-    EXPECT_EQ((out.size() - kStart.size() - kLaserOpening.size() - kLaserClosing.size()) % 96, 0u);
+    EXPECT_NE(out.substr(out.size() - 10).find('\f'), std::string::npos) << "the paper is ejected";
     const platform::ViewPort view = platform::GetViewSettings();
     EXPECT_EQ(view.x1, 100);
     EXPECT_EQ(view.y2, 200);
