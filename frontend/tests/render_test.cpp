@@ -1,6 +1,7 @@
 #include "frontend/render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,7 +147,8 @@ TEST_F(RenderTest, GraphicsScreenThroughThePalette) {
 }
 
 TEST(Png, WrittenPicturesReadBackPixelForPixel) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orx_png_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orx_png_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     // A picture of 16 colours (written with a palette) and one of more than 256 (RGB).
     frontend::Image few{33, 7, {}}, many{300, 5, {}};
@@ -207,7 +209,8 @@ TEST_F(RenderTest, SnapshotTextAndAttributes) {
 }
 
 TEST_F(RenderTest, SnapshotWritesThreeFiles) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orx_snapshot_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orx_snapshot_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PutCell(1, 1, 'Z', 0x1F);
