@@ -3,37 +3,16 @@
 // there at every orderly exit, so that the next start begins where this run ended.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 #include "config/records.h"
+#include "util/little_endian.h"
 #include "util/pstring.h"
 #include "util/real48.h"
 
 namespace shell {
-
-// A little-endian integer stored in a record, readable on any host.
-template <typename T>
-struct LittleEndian {
-    std::array<uint8_t, sizeof(T)> bytes{};
-
-    constexpr T get() const {
-        using U = std::make_unsigned_t<T>;
-        U value = 0;
-        for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<U>((value << 8) | bytes[i]);
-        return static_cast<T>(value);
-    }
-    constexpr void set(T value) {
-        auto u = static_cast<std::make_unsigned_t<T>>(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i, u = static_cast<decltype(u)>(u >> 8))
-            bytes[i] = static_cast<uint8_t>(u & 0xFF);
-    }
-};
-using Le16 = LittleEndian<uint16_t>;
-using Le32 = LittleEndian<int32_t>;
 
 inline constexpr std::size_t kConfigSize = 1053;
 inline constexpr std::size_t kDirLength = 79;
@@ -46,9 +25,9 @@ inline constexpr uint8_t kHouseSystemKoch = 'K';  // shown as "GOH."
 
 struct ConfigRecord {
     util::PString<6> Magic;  // "KX_Cfg", never changed
-    Le16 unused7;            // fields without a name: kept and written back as loaded
-    Le16 unused9;
-    Le32 DiskFreeThreshold;  // free-space warning below this many bytes; lowered per warning
+    util::Le16 unused7;      // fields without a name: kept and written back as loaded
+    util::Le16 unused9;
+    util::Le32 DiskFreeThreshold;  // free-space warning below this many bytes; lowered per warning
     uint8_t unused15[4];
     uint8_t unused19;
     uint8_t unused20[21];
@@ -73,9 +52,9 @@ struct ConfigRecord {
     uint8_t BodyOrbs[13];    // orb percentage of chart points 1..13
     uint8_t unused913[128];
     uint8_t unused1041[5];
-    Le16 WheelScale;  // percentage scaling the chart wheel
-    Le16 unused1048;
-    Le16 unused1050;
+    util::Le16 WheelScale;  // percentage scaling the chart wheel
+    util::Le16 unused1048;
+    util::Le16 unused1050;
     uint8_t ShowAspects;  // non-zero: the work screen shows the aspect disc
 };
 static_assert(sizeof(ConfigRecord) == kConfigSize);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config.h"
+#include "util/little_endian.h"
 #include "util/pstring.h"
 
 namespace tui {
@@ -33,7 +33,7 @@ using HelpName = util::PString<kHelpNameMax>;
 
 struct HelpHeader {
     util::PString<13> Magic;
-    shell::Le16 TopicCount;
+    util::Le16 TopicCount;
     uint8_t Mode;      // 0 pages, anything else lines
     HelpName Ring[3];  // Ring[2] is the topic that Backspace goes to
 };
@@ -45,8 +45,8 @@ static_assert(offsetof(HelpHeader, Ring) == 17);
 struct HelpIndexEntry {
     HelpName Name;
     uint8_t CrossRefs;
-    shell::Le16 Lines;
-    shell::Le32 Offset;
+    util::Le16 Lines;
+    util::Le32 Offset;
 };
 static_assert(sizeof(HelpIndexEntry) == 27);
 static_assert(offsetof(HelpIndexEntry, CrossRefs) == 20);

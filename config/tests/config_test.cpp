@@ -126,7 +126,7 @@ TEST(ConfigRecord, FieldsReadTheStoredValues) {
 }
 
 TEST(ConfigRecord, LittleEndianFieldsKeepTheirSign) {
-    shell::Le32 v;
+    util::Le32 v;
     v.set(-1);
     EXPECT_EQ(v.bytes, (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(v.get(), -1);

@@ -1,0 +1,259 @@
+#include "tools/chart_args.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "data/place_zones.h"
+#include "tools/chart_names.h"
+#include "tools/chart_zones.h"
+#include "util/real48.h"
+#include "util/text.h"
+#include "util/zone.h"
+
+namespace tools {
+
+namespace {
+
+// Decimal degrees ("50.5", "-9.25") or degrees and minutes ("50:30", "-0:30").
+double ParseAngle(std::string_view text, const char* what, double min, double max) {
+    std::optional<double> value;
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        value = ParseNumber(text);
+    } else {
+        const bool negative = !text.empty() && text[0] == '-';
+        const auto deg = ParseInt(text.substr(negative ? 1 : 0, colon - (negative ? 1 : 0)));
+        const auto min60 = ParseInt(text.substr(colon + 1));
+        if (deg && min60 && text.size() - colon - 1 == 2) {
+            if (*min60 >= 60)
+                throw BadInput{std::string(what) + ": die Minuten müssen unter 60 liegen: \"" +
+                               std::string(text) + "\""};
+            value = (*deg + *min60 / 60.0) * (negative ? -1 : 1);
+        }
+    }
+    if (!value) throw BadInput{std::string(what) + " ist keine Zahl: \"" + std::string(text) + "\""};
+    if (*value < min || *value > max) {
+        throw BadInput{std::string(what) + " außerhalb des Bereichs: " + std::string(text)};
+    }
+    return *value;
+}
+
+// The values of the options of a single chart, each given at most once.
+struct Options {
+    std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
+        name, names, place, places, tz;
+    bool json = false;
+};
+
+Options CollectOptions(const std::vector<std::string_view>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--json") {
+            o.json = true;
+            continue;
+        }
+        std::optional<std::string_view>* slot = a == "--jd"        ? &o.jd
+                                                : a == "--lat"     ? &o.lat
+                                                : a == "--lon"     ? &o.lon
+                                                : a == "--houses"  ? &o.houses
+                                                : a == "--date"    ? &o.date
+                                                : a == "--time"    ? &o.time
+                                                : a == "--zone"    ? &o.zone
+                                                : a == "--png"     ? &o.png
+                                                : a == "--scale"   ? &o.scale
+                                                : a == "--at-jd"   ? &o.atJd
+                                                : a == "--at-date" ? &o.atDate
+                                                : a == "--at-time" ? &o.atTime
+                                                : a == "--name"    ? &o.name
+                                                : a == "--names"   ? &o.names
+                                                : a == "--place"   ? &o.place
+                                                : a == "--places"  ? &o.places
+                                                : a == "--tz"      ? &o.tz
+                                                                   : nullptr;
+        if (!slot) throw BadInput{"unbekannte Option " + std::string(a)};
+        if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
+        if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
+        *slot = args[++i];
+    }
+    return o;
+}
+
+// The picture's options, after the person's: they need the person's zone and place.
+void ParsePictureOptions(Request& req, std::optional<std::string_view> png,
+                         std::optional<std::string_view> scale, std::optional<std::string_view> atJd,
+                         std::optional<std::string_view> atDate, std::optional<std::string_view> atTime,
+                         std::optional<std::string_view> zone) {
+    if (!png && (scale || atJd || atDate || atTime))
+        throw BadInput{"--scale, --at-jd, --at-date und --at-time nur mit --png"};
+    if (png && req.json) throw BadInput{"--png und --json schließen sich aus"};
+    req.png = png;
+    req.transit = req.chart.moment;
+    if (scale) {
+        const auto n = ParseInt(*scale);
+        if (!n || *n < 1 || *n > 8)
+            throw BadInput{"--scale muss 1 bis 8 sein: \"" + std::string(*scale) + "\""};
+        req.scale = *n;
+    }
+    if (atJd && (atDate || atTime)) throw BadInput{"--at-jd und --at-date/--at-time schließen sich aus"};
+    if (atJd) req.transit = ParseJulianDay(*atJd);
+    if (atDate || atTime) {
+        if (!atDate || !atTime) throw BadInput{"--at-date und --at-time gehören zusammen"};
+        req.transit = ParseLocalMoment(*atDate, *atTime, zone ? *zone : util::ZoneName(req.zone), req);
+    }
+}
+
+bool IsAuto(std::string_view zone) {
+    return util::UpcaseGerman(zone) == "AUTO";
+}
+
+}  // namespace
+
+// A finite decimal number taking the whole text (a leading "+" allowed), read without the locale.
+std::optional<double> ParseNumber(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+double ParseLatitude(std::string_view t) {
+    const double lat = ParseAngle(t, "Breite", -90, 90);
+    if (std::fabs(lat) > kLatitudeLimit) {
+        throw BadInput{
+            "Breite jenseits der Polarkreise, dort gibt es keine Häuser (erlaubt -65:59 bis 65:59): " +
+            std::string(t)};
+    }
+    return lat;
+}
+double ParseLongitude(std::string_view t) {
+    return ParseAngle(t, "Länge", -kLongitudeLimit, kLongitudeLimit);
+}
+
+std::string MomentRangeMessage(std::string_view what) {
+    return "Zeitpunkt außerhalb der Jahre 1100 bis 3300 (JD 2122832.5 bis 2926762.5): " + std::string(what);
+}
+
+// What the Swiss Ephemeris refuses: a moment after its range (the program's years begin within it).
+BadInput SwissRangeRefusal(double moment) {
+    char jd[48];
+    std::snprintf(jd, sizeof jd, "JD %.5f", moment);
+    return BadInput{"Zeitpunkt außerhalb der Swiss Ephemeris (bis April 3003, JD 2818000.5): " +
+                    std::string(jd)};
+}
+
+// --ephemeris orx|swiss, taken out of the arguments wherever it stands.
+engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
+    engine::Ephemeris ephemeris = engine::Ephemeris::kOrx;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] != "--ephemeris") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) throw BadInput{"--ephemeris braucht einen Wert: orx oder swiss"};
+        if (args[i + 1] == "swiss") {
+            ephemeris = engine::Ephemeris::kSwiss;
+        } else if (args[i + 1] == "orx") {
+            ephemeris = engine::Ephemeris::kOrx;
+        } else {
+            throw BadInput{"--ephemeris muss orx oder swiss sein: \"" + std::string(args[i + 1]) + "\""};
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    return ephemeris;
+}
+
+double ParseJulianDay(std::string_view t) {
+    const auto v = ParseNumber(t);
+    if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
+    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    return *v;
+}
+
+char ParseHouseSystem(std::string_view t, bool housesOnlyAllowed) {
+    if (t == "P" || t == "K" || (housesOnlyAllowed && (t == "p" || t == "k"))) return t[0];
+    throw BadInput{std::string("Häusersystem muss ") + (housesOnlyAllowed ? "P, K, p oder k" : "P oder K") +
+                   " sein: \"" + std::string(t) + "\""};
+}
+
+Request ParseArguments(const std::vector<std::string_view>& args) {
+    const Options o = CollectOptions(args);
+    Request req;
+    req.json = o.json;
+    engine::Chart& c = req.chart;
+    c.houseSystem = o.houses ? ParseHouseSystem(*o.houses, false) : 'P';
+    if (o.name || o.names) {
+        if (!o.name || !o.names) throw BadInput{"--name und --names gehören zusammen"};
+        if (o.jd || o.date || o.time || o.zone || o.lat || o.lon || o.place || o.places || o.tz)
+            throw BadInput{
+                "--name schließt --jd, --date, --time, --zone, --tz, --lat, --lon und --place aus"};
+        req.person = FindPerson(*o.name, *o.names);
+        c.latitude = util::ToDouble(req.person->Place.Latitude);
+        c.longitude = util::ToDouble(req.person->Place.Longitude);
+        c.moment = util::ToDouble(req.person->JulianDay);
+        req.zone = req.person->Zone;
+        ParsePictureOptions(req, o.png, o.scale, o.atJd, o.atDate, o.atTime, std::nullopt);
+        return req;
+    }
+    if (o.places && !o.place) throw BadInput{"--places gehört zu --place"};
+    data::Place where{};
+    if (o.place) {
+        if (o.lat || o.lon) throw BadInput{"--place schließt --lat und --lon aus"};
+        const std::string path = PlacesPath(o.places);
+        where = FindPlaceByName(*o.place, path);
+        c.latitude = util::ToDouble(where.Latitude);
+        c.longitude = util::ToDouble(where.Longitude);
+    } else {
+        if (!o.lat || !o.lon)
+            throw BadInput{!o.lat && !o.lon ? "--lat und --lon fehlen"
+                           : !o.lat         ? "--lat fehlt"
+                                            : "--lon fehlt"};
+        c.latitude = ParseLatitude(*o.lat);
+        c.longitude = ParseLongitude(*o.lon);
+        where.Latitude = util::ToReal48(c.latitude);
+        where.Longitude = util::ToReal48(c.longitude);
+    }
+    if (o.jd && (o.date || o.time || o.zone || o.tz))
+        throw BadInput{"--jd und --date/--time/--zone/--tz schließen sich aus"};
+    if (o.jd) {
+        c.moment = ParseJulianDay(*o.jd);
+    } else if (o.tz || (o.zone && IsAuto(*o.zone))) {
+        // The zone from the history of the place's tz database zone at the local moment.
+        if (!o.date || !o.time) throw BadInput{"--jd oder --date und --time angeben"};
+        std::string zone_name = o.tz ? std::string(*o.tz) : "";
+        if (!o.tz) {
+            const auto found = data::PlaceZone(ZonesPath(PlacesPath(o.places)), where);
+            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            zone_name = *found;
+        }
+        if (o.zone && !IsAuto(*o.zone))
+            throw BadInput{
+                "--tz und --zone schlie\xC3\x9F"
+                "en sich aus (au\xC3\x9F"
+                "er --zone auto)"};
+        ZoneFromHistory(zone_name, ParseLocalJulianDay(*o.date, *o.time), req);
+        c.moment = ParseLocalMoment(*o.date, *o.time, zone_name, req);
+    } else {
+        if (!o.date || !o.time || !o.zone) throw BadInput{"--jd oder --date, --time und --zone angeben"};
+        ParseZone(*o.zone, req);
+        c.moment = ParseLocalMoment(*o.date, *o.time, *o.zone, req);
+    }
+    ParsePictureOptions(req, o.png, o.scale, o.atJd, o.atDate, o.atTime, o.zone);
+    return req;
+}
+
+}  // namespace tools

@@ -1,0 +1,60 @@
+// The command line of orx-chart: the request its options make and the readers of their values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/records.h"
+#include "engine/chart.h"
+
+namespace tools {
+
+constexpr int kFirstYear = 1100;
+constexpr int kLastYear = 3300;
+// The house systems have no solution beyond the polar circles (about 66.5 degrees); the program's
+// place form stops at 65:59.
+constexpr double kLatitudeLimit = 65 + 59.0 / 60;
+constexpr double kLongitudeLimit = 180 + 59.0 / 60;  // the place form reaches 180:59
+
+constexpr int8_t kUniversalTime = 24;
+
+// A refused argument or input line, with the message that says why.
+struct BadInput {
+    std::string message;
+};
+
+struct Request {
+    engine::Chart chart;
+    int8_t zone = kUniversalTime;  // the zone the date line is shown in; Universal Time unless one was given
+    std::optional<int> zoneMinutes;  // instead of a zone code: an offset such as +05:30, in minutes
+    bool json = false;
+    std::optional<data::Birth> person;    // read from the names file
+    std::optional<std::string_view> png;  // draw the work screen into this file
+    int scale = 1;
+    double transit = 0;  // the second chart's moment, Universal Time
+};
+
+// A finite decimal number taking the whole text (a leading "+" allowed), read without the locale.
+std::optional<double> ParseNumber(std::string_view text);
+// Digits only, up to nine of them.
+std::optional<int> ParseInt(std::string_view text);
+// Decimal degrees ("50.5") or degrees and minutes ("50:30") within the houses' latitudes.
+double ParseLatitude(std::string_view t);
+double ParseLongitude(std::string_view t);
+// A Julian day in Universal Time within the program's years.
+double ParseJulianDay(std::string_view t);
+// "P" or "K", with housesOnlyAllowed also "p" or "k".
+char ParseHouseSystem(std::string_view t, bool housesOnlyAllowed);
+std::string MomentRangeMessage(std::string_view what);
+// What the Swiss Ephemeris refuses: a moment after its range (the program's years begin within it).
+BadInput SwissRangeRefusal(double moment);
+
+// --ephemeris orx|swiss, taken out of the arguments wherever it stands.
+engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args);
+// The request of the arguments of a single chart or picture (all but --ephemeris).
+Request ParseArguments(const std::vector<std::string_view>& args);
+
+}  // namespace tools

@@ -1,0 +1,71 @@
+#include "tools/chart_names.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "data/place_zones.h"
+#include "data/sorted_file.h"
+#include "platform/pc.h"
+#include "tools/chart_args.h"
+#include "util/cp437.h"
+#include "util/real48.h"
+#include "util/zone.h"
+
+namespace tools {
+
+data::Birth FindPerson(std::string_view name, std::string_view file) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--name braucht einen Namen von 1 bis 23 Zeichen"};
+    const std::string path(file);
+    if (!platform::FileExists(path)) throw BadInput{"Namensdatei nicht gefunden: " + path};
+    // The search takes a file it cannot open for an empty one; a directory, a FIFO or a file
+    // without read permission is no names file either.
+    if (platform::File probe; !probe.Open(path, platform::File::Mode::kRead))
+        throw BadInput{"Namensdatei nicht lesbar: " + path};
+    data::Birth b{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
+    if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    // A person the program's forms stored is always charted, one born on the first day of its
+    // years east of Greenwich too.
+    const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
+    if (!data::BirthMomentInRange(b) || !(std::fabs(lat) <= kLatitudeLimit) ||
+        !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
+        throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
+    }
+    return b;
+}
+
+std::string PlacesPath(std::optional<std::string_view> given) {
+    if (given) return std::string(*given);
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    const std::filesystem::path places = dir / "ORX.KXO";
+    return (std::filesystem::exists(places, ec) ? places : dir / "ORXATLAS.KXO").string();
+}
+
+std::string ZonesPath(const std::string& places) {
+    const std::string own = data::ZonesFileFor(places);
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own;
+    return (std::filesystem::path(places).parent_path() / "ORX.KXZ").string();
+}
+
+data::Place FindPlaceByName(std::string_view name, const std::string& path) {
+    if (name.empty() || name.size() > data::kNameLength)
+        throw BadInput{"--place braucht einen Namen von 1 bis 23 Zeichen"};
+    if (!platform::FileExists(path)) throw BadInput{"Ortsdatei nicht gefunden: " + path};
+    data::Place p{};
+    const data::FindResult found = data::FindRecordByName(path, sizeof p, util::Utf8ToCp437(name), &p);
+    if (found.failed) throw BadInput{"Ortsdatei nicht lesbar: " + path};
+    if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
+    data::ClampLengths(p);
+    const double lat = util::ToDouble(p.Latitude), lon = util::ToDouble(p.Longitude);
+    if (!(std::fabs(lat) <= kLatitudeLimit) || !(std::fabs(lon) <= kLongitudeLimit))
+        throw BadInput{"der Ort \"" + std::string(name) + "\" in " + path +
+                       " liegt außerhalb -65:59 bis 65:59"};
+    return p;
+}
+
+}  // namespace tools

@@ -1,0 +1,116 @@
+#include "tools/chart_zones.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "data/place_zones.h"
+#include "engine/calendar.h"
+#include "util/text.h"
+#include "util/zone.h"
+
+namespace tools {
+
+void ParseZone(std::string_view text, Request& req) {
+    if (const auto code = util::FindTypedZone(util::UpcaseGerman(text))) {
+        req.zone = *code;
+        return;
+    }
+    const bool offsetShape =
+        (text.size() == 3 || (text.size() == 6 && text[3] == ':')) && (text[0] == '+' || text[0] == '-');
+    if (offsetShape) {
+        const auto hh = ParseInt(text.substr(1, 2));
+        const auto mm = text.size() == 6 ? ParseInt(text.substr(4, 2)) : std::optional<int>(0);
+        if (hh && mm && *mm < 60) {
+            const int minutes = (*hh * 60 + *mm) * (text[0] == '-' ? -1 : 1);
+            if (minutes >= -12 * 60 && minutes <= 14 * 60) {
+                req.zoneMinutes = minutes;
+                return;
+            }
+        }
+    }
+    throw BadInput{"unbekannte Zeitzone: \"" + std::string(text) + "\""};
+}
+
+double ParseLocalJulianDay(std::string_view d, std::string_view t) {
+    // Date: [-]YYYY-MM-DD, years before the era negative (no year 0).
+    const bool bc = !d.empty() && d[0] == '-';
+    const std::string_view body = d.substr(bc ? 1 : 0);
+    const size_t p1 = body.find('-');
+    const size_t p2 = p1 == std::string_view::npos ? p1 : body.find('-', p1 + 1);
+    std::optional<int> y, mo, dy;
+    if (p2 != std::string_view::npos) {
+        y = ParseInt(body.substr(0, p1));
+        mo = ParseInt(body.substr(p1 + 1, p2 - p1 - 1));
+        dy = ParseInt(body.substr(p2 + 1));
+    }
+    if (!y || !mo || !dy || *y == 0 || *y > 6000 || (bc && *y > 4712) || *mo < 1 || *mo > 12 || *dy < 1 ||
+        *dy > 31) {
+        throw BadInput{"Datum muss JJJJ-MM-TT sein: \"" + std::string(d) + "\""};
+    }
+    const int year = bc ? -*y : *y;
+    if (year < kFirstYear || year > kLastYear) throw BadInput{MomentRangeMessage(d)};
+    // Time: HH:MM or HH:MM:SS, the seconds counted.
+    std::optional<int> hh, mm, ss = 0;
+    const size_t c1 = t.find(':');
+    if (c1 != std::string_view::npos) {
+        const size_t c2 = t.find(':', c1 + 1);
+        hh = ParseInt(t.substr(0, c1));
+        mm = ParseInt(t.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
+        if (c2 != std::string_view::npos) ss = ParseInt(t.substr(c2 + 1));
+    }
+    if (hh && mm && ss && *hh <= 23 && (*mm > 59 || *ss > 59)) {
+        throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein, Minuten und Sekunden unter 60: \"" +
+                       std::string(t) + "\""};
+    }
+    if (!hh || !mm || !ss || *hh > 23) {
+        throw BadInput{"Zeit muss HH:MM oder HH:MM:SS sein: \"" + std::string(t) + "\""};
+    }
+    const double hours = *hh + (*mm + *ss / 60.0) / 60.0;
+    const double local = engine::DateToJulianDay(static_cast<int16_t>(year), static_cast<uint8_t>(*mo),
+                                                 static_cast<uint8_t>(*dy), hours);
+    const engine::CalendarDate back = engine::JulianDayToDate(local);
+    if (back.year != year || back.month != *mo || back.day != *dy) {
+        throw BadInput{"diesen Tag gibt es nicht: \"" + std::string(d) + "\""};
+    }
+    return local;
+}
+
+void ZoneFromHistory(std::string_view tz, double local, Request& req) {
+    const data::AutoZone z = data::ResolveAutoZone(tz, local);
+    const std::string both =
+        std::string(util::ZoneName(z.codes[0])) + " oder " + std::string(util::ZoneName(z.codes[1]));
+    switch (z.kind) {
+        case data::AutoZone::Kind::kExact:
+            req.zone = z.codes[0];
+            return;
+        case data::AutoZone::Kind::kNotWhole:
+            if (z.offset_seconds % 60 != 0)
+                throw BadInput{"Zone " + data::OffsetText(z.offset_seconds) +
+                               " ohne ganze Minuten: --zone angeben"};
+            req.zoneMinutes = z.offset_seconds / 60;
+            return;
+        case data::AutoZone::Kind::kSkipped:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " nicht: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kTwice:
+            throw BadInput{"diese Ortszeit gab es in " + std::string(tz) + " zweimal: " + both +
+                           "? --zone angeben"};
+        case data::AutoZone::Kind::kNoZone:
+            break;
+    }
+    throw BadInput{"unbekannte Zeitzone: \"" + std::string(tz) + "\""};
+}
+
+double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view zone, const Request& req) {
+    const double local = ParseLocalJulianDay(d, t);
+    // The local moment to Universal Time.
+    const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
+                                                   : util::ZoneOffsetDays(req.zone, req.chart.longitude));
+    if (moment < data::kFirstMoment || moment > data::kLastMoment) {
+        throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
+    }
+    return moment;
+}
+
+}  // namespace tools
