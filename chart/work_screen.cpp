@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/aspects.h"
+#include "chart/aspect_lines.h"
 #include "chart/graphics_text.h"
 #include "chart/life_points.h"
 #include "chart/rounding.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "chart/aspects.h"
+#include "chart/aspect_lines.h"
 #include "chart/tests/chart_fixture.h"
 #include "engine/calendar.h"
 #include "format/format.h"

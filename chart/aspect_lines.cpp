@@ -1,4 +1,4 @@
-#include "chart/aspects.h"
+#include "chart/aspect_lines.h"
 
 #include <algorithm>
 #include <cmath>
