@@ -13,6 +13,7 @@
 #include "platform/tests/temp_dir.h"
 #include "tui/helpfile.h"
 #include "tui/tests/fake_pc.h"
+#include "tui/tests/irregular_files.h"
 #include "util/text.h"
 
 namespace {
@@ -291,17 +292,7 @@ TEST_F(Help, Refusals) {
 // directory) cannot be opened and reads as empty: the message of a file that is no help file,
 // with nothing blocked (the alarm ends the test binary if it is) and nothing written into it.
 TEST_F(Help, WhatIsNoRegularFileIsNoHelpFile) {
-    struct Case {
-        const char* what;
-        void (*make)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-        {"symlink to /dev/zero",
-         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
-        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
-    };
-    for (const Case& c : cases) {
+    for (const IrregularFile& c : kIrregularFiles) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path);
         c.make(path);

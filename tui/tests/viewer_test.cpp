@@ -11,6 +11,7 @@
 
 #include "platform/tests/temp_dir.h"
 #include "tui/tests/fake_pc.h"
+#include "tui/tests/irregular_files.h"
 #include "util/text.h"
 
 namespace {
@@ -321,17 +322,7 @@ TEST_F(Viewer, Refusals) {
 // directory) is as missing: the message, and no viewer with an empty text; nothing blocks
 // (the alarm ends the test binary if it does).
 TEST_F(Viewer, WhatCannotBeReadAsAFileIsNotFound) {
-    struct Case {
-        const char* what;
-        void (*make)(const std::string& path);
-    };
-    const Case cases[] = {
-        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-        {"symlink to /dev/zero",
-         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
-        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
-    };
-    for (const Case& c : cases) {
+    for (const IrregularFile& c : kIrregularFiles) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path);
         c.make(path);
