@@ -77,8 +77,8 @@ TEST_F(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     };
     for (const PresentCase& c : cases) {
         platform::InitMachine(options);
-        shell::ConfigPointer()->Location.Zone = c.zone;
-        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        config::ConfigPointer()->Location.Zone = c.zone;
+        config::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
         EXPECT_NEAR(chart::PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
 }
@@ -160,7 +160,7 @@ namespace {
 using chart_test::GraphicsTest;
 
 TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     const auto charted = [&](uint8_t letter) {
         config.HouseSystem = letter;
@@ -191,7 +191,7 @@ namespace {
 // Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
 // with the run-time library's invalid floating-point operation where a value has no integer.
 TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
     int drawn = 0, refused = 0;
     // With either engine: the Swiss Ephemeris leaves a chart it cannot compute as it was.
@@ -265,7 +265,7 @@ TEST_F(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         platform::SetFrontend(&fe);
         tui::InitWindows();
         state.ephemeris = c.ephemeris;
-        shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
+        config::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
         try {
             chart::WorkScreen(key);

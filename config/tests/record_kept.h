@@ -13,7 +13,7 @@ template <class Base = ::testing::Test>
 class RecordKept : public Base {
   protected:
     void SetUp() override {
-        saved_ = *shell::ConfigPointer();
+        saved_ = *config::ConfigPointer();
         Base::SetUp();
     }
     void TearDown() override {
@@ -21,11 +21,11 @@ class RecordKept : public Base {
         RestoreRecord();
     }
     // The record as the case found it, now as well.
-    void RestoreRecord() { *shell::ConfigPointer() = saved_; }
-    const shell::ConfigRecord& SavedRecord() const { return saved_; }
+    void RestoreRecord() { *config::ConfigPointer() = saved_; }
+    const config::ConfigRecord& SavedRecord() const { return saved_; }
 
   private:
-    shell::ConfigRecord saved_{};
+    config::ConfigRecord saved_{};
 };
 
 }  // namespace config_test

@@ -54,7 +54,7 @@ TEST(ConfigValues, TextsFromTheRecord) {
         {"A\rB\nC D", 1, 1, 'P', 9, "", {"A\rB\nC#D", "1.00", "1.00", "Placidus", "9-Nadel"}},
     };
     for (const Case& c : cases) {
-        shell::ConfigRecord config = shell::DefaultConfig();
+        config::ConfigRecord config = config::DefaultConfig();
         config.Location.Place.Name = std::string_view(c.place);
         config.Location.Place.Latitude = util::ToReal48(c.latitude);
         config.Location.Place.Longitude = util::ToReal48(c.longitude);
@@ -120,7 +120,7 @@ TEST_F(PrinterMenu, OpensOnTheCurrentPrinterAndSetsTheChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.keys));
         fe.screens.clear();
-        shell::ConfigRecord& config = *shell::ConfigPointer();
+        config::ConfigRecord& config = *config::ConfigPointer();
         config.PrinterPort = c.port;
         config.PrinterType = c.type;
         fe.Script(c.keys);
