@@ -1,6 +1,6 @@
-// A fresh emulated PC in a graphics mode with the graphics text device on, a frontend that
-// types scripted keys while the program polls, and the configuration record put back after
-// every case.
+// A fresh emulated PC in a graphics mode with the graphics text device on and the work
+// screen's state of the case, a frontend that types scripted keys while the program polls, and
+// the configuration record put back after every case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "chart/aspect_lines.h"
 #include "chart/graphics_text.h"
 #include "chart/wheel.h"
+#include "chart/work_screen.h"
 #include "config/config.h"
 #include "platform/host.h"
 #include "tui/windows.h"
@@ -54,6 +56,7 @@ class GraphicsTest : public ::testing::Test {
         Start(platform::Adapter::kVga);
     }
     void TearDown() override {
+        chart::UnhookAspectDisc(screen.disc);
         chart::LeaveGraphics();
         platform::SetFrontend(nullptr);
         *shell::ConfigPointer() = saved_;
@@ -68,13 +71,13 @@ class GraphicsTest : public ::testing::Test {
         tui::InitWindows();
         int16_t driver = 0, mode = 0;
         platform::DetectGraph(driver, mode);
-        chart::EnterGraphics(driver, mode, "");
+        chart::EnterGraphics(screen.text, driver, mode, "");
         platform::SetBkColor(1);
         platform::SetColor(15);
-        chart::Wheel.ForeColour = 15;
-        chart::Wheel.BackColour = 1;
-        chart::ComputeWheelGeometry();
-        chart::ComputeRingRadii();
+        screen.wheel.ForeColour = 15;
+        screen.wheel.BackColour = 1;
+        chart::ComputeWheelGeometry(screen.wheel);
+        chart::ComputeRingRadii(screen.wheel);
     }
 
     // Pixels of the whole screen that have colour c.
@@ -96,6 +99,7 @@ class GraphicsTest : public ::testing::Test {
     }
 
     TypingFrontend fe;
+    chart::WorkScreenState screen;
     shell::ConfigRecord saved_{};
 };
 

@@ -49,8 +49,9 @@ TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
     for (int i = 1; i < n; ++i) EXPECT_GT(StepTable[order[i - 1]], StepTable[order[i]]) << order[i];
     EXPECT_EQ(format::FormatDateTime(moment + StepTable[0], format::DateStyleYearFirst, 0, 0).substr(0, 8),
               "3026/12/");
-    EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
-    EXPECT_EQ(Step, 1.0);
+    const WorkScreenState start;
+    EXPECT_EQ(start.stepIndex, 9) << "a run starts with the day step";
+    EXPECT_EQ(StepTable[start.stepIndex], 1.0);
 }
 
 struct PresentCase {
@@ -111,7 +112,8 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     platform::SetPrintScreenVector(NoDump);
 
     char key = 'T';
-    EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
+    chart::WorkScreenState state;
+    EXPECT_THROW(chart::WorkScreen(key, state), platform::StopRun);
     EXPECT_TRUE(stopper.graphicsWhenStopped);
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_FALSE(chart::GraphicsTextMode());
@@ -141,8 +143,9 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     platform::HeapBlock all(platform::MaxAvail());
     ASSERT_TRUE(all);
     char key = 'T';
+    chart::WorkScreenState state;
     try {
-        chart::WorkScreen(key);
+        chart::WorkScreen(key, state);
         ADD_FAILURE() << "the work screen opened without its chart records";
     } catch (const platform::StopRun& stop) {
         EXPECT_EQ(stop.exit_code, 203);
@@ -167,9 +170,9 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
         config.HouseSystem = letter;
         chart::WorkScreenCharts charts;
         charts.MomentShown = 2461396.875;
-        chart::RebuildWorkScreen();
-        chart::FullRedraw(charts, config.Subject, config.Moment);
-        chart::RedrawSecondChart(charts);
+        chart::RebuildWorkScreen(screen);
+        chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(screen, charts);
         return charts;
     };
     const chart::WorkScreenCharts placidus = charted('P');
@@ -182,7 +185,7 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
     const chart::WorkScreenCharts koch = charted('K');
     EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
     EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
@@ -209,9 +212,9 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
                 chart::WorkScreenCharts charts;
                 charts.MomentShown = 2461396.875;
                 try {
-                    chart::RebuildWorkScreen();
-                    chart::FullRedraw(charts, config.Subject, config.Moment);
-                    chart::RedrawSecondChart(charts);
+                    chart::RebuildWorkScreen(screen);
+                    chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+                    chart::RedrawSecondChart(screen, charts);
                     ++drawn;
                 } catch (const platform::StopRun& stop) {
                     EXPECT_EQ(stop.exit_code, 207);
@@ -223,7 +226,7 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
     // Both ways are taken: the ordinary slots draw, the huge ones end the run.
     EXPECT_GT(drawn, 0);
     EXPECT_GT(refused, 0);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
@@ -274,8 +277,9 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         state.ephemeris = c.ephemeris;
         shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
+        chart::WorkScreenState screen;
         try {
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, screen);
             EXPECT_EQ(key, 27);
         } catch (const platform::StopRun&) {
             EXPECT_TRUE(c.opens) << "a refusal waits for one key only";
