@@ -34,6 +34,8 @@ class TypingFrontend : public platform::Frontend {
         if (++empty_polls < 2) return;
         empty_polls = 0;
         screen_at_key = Pixels();
+        grid_at_key.assign(platform::GraphicsTextCells(),
+                           platform::GraphicsTextCells() + platform::kColumns * platform::kRows);
         platform::PushKey(keys.front().first, keys.front().second);
         keys.pop_front();
     }
@@ -45,6 +47,7 @@ class TypingFrontend : public platform::Frontend {
     }
     std::deque<std::pair<uint8_t, uint8_t>> keys;
     std::string screen_at_key;
+    std::string grid_at_key;  // the grid's characters then, row by row
     int empty_polls = 0;
     int idle_polls = 0;
 };

@@ -161,6 +161,45 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
 
 namespace {
 
+// The step chosen on one opening is where the next opening of the run starts: its date line's
+// marker stands under the same digit, and Up moves the moment by that step.
+TEST(WorkScreen, TheStepCarriesOverToTheNextOpening) {
+    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
+    platform::InitMachine(options);
+    chart_test::TypingFrontend fe;
+    platform::SetFrontend(&fe);
+    tui::InitWindows();
+    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config.Moment = config.Location;
+    constexpr std::pair<uint8_t, uint8_t> kLeft{0, 0x4B}, kUp{0, 0x48}, kEsc{27, 0x01};
+    const auto markerColumn = [&] {
+        // The marker's row is the one below the date line, row 25 of the grid.
+        const std::string row = fe.grid_at_key.substr((25 - 1) * platform::kColumns, platform::kColumns);
+        return static_cast<int>(row.find('^')) + 1;
+    };
+    chart::WorkScreenState state;
+    fe.keys = {kLeft, kLeft, kEsc};
+    char key = 'T';
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(state.stepIndex, 6) << "two steps coarser than the day: the month";
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the marker as the last key found it";
+
+    fe.keys = {kUp, kEsc};
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the second opening starts with the month step";
+    EXPECT_EQ(fe.grid_at_key.substr((24 - 1) * platform::kColumns + 56, 10), "2027/ 1/21")
+        << "Up went a month on from the present moment";
+    platform::SetFrontend(nullptr);
+    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
 using chart_test::GraphicsTest;
 
 TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
