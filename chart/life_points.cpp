@@ -72,7 +72,7 @@ void ShowLifePoints(const WheelGeometry& w, bool shown, int c, int r, const engi
     DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], w.BackColour);
     DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], w.BackColour);
 
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     const double years = util::ToDouble(config.YearsPerHouse);
     if (!shown || !(years > 0)) return;
     if (config.LifePointSwitches > 1) {

@@ -18,8 +18,8 @@ namespace chart {
 // The pixel row at which the 11 x 11 glyphs of text row r are centred.
 int TextRowY(const WheelGeometry& w, int row);
 
-void ShowSubjectBlock(const data::Birth& birth, int column, int row);
-void ShowMomentPlace(const data::Birth& birth, int column, int row);
+void ShowSubjectBlock(const config::Birth& birth, int column, int row);
+void ShowMomentPlace(const config::Birth& birth, int column, int row);
 void ShowHouseSystem(int column, int row);
 // The glyph legend between the tables, with moon as the Moon's glyph.
 void DrawLegend(const WheelGeometry& w, const Glyph11& moon, int x, int y0);

@@ -57,8 +57,8 @@ void DrawScreenFrame(const WheelGeometry& w);
 // Clears the screen, draws the frame and the ring radii of a new layout.
 void RebuildWorkScreen(WorkScreenState& state);
 // Everything on a rebuilt screen: panel, natal wheel, second chart's table and the aspect disc.
-void FullRedraw(WorkScreenState& state, WorkScreenCharts& charts, const data::Birth& subject,
-                const data::Birth& moment);
+void FullRedraw(WorkScreenState& state, WorkScreenCharts& charts, const config::Birth& subject,
+                const config::Birth& moment);
 // The second chart at charts.MomentShown: recomputed, its table, the life points and its
 // glyphs around the wheel redrawn.
 void RedrawSecondChart(WorkScreenState& state, WorkScreenCharts& charts);

@@ -43,7 +43,7 @@ BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
     chart::bench::BenchScreen screen({});
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     for (auto _ : state) {
         chart::RebuildWorkScreen(screen.state);
         chart::FullRedraw(screen.state, screen.charts, config.Subject, config.Moment);

@@ -55,14 +55,14 @@ class TypingFrontend : public platform::Frontend {
 class GraphicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = *shell::ConfigPointer();
+        saved_ = *config::ConfigPointer();
         Start(platform::Adapter::kVga);
     }
     void TearDown() override {
         chart::UnhookAspectDisc(screen.disc);
         chart::LeaveGraphics();
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved_;
+        *config::ConfigPointer() = saved_;
     }
     // White on blue, as the work screen draws by default.
     void Start(platform::Adapter adapter) {
@@ -103,7 +103,7 @@ class GraphicsTest : public ::testing::Test {
 
     TypingFrontend fe;
     chart::WorkScreenState screen;
-    shell::ConfigRecord saved_{};
+    config::ConfigRecord saved_{};
 };
 
 }  // namespace chart_test

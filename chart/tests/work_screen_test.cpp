@@ -61,7 +61,7 @@ struct PresentCase {
 };
 
 TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::MachineOptions options;
     options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
     const PresentCase cases[] = {
@@ -74,11 +74,11 @@ TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     };
     for (const PresentCase& c : cases) {
         platform::InitMachine(options);
-        shell::ConfigPointer()->Location.Zone = c.zone;
-        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        config::ConfigPointer()->Location.Zone = c.zone;
+        config::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
         EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ class StopAtFirstWait : public platform::Frontend {
 void NoDump() {}
 
 TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::InitMachine({});
     StopAtFirstWait stopper;
     platform::SetFrontend(&stopper);
@@ -128,7 +128,7 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
         screen);
     platform::SetFrontend(nullptr);
     platform::SetPrintScreenVector(nullptr);
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
 namespace {
 
 TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::InitMachine({});
     tui::InitWindows();
     const int windows = tui::WindowCount();
@@ -154,7 +154,7 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -164,14 +164,14 @@ namespace {
 // The step chosen on one opening is where the next opening of the run starts: its date line's
 // marker stands under the same digit, and Up moves the moment by that step.
 TEST(WorkScreen, TheStepCarriesOverToTheNextOpening) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::MachineOptions options;
     options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
     platform::InitMachine(options);
     chart_test::TypingFrontend fe;
     platform::SetFrontend(&fe);
     tui::InitWindows();
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     constexpr std::pair<uint8_t, uint8_t> kLeft{0, 0x4B}, kUp{0, 0x48}, kEsc{27, 0x01};
     const auto markerColumn = [&] {
@@ -193,7 +193,7 @@ TEST(WorkScreen, TheStepCarriesOverToTheNextOpening) {
     EXPECT_EQ(fe.grid_at_key.substr((24 - 1) * platform::kColumns + 56, 10), "2027/ 1/21")
         << "Up went a month on from the present moment";
     platform::SetFrontend(nullptr);
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ namespace {
 using chart_test::GraphicsTest;
 
 TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     const auto charted = [&](uint8_t letter) {
         config.HouseSystem = letter;
@@ -234,7 +234,7 @@ namespace {
 // Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
 // with the run-time library's invalid floating-point operation where a value has no integer.
 TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
     int drawn = 0, refused = 0;
     // With either engine: the Swiss Ephemeris leaves a chart it cannot compute as it was.
@@ -294,7 +294,7 @@ class EnterAtEveryWait : public platform::Frontend {
 // With the Swiss Ephemeris a natal moment after its range is refused with a message before the
 // screen opens; ORX's own series opens the screen on the same person.
 TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     engine::EngineState& state = engine::ProgramEngineState();
     struct Case {
         engine::Ephemeris ephemeris;
@@ -314,7 +314,7 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         platform::SetFrontend(&fe);
         tui::InitWindows();
         state.ephemeris = c.ephemeris;
-        shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
+        config::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
         chart::WorkScreenState screen;
         try {
@@ -330,7 +330,7 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
             << fe.text;
         EXPECT_FALSE(platform::GraphicsActive());
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved;
+        *config::ConfigPointer() = saved;
     }
     state.ephemeris = engine::Ephemeris::kOrx;
 }
