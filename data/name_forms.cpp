@@ -29,6 +29,8 @@
 
 namespace data {
 
+using namespace util::literals;
+
 namespace {
 
 // The rows of the name form. The widths pad the initial values, and an answer shown again,
@@ -109,12 +111,6 @@ std::vector<std::string> ChangeNameValues(const Birth& person) {
     return values;
 }
 
-std::string AsMessageText(const std::string& host_text) {
-    std::string text = util::Utf8ToCp437(host_text);
-    std::replace(text.begin(), text.end(), ' ', '#');
-    return text;
-}
-
 uint8_t FormX() {
     return static_cast<uint8_t>(tui::TopWindowX());
 }
@@ -174,7 +170,7 @@ bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
             return true;
         }
         case AutoZone::Kind::kNotWhole:
-            Refuse(tui::MessageWith(tui::kZoneWithoutCode, OffsetText(zone.offset_seconds)));
+            Refuse(tui::MessageWith(tui::kZoneWithoutCode, util::OffsetText(zone.offset_seconds)));
             return false;
         case AutoZone::Kind::kNoZone:
             break;
@@ -245,7 +241,7 @@ bool EnterName(const std::string& names, const std::string& places, Birth& curre
 bool ChangeName(const std::string& names, const std::string& places, Birth& current) {
     const Birth old = current;
     const std::optional<Birth> changed =
-        EditPerson(places, current, ChangeNameValues(current), "\x84ndere Namen", true);
+        EditPerson(places, current, ChangeNameValues(current), "ändere Namen"_cp437, true);
     if (!changed) return false;
     // The old record stays unless the changed one was stored; a failed store is told the way a
     // data file that could not be made is told at start (after the lock is given back, since
@@ -253,7 +249,8 @@ bool ChangeName(const std::string& names, const std::string& places, Birth& curr
     if (!SaveChangedName(names, *changed, old)) {
         tui::SoundWarning(1);
         tui::ShowMessage(
-            1, tui::MessageWith(tui::kNotCreated, AsMessageText(names.substr(names.rfind('/') + 1))));
+            1, tui::MessageWith(tui::kNotCreated,
+                                util::MarkBlanks(util::Utf8ToCp437(names.substr(names.rfind('/') + 1)))));
     }
     current = *changed;
     return true;
@@ -271,10 +268,8 @@ bool LoadName(const std::string& names, Birth& current) {
     // A moment the program cannot draw comes from a damaged or foreign file; as the current
     // person it would end every opening of the work screen.
     if (!BirthMomentInRange(*chosen)) {
-        std::string name = chosen->Name.str();
-        std::replace(name.begin(), name.end(), ' ', '#');
         tui::SoundWarning(1);
-        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, name));
+        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, util::MarkBlanks(chosen->Name.view())));
         return false;
     }
     current = *chosen;
@@ -382,8 +377,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 const Name& highlighted = list.Highlighted();
                 if (highlighted.empty()) break;
                 const bool yes = tui::AskYesNo(
-                    1, 2,
-                    tui::MessageWith(tui::kDeleteQuestion, util::ReplaceChar(highlighted.view(), ' ', '#')));
+                    1, 2, tui::MessageWith(tui::kDeleteQuestion, util::MarkBlanks(highlighted.view())));
                 tui::HideCursor();
                 if (!yes) break;
                 Birth doomed{};
@@ -394,7 +388,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 return ListEnd::kDeleted;
             }
             case tui::kScanF1:
-                tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
+                tui::ShowHelp(shell::HelpFileName(), "wähle Namen"_cp437);
                 tui::HideCursor();
                 break;
             default:
@@ -414,13 +408,14 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
         NameWindow& window = *new (block.data()) NameWindow{};
         if (!ReadNameWindow(names, start, window)) {
             tui::SoundWarning(1);
-            tui::ShowMessage(1, tui::MessageWith(tui::kNamesFileNotFound, AsMessageText(names)));
+            tui::ShowMessage(
+                1, tui::MessageWith(tui::kNamesFileNotFound, util::MarkBlanks(util::Utf8ToCp437(names))));
             return std::nullopt;
         }
         NameList list = ListOver(window);
         const int windows_before = tui::WindowCount();
         tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), list.bottom - list.top + 1, list.width + 2,
-                          tui::kFramed, "w\x84hle Namen");
+                          tui::kFramed, "wähle Namen"_cp437);
         tui::HideCursor();
         const ListEnd end = RunNameList(names, list);
         tui::ShowCursor();

@@ -17,6 +17,8 @@
 
 namespace tools {
 
+using namespace util::literals;
+
 namespace {
 
 constexpr std::size_t kFields = 19;
@@ -97,12 +99,12 @@ struct State {
     std::string_view name;
 };
 constexpr State kStates[] = {
-    {"DE", "01", "BW"},   {"DE", "02", "BY"},   {"DE", "03", "HB"},    {"DE", "04", "HH"},
-    {"DE", "05", "HE"},   {"DE", "06", "NI"},   {"DE", "07", "NW"},    {"DE", "08", "RP"},
-    {"DE", "09", "SL"},   {"DE", "10", "SH"},   {"DE", "11", "BB"},    {"DE", "12", "MV"},
-    {"DE", "13", "SN"},   {"DE", "14", "ST"},   {"DE", "15", "TH"},    {"DE", "16", "BE"},
-    {"AT", "01", "Bgld"}, {"AT", "02", "Ktn"},  {"AT", "03", "N\x99"}, {"AT", "04", "O\x99"},
-    {"AT", "05", "Sbg"},  {"AT", "06", "Stmk"}, {"AT", "07", "T"},     {"AT", "08", "V"},
+    {"DE", "01", "BW"},   {"DE", "02", "BY"},   {"DE", "03", "HB"},       {"DE", "04", "HH"},
+    {"DE", "05", "HE"},   {"DE", "06", "NI"},   {"DE", "07", "NW"},       {"DE", "08", "RP"},
+    {"DE", "09", "SL"},   {"DE", "10", "SH"},   {"DE", "11", "BB"},       {"DE", "12", "MV"},
+    {"DE", "13", "SN"},   {"DE", "14", "ST"},   {"DE", "15", "TH"},       {"DE", "16", "BE"},
+    {"AT", "01", "Bgld"}, {"AT", "02", "Ktn"},  {"AT", "03", "NÖ"_cp437}, {"AT", "04", "OÖ"_cp437},
+    {"AT", "05", "Sbg"},  {"AT", "06", "Stmk"}, {"AT", "07", "T"},        {"AT", "08", "V"},
     {"AT", "09", "W"},
 };
 
@@ -118,20 +120,9 @@ struct Shortening {
     std::string_view to;
 };
 constexpr Shortening kShortenings[] = {
-    {" an der ", " a.d."},
-    {" in der ", " i.d."},
-    {" ob der ", " o.d."},
-    {" vor der ", " v.d."},
-    {" unter der ", " u.d."},
-    {" am ", " a."},
-    {" im ", " i."},
-    {" bei ", " b."},
-    {"Sankt ", "St."},
-    {"Saint-", "St-"},
-    {"Sainte-", "Ste-"},
-    {"stra\xE1"
-     "e",
-     "str."},
+    {" an der ", " a.d."},    {" in der ", " i.d."}, {" ob der ", " o.d."}, {" vor der ", " v.d."},
+    {" unter der ", " u.d."}, {" am ", " a."},       {" im ", " i."},       {" bei ", " b."},
+    {"Sankt ", "St."},        {"Saint-", "St-"},     {"Sainte-", "Ste-"},   {"straße"_cp437, "str."},
 };
 
 // UTF-8 as code page 437 when every character has a code and none is a control code.
