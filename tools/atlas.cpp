@@ -28,18 +28,6 @@ constexpr std::size_t kNameLength = data::kNameLength;
 constexpr double kSouthernmost = -65.0;
 constexpr double kNorthernmost = 65 + 59 / 60.0;
 
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
-
 template <typename T>
 bool ParseInteger(std::string_view text, T& value) {
     if (text.empty()) return false;
@@ -207,7 +195,8 @@ std::vector<std::vector<Candidate*>> Clashes(std::vector<Candidate>& candidates)
 }  // namespace
 
 std::optional<GeoPlace> ParseGeoNamesLine(std::string_view line, std::string& error) {
-    const std::vector<std::string_view> f = SplitTabs(line);
+    // Tab-separated, an empty field between two tabs.
+    const std::vector<std::string_view> f = util::SplitAtBlanks(line, util::Blanks::kEachSeparates, "\t");
     if (f.size() != kFields) {
         error = std::to_string(f.size()) + " Felder statt 19";
         return std::nullopt;
