@@ -22,7 +22,7 @@ using namespace util::literals;
 namespace {
 
 constexpr std::size_t kFields = 19;
-constexpr std::size_t kNameLength = data::kNameLength;
+constexpr std::size_t kNameLength = config::kNameLength;
 
 // The lowest and highest latitudes the place form takes: -65:00 and 65:59.
 constexpr double kSouthernmost = -65.0;
@@ -211,23 +211,23 @@ std::optional<GeoPlace> ParseGeoNamesLine(std::string_view line, std::string& er
         return std::nullopt;
     }
     if (!ParseDecimal(f[4], p.latitude) || std::fabs(p.latitude) > 90) {
-        error = "Breite ung\xC3\xBCltig";
+        error = "Breite ungültig";
         return std::nullopt;
     }
     if (!ParseDecimal(f[5], p.longitude) || std::fabs(p.longitude) > 180) {
-        error = "L\xC3\xA4nge ung\xC3\xBCltig";
+        error = "Länge ungültig";
         return std::nullopt;
     }
     if (f[6].size() > 1 || !IsUpperLetters(f[6])) {
-        error = "Merkmalsklasse ung\xC3\xBCltig";
+        error = "Merkmalsklasse ungültig";
         return std::nullopt;
     }
     if (!(f[8].empty() || (f[8].size() == 2 && IsUpperLetters(f[8])))) {
-        error = "L\xC3\xA4ndercode ung\xC3\xBCltig";
+        error = "Ländercode ungültig";
         return std::nullopt;
     }
     if (!f[14].empty() && (!ParseInteger(f[14], p.population) || p.population < 0)) {
-        error = "Einwohnerzahl ung\xC3\xBCltig";
+        error = "Einwohnerzahl ungültig";
         return std::nullopt;
     }
     p.name = f[1];
@@ -273,9 +273,7 @@ std::optional<GermanNames> ReadGermanNames(std::string_view mo, std::string& err
     for (uint32_t k = 0; k < count; ++k) {
         std::string_view id, name;
         if (!text(originals, k, id) || !text(translations, k, name)) {
-            error = "Eintrag " + std::to_string(k) +
-                    " au\xC3\x9F"
-                    "erhalb der Datei";
+            error = "Eintrag " + std::to_string(k) + " außerhalb der Datei";
             return std::nullopt;
         }
         uint32_t geo_id = 0;
@@ -373,7 +371,7 @@ std::vector<AtlasPlace> BuildAtlas(const std::vector<GeoPlace>& all, const Germa
 
 std::string PlacesFileBytes(const std::vector<AtlasPlace>& atlas) {
     std::string bytes;
-    bytes.reserve(atlas.size() * sizeof(data::Place));
+    bytes.reserve(atlas.size() * sizeof(config::Place));
     for (const AtlasPlace& a : atlas) bytes.append(reinterpret_cast<const char*>(&a.place), sizeof a.place);
     return bytes;
 }

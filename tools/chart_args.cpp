@@ -180,7 +180,7 @@ engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    if (*v < config::kFirstMoment || *v > config::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -210,7 +210,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         return req;
     }
     if (o.places && !o.place) throw BadInput{"--places gehört zu --place"};
-    data::Place where{};
+    config::Place where{};
     if (o.place) {
         if (o.lat || o.lon) throw BadInput{"--place schließt --lat und --lon aus"};
         const std::string path = PlacesPath(o.places);
@@ -237,14 +237,11 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         std::string zone_name = o.tz ? std::string(*o.tz) : "";
         if (!o.tz) {
             const auto found = data::PlaceZone(ZonesPath(PlacesPath(o.places)), where);
-            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            if (!found) throw BadInput{"keine Zeitzone für diesen Ort bekannt: --tz ZONE angeben"};
             zone_name = *found;
         }
         if (o.zone && !IsAuto(*o.zone))
-            throw BadInput{
-                "--tz und --zone schlie\xC3\x9F"
-                "en sich aus (au\xC3\x9F"
-                "er --zone auto)"};
+            throw BadInput{"--tz und --zone schließen sich aus (außer --zone auto)"};
         ZoneFromHistory(zone_name, ParseLocalJulianDay(*o.date, *o.time), req);
         c.moment = ParseLocalMoment(*o.date, *o.time, zone_name, req);
     } else {
