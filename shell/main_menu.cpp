@@ -47,12 +47,12 @@ void PrepareWorkScreenMoment() {
     config.Moment.JulianDay = util::ToReal48(bios::ClockJulianDay());
 }
 
-void Act(int8_t selection) {
+void Act(int8_t selection, chart::WorkScreenState& workScreen) {
     switch (selection) {
         case kWorkScreen: {
             PrepareWorkScreenMoment();
             char key = 'T';
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, workScreen);
             break;
         }
         case kLoadName:
@@ -89,12 +89,15 @@ void MainMenu() {
     const int x = tui::TopWindowX();
     tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, 0, false, tui::kMenuOpen, "");
     int8_t selection = kManual;
+    // The work screen's step and its second chart's last drawing carry over from one opening
+    // to the next for the whole run.
+    chart::WorkScreenState workScreen;
     for (;;) {
         ShowLocationBlock();
         selection = tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, selection, false,
                               tui::kMenuWait, config::HelpFileName());
         if (selection <= kQuit) break;
-        Act(selection);
+        Act(selection, workScreen);
         selection = kWorkScreen;  // after any action the next pass offers the work screen
     }
     tui::CloseMenu();
