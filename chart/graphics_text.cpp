@@ -10,9 +10,12 @@
 #include "platform/pc.h"
 #include "print/screen_dump.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/text.h"
 
 namespace chart {
+
+using namespace util::literals;
 
 namespace {
 
@@ -204,7 +207,7 @@ uint8_t GraphicsReadKey() {
         int n = 0;
         while (!platform::KeyPressed()) {
             const int x = platform::GetX(), y = platform::GetY();
-            platform::OutText("\x16");
+            platform::OutText("▬"_cp437);
             platform::MoveTo(x, y);
             while (n <= 100 && !platform::KeyPressed()) {
                 bios::CalibratedDelay(1);

@@ -7,9 +7,12 @@
 #include "chart/rounding.h"
 #include "config/config.h"
 #include "format/format.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 
 namespace chart {
+
+using namespace util::literals;
 
 namespace {
 
@@ -46,9 +49,8 @@ void ShowMomentPlace(const config::Birth& b, int c, int r) {
 }
 
 void ShowHouseSystem(int c, int r) {
-    // Character 127 is a little house in the 8 x 8 font.
     const bool koch = config::ConfigPointer()->HouseSystem == config::kHouseSystemKoch;
-    WriteAt(c + 1, r, std::string("\x7F ") + (koch ? "GOH." : "Placidus"));
+    WriteAt(c + 1, r, std::string("⌂ "_cp437) + (koch ? "GOH." : "Placidus"));
 }
 
 void DrawLegend(const WheelGeometry& w, const Glyph11& moon, int x, int y0) {

@@ -13,11 +13,14 @@
 #include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 #include "util/text.h"
 #include "util/zone.h"
 
 namespace chart {
+
+using namespace util::literals;
 
 const std::array<double, kStepCount> StepTable = {
     365242, 36524, 3652, 365, 0, 91, 30, 0, 10, 1, 0, 0, 0, 1.0 / 3, 1.0 / 24, 0, 1.0 / 144, 1.0 / 1440,
@@ -40,8 +43,8 @@ const std::vector<std::string>& WorkScreenHelp() {
         " ESC: Ende  F1: Hilfe",
         " PrtScr: Druck ",
         " Cursor: Datum einst. ",
-        " + \xF1 Aspekte",
-        " E \xF1 Lebensp.",
+        std::string(" + ± Aspekte"_cp437),
+        std::string(" E ± Lebensp."_cp437),
         " Y Systemzeit",
     };
     return lines;

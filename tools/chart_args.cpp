@@ -237,14 +237,11 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         std::string zone_name = o.tz ? std::string(*o.tz) : "";
         if (!o.tz) {
             const auto found = data::PlaceZone(ZonesPath(PlacesPath(o.places)), where);
-            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            if (!found) throw BadInput{"keine Zeitzone für diesen Ort bekannt: --tz ZONE angeben"};
             zone_name = *found;
         }
         if (o.zone && !IsAuto(*o.zone))
-            throw BadInput{
-                "--tz und --zone schlie\xC3\x9F"
-                "en sich aus (au\xC3\x9F"
-                "er --zone auto)"};
+            throw BadInput{"--tz und --zone schließen sich aus (außer --zone auto)"};
         ZoneFromHistory(zone_name, ParseLocalJulianDay(*o.date, *o.time), req);
         c.moment = ParseLocalMoment(*o.date, *o.time, zone_name, req);
     } else {
