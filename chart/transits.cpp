@@ -33,16 +33,17 @@ struct Target {
 // The targets of all aspects to all natal points, sorted by longitude: the angle on either side of
 // the point (once for the conjunction and the opposition).
 std::vector<Target> TargetsOf(const engine::Chart& natal) {
+    // Reduced by one turn at most, so that the conjunction's target is the point's own longitude
+    // to the bit, as a body's sample at the natal moment is.
+    const auto reduce = [](double x) { return x >= 360 ? x - 360 : x < 0 ? x + 360 : x; };
     std::vector<Target> targets;
     for (int k = 1; k <= kNatalPointCount; ++k) {
         const double point = engine::PointLongitude(natal, k);
         for (int a = 1; a <= kAspectCount; ++a) {
             const double angle = AngleOf(a);
-            targets.push_back(
-                {engine::Norm360(point + angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
+            targets.push_back({reduce(point + angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
             if (angle != 0 && angle != 180)
-                targets.push_back(
-                    {engine::Norm360(point - angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
+                targets.push_back({reduce(point - angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
         }
     }
     std::sort(targets.begin(), targets.end(),
@@ -123,11 +124,29 @@ struct Search {
     }
 };
 
+// The targets that the bodies stand on exactly at the search's first minute, which the half-open
+// intervals after it leave out; the direction from the minute after it.
+bool SearchFirstMinute(Search& s, int64_t minute, const Longitudes& at) {
+    Longitudes next{};
+    if (!s.BodiesAt(static_cast<double>(minute + 1) / kMinutesPerDay, next)) return false;
+    for (int b = 0; b < kTransitBodyCount; ++b) {
+        const auto below = [](const Target& t, double x) { return t.longitude < x; };
+        const auto above = [](double x, const Target& t) { return x < t.longitude; };
+        const auto first = std::lower_bound(s.targets.begin(), s.targets.end(), at[b], below);
+        const auto last = std::upper_bound(first, s.targets.end(), at[b], above);
+        for (auto it = first; it != last; ++it)
+            s.Add(static_cast<double>(minute) / kMinutesPerDay, b, *it, engine::Norm180(next[b] - at[b]) < 0);
+    }
+    return true;
+}
+
 // One minute to the next across a jump of the series: the nearer of the two minutes, where it is
 // near enough.
 void SearchJump(Search& s, int64_t minute, const Longitudes& before, const Longitudes& after) {
     for (int b = 0; b < kTransitBodyCount; ++b) {
-        const double lp = before[b], lq = lp + engine::Norm180(after[b] - before[b]);
+        // The raw longitudes, as the neighbouring intervals compare them, but for a turn through 0.
+        const double step = after[b] - before[b];
+        const double lp = before[b], lq = after[b] + (step > 180 ? -360 : step < -180 ? 360 : 0);
         ForEachTargetPassed(s.targets, lp, lq, [&](const Target& t, double x) {
             const double dp = std::fabs(lp - x), dq = std::fabs(lq - x);
             if (std::min(dp, dq) > kJumpTolerance) return;
@@ -201,14 +220,19 @@ bool SearchSegment(Search& s, int64_t firstMinute, int64_t lastMinute, Longitude
     std::array<std::vector<double>, kTransitBodyCount> series;
     for (auto& v : series) v.resize(n + 1);
     Longitudes at{}, previous{};
+    // Whole turns added to the raw longitudes: a sample equal to a target's longitude stays equal to it.
+    std::array<double, kTransitBodyCount> turns{};
     for (std::size_t i = 0; i <= n; ++i) {
         // The ends exactly at their minutes, the rest evenly between.
         const double moment =
             i == n ? static_cast<double>(lastMinute) / kMinutesPerDay : t0 + static_cast<double>(i) * dt;
         if (!s.BodiesAt(moment, at)) return false;
         if (i == 0) first = at;
-        for (int b = 0; b < kTransitBodyCount; ++b)
-            series[b][i] = i == 0 ? at[b] : series[b][i - 1] + engine::Norm180(at[b] - previous[b]);
+        for (int b = 0; b < kTransitBodyCount; ++b) {
+            const double step = i == 0 ? 0 : at[b] - previous[b];
+            turns[b] += step > 180 ? -360 : step < -180 ? 360 : 0;
+            series[b][i] = at[b] + turns[b];
+        }
         previous = at;
     }
     last = at;
@@ -282,6 +306,10 @@ bool FindExactTransits(const engine::Chart& natal, const engine::Chart& where, d
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const int64_t end = k + 1 < starts.size() ? starts[k + 1] - 1 : lastMinute;
         if (!SearchSegment(s, starts[k], end, first, last)) {
+            out.clear();
+            return false;
+        }
+        if (k == 0 && !SearchFirstMinute(s, starts[0], first)) {
             out.clear();
             return false;
         }

@@ -209,6 +209,25 @@ TEST(FindExactTransits, TheSpansEndsHoldTheirMinutes) {
     EXPECT_TRUE(none.empty());
 }
 
+// At the natal moment every body stands on its own natal place: once each, also where that moment
+// is the span's first or last minute or falls on one of its sampled positions.
+TEST(FindExactTransits, TheNatalMomentListsEachBodyOnItselfOnce) {
+    const engine::EngineState state;
+    const engine::Chart natal = ChartAt(Jd(2000, 1, 1, 12));
+    const double minute = 1.0 / 1440, t = natal.moment;
+    const double spans[][2] = {{t - minute, t + minute}, {t, t + 10}, {t - 10, t}, {t - 1, t + 1}, {t, t}};
+    for (const auto& span : spans) {
+        std::vector<ExactTransit> found;
+        ASSERT_TRUE(FindExactTransits(natal, natal, span[0], span[1], state, found));
+        int onItself[kTransitBodyCount + 1] = {};
+        for (const ExactTransit& e : found)
+            if (e.transit == e.natal && e.aspect == 1 && std::fabs(e.moment - t) < minute / 2)
+                ++onItself[e.transit];
+        for (int b = 1; b <= kTransitBodyCount; ++b)
+            EXPECT_EQ(onItself[b], 1) << "body " << b << " in JD " << span[0] << " to " << span[1];
+    }
+}
+
 TEST(FindExactTransits, RefusesASpanTheEphemerisDoesNotCover) {
     engine::EngineState swiss;
     swiss.ephemeris = engine::Ephemeris::kSwiss;
