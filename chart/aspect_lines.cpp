@@ -97,8 +97,8 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
     for (int k = 1; k <= 12; ++k) {
         for (int l = k + 1; l <= 13; ++l) {
             const double lk = engine::PointLongitude(natal, k), ll = engine::PointLongitude(natal, l);
-            const uint8_t a = FindAspect(lk, ll, k, l, shell::ConfigPointer()->AspectOrbs,
-                                         shell::ConfigPointer()->BodyOrbs);
+            const uint8_t a = FindAspect(lk, ll, k, l, config::ConfigPointer()->AspectOrbs,
+                                         config::ConfigPointer()->BodyOrbs);
             if (a == NoAspect) continue;
             platform::SetLineStyle(true, Aspects.Patterns[a]);
             platform::SetColor(AspectLineColour(Aspects.Colours[a], bk, disc.discColour));

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "bios/delay.h"
 #include "chart/rounding.h"
-#include "format/delay.h"
 #include "platform/pc.h"
 #include "print/screen_dump.h"
 #include "tui/windows.h"
@@ -208,12 +208,12 @@ uint8_t GraphicsReadKey() {
             platform::OutText("\x16");
             platform::MoveTo(x, y);
             while (n <= 100 && !platform::KeyPressed()) {
-                format::CalibratedDelay(1);
+                bios::CalibratedDelay(1);
                 ++n;
             }
             EraseTextCell();
             while (n >= 0 && !platform::KeyPressed()) {
-                format::CalibratedDelay(1);
+                bios::CalibratedDelay(1);
                 --n;
             }
         }
@@ -247,7 +247,7 @@ void GraphicsWriteChar(uint8_t ch) {
             break;
         case '\a':
             platform::Sound(1000);
-            format::CalibratedDelay(100);
+            bios::CalibratedDelay(100);
             platform::NoSound();
             break;
         case '\b':

@@ -75,7 +75,7 @@ void ShowLifePoints(int c, int r, const engine::Chart& natal, const engine::Char
     DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], Wheel.BackColour);
     DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], Wheel.BackColour);
 
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     const double years = util::ToDouble(config.YearsPerHouse);
     if (!LifePointsShown || !(years > 0)) return;
     if (config.LifePointSwitches > 1) {

@@ -30,7 +30,7 @@ int TextRowY(int row) {
     return static_cast<int16_t>((Wheel.ScreenMaxY - 8) * (row - 1)) / 24 + 3;
 }
 
-void ShowSubjectBlock(const data::Birth& b, int c, int r) {
+void ShowSubjectBlock(const config::Birth& b, int c, int r) {
     const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
     WriteAt(c, r, b.Name.str());
     WriteAt(c, r + 1,
@@ -39,7 +39,7 @@ void ShowSubjectBlock(const data::Birth& b, int c, int r) {
     WriteAt(c, r + 3, format::FormatLatLon(lat, lon));
 }
 
-void ShowMomentPlace(const data::Birth& b, int c, int r) {
+void ShowMomentPlace(const config::Birth& b, int c, int r) {
     WriteAt(c, r, Blanks(23));
     WriteAt(c, r, b.Name.str());
     WriteAt(c, r + 1, Blanks(23));
@@ -48,7 +48,7 @@ void ShowMomentPlace(const data::Birth& b, int c, int r) {
 
 void ShowHouseSystem(int c, int r) {
     // Character 127 is a little house in the 8 x 8 font.
-    const bool koch = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch;
+    const bool koch = config::ConfigPointer()->HouseSystem == config::kHouseSystemKoch;
     WriteAt(c + 1, r, std::string("\x7F ") + (koch ? "GOH." : "Placidus"));
 }
 
@@ -81,7 +81,7 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
 }
 
 void ShowMomentLine(int c, int r, int stepIndex, double moment) {
-    const data::Birth& slot = shell::ConfigPointer()->Moment;
+    const config::Birth& slot = config::ConfigPointer()->Moment;
     WriteAt(c, r, Blanks(23));
     WriteAt(c, r,
             format::FormatDateTime(moment, format::DateStyleYearFirst, slot.Zone,

@@ -15,8 +15,8 @@ namespace chart {
 // The pixel row at which the 11 x 11 glyphs of text row r are centred.
 int TextRowY(int row);
 
-void ShowSubjectBlock(const data::Birth& birth, int column, int row);
-void ShowMomentPlace(const data::Birth& birth, int column, int row);
+void ShowSubjectBlock(const config::Birth& birth, int column, int row);
+void ShowMomentPlace(const config::Birth& birth, int column, int row);
 void ShowHouseSystem(int column, int row);
 void DrawLegend(int x, int y0);
 void ShowPositionTable(int column, int row, const engine::Chart& chart);

@@ -45,7 +45,7 @@ void ComputeWheelGeometry() {
     const int h = w.PanelBottom - w.PanelTop;
     int r = h <= w.SeparatorX ? h >> 1 : w.SeparatorX >> 1;
     r = RoundToInt(static_cast<double>(static_cast<int32_t>(r) * yasp) / xasp);
-    const unsigned s = shell::ConfigPointer()->WheelScale.get();
+    const unsigned s = config::ConfigPointer()->WheelScale.get();
     if (s > 100)
         w.WheelRadius = static_cast<int16_t>(static_cast<int16_t>(r * 100) / static_cast<int>(s) - 1);
     else

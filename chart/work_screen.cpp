@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bios/services.h"
 #include "chart/aspect_lines.h"
 #include "chart/graphics_text.h"
 #include "chart/life_points.h"
@@ -11,7 +12,6 @@
 #include "chart/side_panel.h"
 #include "chart/wheel.h"
 #include "config/config.h"
-#include "format/bios.h"
 #include "platform/pc.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
@@ -54,10 +54,10 @@ const std::vector<std::string>& WorkScreenHelp() {
     return lines;
 }
 
-void FillChart(engine::Chart& chart, const data::Birth& slot, double moment) {
+void FillChart(engine::Chart& chart, const config::Birth& slot, double moment) {
     // Any byte but the Koch letter counts as Placidus, as the main menu shows it: a stored
     // lower-case letter would compute the houses alone and leave the bodies of another chart.
-    chart.houseSystem = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch ? 'K' : 'P';
+    chart.houseSystem = config::ConfigPointer()->HouseSystem == config::kHouseSystemKoch ? 'K' : 'P';
     chart.latitude = util::ToDouble(slot.Place.Latitude);
     chart.longitude = util::ToDouble(slot.Place.Longitude);
     chart.moment = moment;
@@ -82,12 +82,12 @@ void ShowEphemerisMark() {
 // The moments the second chart may take: the screen's years 1100 to 3301, and of those only the
 // ones the chosen ephemeris covers.
 bool MomentAllowed(double moment) {
-    return moment <= data::kLastMoment && moment >= data::kFirstMoment &&
+    return moment <= config::kLastMoment && moment >= config::kFirstMoment &&
            engine::EphemerisCovers(engine::ProgramEngineState().ephemeris, moment);
 }
 
 bool ShowsLifePoints() {
-    return util::ToDouble(shell::ConfigPointer()->YearsPerHouse) > 0;
+    return util::ToDouble(config::ConfigPointer()->YearsPerHouse) > 0;
 }
 
 // Takes back everything the opening changed, on every way out: Esc, or an orderly stop of
@@ -99,7 +99,7 @@ struct WorkScreenClosing {
     ~WorkScreenClosing() {
         UnhookAspectDisc();
         LeaveGraphics();
-        format::SetTypematic(0, 0);
+        bios::SetTypematic(0, 0);
         // Back in text mode the text library writes in its normal attribute again; the
         // windows beneath are written in the one they were opened with.
         platform::SetTextAttr(textAttr);
@@ -229,13 +229,13 @@ int CoarserStepIndex(int index) {
 double PresentMoment() {
     // The zone's own offset, as every date line applies it: codes 24 to 27 (UTC, the second
     // MEZ, OEZ, local mean time) taken as plain hours would move the moment by a day.
-    const data::Birth& location = shell::ConfigPointer()->Location;
-    return format::ClockJulianDay() -
+    const config::Birth& location = config::ConfigPointer()->Location;
+    return bios::ClockJulianDay() -
            util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
 }
 
 void SetUpWorkScreenGraphics() {
-    const uint8_t colours = shell::ConfigPointer()->GraphColors;
+    const uint8_t colours = config::ConfigPointer()->GraphColors;
     Wheel.ForeColour = static_cast<int16_t>(colours & 0x0F);
     Wheel.BackColour = static_cast<int16_t>(colours >> 4);
     platform::SetBkColor(Wheel.BackColour);
@@ -266,7 +266,7 @@ void RebuildWorkScreen() {
     LifePointsShown = ShowsLifePoints();
 }
 
-void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data::Birth& moment) {
+void FullRedraw(WorkScreenCharts& charts, const config::Birth& subject, const config::Birth& moment) {
     ShowSubjectBlock(subject, kPanelColumn, kSubjectRow);
     ShowMomentPlace(moment, kPanelColumn, kMomentPlaceRow);
     DrawLegend((Wheel.SeparatorX + Wheel.ScreenMaxX) / 2,
@@ -282,7 +282,7 @@ void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data
     ShowMoment(charts);
     ShowHouseSystem(kPanelColumn, kTableRow);
     ShowEphemerisMark();
-    if (shell::ConfigPointer()->ShowAspects != 0)
+    if (config::ConfigPointer()->ShowAspects != 0)
         DrawDisc(charts);
     else
         UnhookAspectDisc();
@@ -295,11 +295,11 @@ void RedrawSecondChart(WorkScreenCharts& charts) {
     ShowLifePoints(kPanelColumn, kLifePointRow, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
                    charts.LifePointAngle2);
     DrawSecondChart(charts.NatalChart, charts.SecondChart, charts.LifePointAngle1, charts.LifePointAngle2,
-                    LifePointsShown, shell::ConfigPointer()->LifePointSwitches);
+                    LifePointsShown, config::ConfigPointer()->LifePointSwitches);
 }
 
 void WorkScreen(char& key) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     // A natal chart the chosen ephemeris cannot compute is refused before the screen opens.
     if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris,
                                  util::ToDouble(config.Subject.JulianDay))) {
@@ -307,7 +307,7 @@ void WorkScreen(char& key) {
         key = static_cast<char>(kEsc);
         return;
     }
-    format::SetTypematic(20, 2);
+    bios::SetTypematic(20, 2);
     tui::OpenFullScreen();
     // The two chart records take their room on the PC's heap while the screen is open, so
     // that the help box's check of the free heap finds what the program's own charts left.

@@ -46,7 +46,7 @@ void DrawScreenFrame();
 // Clears the screen, draws the frame and the ring radii of a new layout.
 void RebuildWorkScreen();
 // Everything on a rebuilt screen: panel, natal wheel, second chart's table and the aspect disc.
-void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data::Birth& moment);
+void FullRedraw(WorkScreenCharts& charts, const config::Birth& subject, const config::Birth& moment);
 // The second chart at charts.MomentShown: recomputed, its table, the life points and its
 // glyphs around the wheel redrawn.
 void RedrawSecondChart(WorkScreenCharts& charts);

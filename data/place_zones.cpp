@@ -133,7 +133,7 @@ std::string ZonesFileFor(const std::string& places_path) {
     return (has_extension ? places_path.substr(0, dot) : places_path) + ".KXZ";
 }
 
-std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place) {
+std::optional<std::string> PlaceZone(const std::string& zones_path, const config::Place& place) {
     ZoneFile z;
     if (!OpenZoneFile(zones_path, z) || z.header.PlaceCount == 0) return std::nullopt;
     if (const std::optional<ZonePlace> entry = FindByName(z, place.Name.view()))

@@ -20,7 +20,7 @@ namespace tools {
 namespace {
 
 constexpr std::size_t kFields = 19;
-constexpr std::size_t kNameLength = data::kNameLength;
+constexpr std::size_t kNameLength = config::kNameLength;
 
 // The lowest and highest latitudes the place form takes: -65:00 and 65:59.
 constexpr double kSouthernmost = -65.0;
@@ -393,7 +393,7 @@ std::vector<AtlasPlace> BuildAtlas(const std::vector<GeoPlace>& all, const Germa
 
 std::string PlacesFileBytes(const std::vector<AtlasPlace>& atlas) {
     std::string bytes;
-    bytes.reserve(atlas.size() * sizeof(data::Place));
+    bytes.reserve(atlas.size() * sizeof(config::Place));
     for (const AtlasPlace& a : atlas) bytes.append(reinterpret_cast<const char*>(&a.place), sizeof a.place);
     return bytes;
 }

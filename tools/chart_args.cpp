@@ -184,7 +184,7 @@ engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    if (*v < config::kFirstMoment || *v > config::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -215,7 +215,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         return req;
     }
     if (o.places && !o.place) throw BadInput{"--places gehört zu --place"};
-    data::Place where{};
+    config::Place where{};
     if (o.place) {
         if (o.lat || o.lon) throw BadInput{"--place schließt --lat und --lon aus"};
         const std::string path = PlacesPath(o.places);

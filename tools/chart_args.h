@@ -35,7 +35,7 @@ struct Request {
     int8_t zone = kUniversalTime;  // the zone the date line is shown in; Universal Time unless one was given
     std::optional<int> zoneMinutes;  // instead of a zone code: an offset such as +05:30, in minutes
     bool json = false;
-    std::optional<data::Birth> person;    // read from the names file
+    std::optional<config::Birth> person;  // read from the names file
     std::optional<std::string_view> png;  // draw the work screen into this file
     int scale = 1;
     double transit = 0;  // the second chart's moment, Universal Time

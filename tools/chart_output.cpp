@@ -157,7 +157,7 @@ void PrintJson(const Request& req) {
 }
 
 int WritePicture(const Request& req) {
-    data::Birth subject{};
+    config::Birth subject{};
     if (req.person) {
         subject = *req.person;
     } else {

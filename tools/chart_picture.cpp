@@ -28,11 +28,11 @@ frontend::Image Enlarged(const frontend::Image& image, int scale) {
 
 }  // namespace
 
-bool WriteChartPicture(const data::Birth& subject, double transit, char houseSystem, int scale,
+bool WriteChartPicture(const config::Birth& subject, double transit, char houseSystem, int scale,
                        const std::string& path, std::string& error) {
     platform::InitMachine(platform::MachineOptions{});
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config = shell::DefaultConfig();
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config = config::DefaultConfig();
     config.Subject = subject;
     config.Moment = subject;
     config.Moment.JulianDay = util::ToReal48(transit);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "format/bios.h"
+#include "bios/services.h"
 #include "platform/pc.h"
 #include "tui/form.h"
 #include "tui/messages.h"
@@ -281,7 +281,7 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
         ShowMessage(1, MessageWith(kFileNotFound, MessageWord(name)));
         return;
     }
-    format::EnableBlink();
+    bios::EnableBlink();
     platform::HeapBlock table(kViewerTableBytes);
     Viewer v;
     v.lines = reinterpret_cast<uint32_t*>(table.data());
@@ -326,7 +326,7 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     if (name.empty() || !platform::FileExists(name) || !reader.Open(name)) return;
     if (!AskYesNo(1, 3, MessageWith(kPrintQuestion, MessageWord(name)))) return;
     const std::string digit(1, static_cast<char>('0' + port));
-    if (!format::PrinterReady(port)) {
+    if (!bios::PrinterReady(port)) {
         SoundAlarm(1);
         ShowMessage(1, MessageWith(kPrinterNotReady, digit));
         return;

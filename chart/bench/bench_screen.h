@@ -14,7 +14,7 @@ namespace chart::bench {
 
 inline WorkScreenCharts OpenWorkScreen(const platform::MachineOptions& options) {
     platform::InitMachine(options);
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);

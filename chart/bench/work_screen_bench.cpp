@@ -42,7 +42,7 @@ BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
     chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     for (auto _ : state) {
         chart::RebuildWorkScreen();
         chart::FullRedraw(charts, config.Subject, config.Moment);

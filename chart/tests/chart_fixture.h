@@ -50,13 +50,13 @@ class TypingFrontend : public platform::Frontend {
 class GraphicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = *shell::ConfigPointer();
+        saved_ = *config::ConfigPointer();
         Start(platform::Adapter::kVga);
     }
     void TearDown() override {
         chart::LeaveGraphics();
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved_;
+        *config::ConfigPointer() = saved_;
     }
     // White on blue, as the work screen draws by default.
     void Start(platform::Adapter adapter) {
@@ -96,7 +96,7 @@ class GraphicsTest : public ::testing::Test {
     }
 
     TypingFrontend fe;
-    shell::ConfigRecord saved_{};
+    config::ConfigRecord saved_{};
 };
 
 }  // namespace chart_test

@@ -159,13 +159,13 @@ TEST_F(GraphicsTest, LifePointRowFollowsTheSwitches) {
         {1, "     ", "23:56"},
         {0, "     ", "     "},
     };
-    shell::ConfigPointer()->YearsPerHouse = util::ToReal48(7);
+    config::ConfigPointer()->YearsPerHouse = util::ToReal48(7);
     LifePointsShown = true;
     for (const SwitchCase& c : cases) {
-        shell::ConfigPointer()->LifePointSwitches = 3;
+        config::ConfigPointer()->LifePointSwitches = 3;
         int16_t a1 = 0, a2 = 0;
         ShowLifePoints(57, 9, natal, second, a1, a2);
-        shell::ConfigPointer()->LifePointSwitches = c.switches;
+        config::ConfigPointer()->LifePointSwitches = c.switches;
         a1 = -1, a2 = -1;
         ShowLifePoints(57, 9, natal, second, a1, a2);
         EXPECT_EQ(GridText(9, 60, 64), c.forward) << int{c.switches};
@@ -178,9 +178,9 @@ TEST_F(GraphicsTest, LifePointRowFollowsTheSwitches) {
     }
     // Hidden, or no years per house: the row is cleared and the angles stay.
     for (const bool hidden : {true, false}) {
-        shell::ConfigPointer()->LifePointSwitches = 3;
+        config::ConfigPointer()->LifePointSwitches = 3;
         LifePointsShown = !hidden;
-        shell::ConfigPointer()->YearsPerHouse = util::ToReal48(hidden ? 7 : 0);
+        config::ConfigPointer()->YearsPerHouse = util::ToReal48(hidden ? 7 : 0);
         int16_t a1 = 11, a2 = 12;
         ShowLifePoints(57, 9, natal, second, a1, a2);
         EXPECT_EQ(GridText(9, 57, 78), std::string(22, ' '));
@@ -190,7 +190,7 @@ TEST_F(GraphicsTest, LifePointRowFollowsTheSwitches) {
 }
 
 TEST_F(GraphicsTest, MomentLineAndItsMarker) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment.Zone = 1;
     const double jd = 2461396.5 + 9.0 / 24;  // 2026-12-22 09:00 UT
     ShowMomentLine(57, 24, 9, jd);
@@ -204,8 +204,8 @@ TEST_F(GraphicsTest, MomentLineAndItsMarker) {
 }
 
 TEST_F(GraphicsTest, SubjectBlockHouseSystemAndMomentPlace) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    data::Birth b{};
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config::Birth b{};
     b.Name = "Erika Muster";
     b.JulianDay = util::ToReal48(2449418.5 + 12.75 / 24);  // 1994-03-07 12:45 UT
     b.Zone = 1;

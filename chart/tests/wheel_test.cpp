@@ -45,7 +45,7 @@ TEST_F(GraphicsTest, WheelGeometryFollowsScreenAspectRatioAndScale) {
     };
     for (const GeometryCase& c : cases) {
         Start(c.adapter);
-        shell::ConfigPointer()->WheelScale.set(c.wheelScale);
+        config::ConfigPointer()->WheelScale.set(c.wheelScale);
         ComputeWheelGeometry();
         ComputeRingRadii();
         const WheelGeometry& w = Wheel;

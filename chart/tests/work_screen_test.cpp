@@ -60,7 +60,7 @@ struct PresentCase {
 };
 
 TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::MachineOptions options;
     options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
     const PresentCase cases[] = {
@@ -73,11 +73,11 @@ TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     };
     for (const PresentCase& c : cases) {
         platform::InitMachine(options);
-        shell::ConfigPointer()->Location.Zone = c.zone;
-        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        config::ConfigPointer()->Location.Zone = c.zone;
+        config::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
         EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ class StopAtFirstWait : public platform::Frontend {
 void NoDump() {}
 
 TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::InitMachine({});
     StopAtFirstWait stopper;
     platform::SetFrontend(&stopper);
@@ -126,7 +126,7 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
         screen);
     platform::SetFrontend(nullptr);
     platform::SetPrintScreenVector(nullptr);
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
 namespace {
 
 TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     platform::InitMachine({});
     tui::InitWindows();
     const int windows = tui::WindowCount();
@@ -151,7 +151,7 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
-    *shell::ConfigPointer() = saved;
+    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ namespace {
 using chart_test::GraphicsTest;
 
 TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     const auto charted = [&](uint8_t letter) {
         config.HouseSystem = letter;
@@ -192,7 +192,7 @@ namespace {
 // Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
 // with the run-time library's invalid floating-point operation where a value has no integer.
 TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
     int drawn = 0, refused = 0;
     // With either engine: the Swiss Ephemeris leaves a chart it cannot compute as it was.
@@ -252,7 +252,7 @@ class EnterAtEveryWait : public platform::Frontend {
 // With the Swiss Ephemeris a natal moment after its range is refused with a message before the
 // screen opens; ORX's own series opens the screen on the same person.
 TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+    const config::ConfigRecord saved = *config::ConfigPointer();
     engine::EngineState& state = engine::ProgramEngineState();
     struct Case {
         engine::Ephemeris ephemeris;
@@ -272,7 +272,7 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         platform::SetFrontend(&fe);
         tui::InitWindows();
         state.ephemeris = c.ephemeris;
-        shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
+        config::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
         try {
             chart::WorkScreen(key);
@@ -287,7 +287,7 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
             << fe.text;
         EXPECT_FALSE(platform::GraphicsActive());
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved;
+        *config::ConfigPointer() = saved;
     }
     state.ephemeris = engine::Ephemeris::kOrx;
 }

@@ -82,8 +82,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orx_screen_text() {
 
 int main() {
     InstallSiteFiles();
-    platform::AdoptProgramFile(kServedProgram, kProgramFile, shell::ConfigPointer(), shell::kConfigSize,
-                               shell::kConfigMagic);
+    platform::AdoptProgramFile(kServedProgram, kProgramFile, config::ConfigPointer(), config::kConfigSize,
+                               config::kConfigMagic);
 
     platform::MachineOptions machine;
     machine.program_path = kProgramFile;

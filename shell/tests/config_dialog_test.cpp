@@ -53,7 +53,7 @@ TEST(ConfigValues, TextsFromTheRecord) {
         {"A\rB\nC D", 1, 1, 'P', 9, "", {"A\rB\nC#D", "1.00", "1.00", "Placidus", "9-Nadel"}},
     };
     for (const Case& c : cases) {
-        shell::ConfigRecord config = shell::DefaultConfig();
+        config::ConfigRecord config = config::DefaultConfig();
         config.Location.Place.Name = std::string_view(c.place);
         config.Location.Place.Latitude = util::ToReal48(c.latitude);
         config.Location.Place.Longitude = util::ToReal48(c.longitude);
@@ -79,11 +79,11 @@ class PrinterMenu : public TuiTest {
   protected:
     void SetUp() override {
         TuiTest::SetUp();
-        saved_ = *shell::ConfigPointer();
+        saved_ = *config::ConfigPointer();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
     }
     void TearDown() override {
-        *shell::ConfigPointer() = saved_;
+        *config::ConfigPointer() = saved_;
         TuiTest::TearDown();
     }
     // The item in inverse on a key wait's screen: its row within the menu, 1 for "zurück".
@@ -97,7 +97,7 @@ class PrinterMenu : public TuiTest {
         return 0;
     }
     int menu_top_ = 0;
-    shell::ConfigRecord saved_;
+    config::ConfigRecord saved_;
 };
 
 // The menu opens on the current printer; a choice sets port and type, "zurück" and Esc
@@ -124,7 +124,7 @@ TEST_F(PrinterMenu, OpensOnTheCurrentPrinterAndSetsTheChoice) {
     };
     for (const Case& c : cases) {
         fe.screens.clear();
-        shell::ConfigRecord& config = *shell::ConfigPointer();
+        config::ConfigRecord& config = *config::ConfigPointer();
         config.PrinterPort = c.port;
         config.PrinterType = c.type;
         fe.Script(c.keys);

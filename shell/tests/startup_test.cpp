@@ -53,7 +53,7 @@ std::string ScreenRow(int row) {
 class Startup : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = *shell::ConfigPointer();
+        saved_ = *config::ConfigPointer();
         dir_ = fs::temp_directory_path() / ("orx_startup_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -62,7 +62,7 @@ class Startup : public ::testing::Test {
     }
     void TearDown() override {
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved_;
+        *config::ConfigPointer() = saved_;
         fs::remove_all(dir_);
         platform::InitMachine({});
     }
@@ -76,7 +76,7 @@ class Startup : public ::testing::Test {
     }
 
     fs::path dir_;
-    shell::ConfigRecord saved_;
+    config::ConfigRecord saved_;
     std::unique_ptr<Typist> typist_;
 };
 
@@ -95,7 +95,7 @@ TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) 
     EXPECT_EQ(ScreenRow(5).substr(0, banner.size()), banner);
     EXPECT_EQ(tui::WindowCount(), 0);
     EXPECT_EQ(std::memcmp(platform::InterApplicationArea(), area_before, 4), 0);
-    EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
+    EXPECT_EQ(config::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
 }
 
 // Without a program directory ORX ends as a start-up failure; it never takes the current
@@ -186,10 +186,10 @@ TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
     Start("\r\rA\033\r\033A\033\r\033Q", 25000);
     EXPECT_EQ(shell::ProgramEntry(), 0);
     EXPECT_EQ(typist_->left(), 0u);
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 23191);
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), 23191);
     // The program file now carries the lowered threshold for the next start.
     const std::string program = (dir_ / "orx").string();
-    const int64_t offset = platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, program);
+    const int64_t offset = platform::ProgramFileOffset(config::ConfigPointer(), config::kConfigSize, program);
     ASSERT_GT(offset, 0);
     std::ifstream file(program, std::ios::binary);
     file.seekg(offset + 11);
@@ -198,12 +198,12 @@ TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
     EXPECT_EQ(stored[0] | stored[1] << 8 | stored[2] << 16 | stored[3] << 24, 23191);
 
     // Starting from that threshold, 15000 bytes warn twice per pass.
-    *shell::ConfigPointer() = saved_;
+    *config::ConfigPointer() = saved_;
     Start("\r\rA\033\r\rQ", 15000);
-    shell::ConfigPointer()->DiskFreeThreshold.set(23191);
+    config::ConfigPointer()->DiskFreeThreshold.set(23191);
     EXPECT_EQ(shell::ProgramEntry(), 0);
     EXPECT_EQ(typist_->left(), 0u);
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 20199);  // 21595, 20797, 20398, 20199
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), 20199);  // 21595, 20797, 20398, 20199
 }
 
 }  // namespace
