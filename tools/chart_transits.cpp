@@ -28,7 +28,7 @@ double ParseDateOption(std::string_view option, std::string_view text, const Req
                        std::string(text) + "\""};
     double moment = ParseLocalMoment(date, time, zone ? *zone : util::ZoneName(req.zone), req);
     // A day alone as the span's end takes the whole day.
-    if (endOfDay && t == std::string_view::npos) moment = std::min(moment + 1, data::kLastMoment);
+    if (endOfDay && t == std::string_view::npos) moment = std::min(moment + 1, config::kLastMoment);
     return moment;
 }
 
@@ -170,9 +170,9 @@ int PrintTransits(const Request& req) {
         engine::Chart transit = req.chart;
         transit.moment = req.transit;
         if (!engine::ComputeChart(transit, state)) throw SwissRangeRefusal(req.transit);
-        const shell::ConfigRecord& config = *shell::ConfigPointer();
+        const config::ConfigRecord& record = *config::ConfigPointer();
         AspectsListing(
-            req, chart::TransitAspectsNow(natal, transit, state, config.AspectOrbs, config.BodyOrbs), out);
+            req, chart::TransitAspectsNow(natal, transit, state, record.AspectOrbs, record.BodyOrbs), out);
     } else {
         std::vector<chart::ExactTransit> found;
         if (!chart::FindExactTransits(natal, natal, req.from, req.to, state, found))
