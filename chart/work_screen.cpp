@@ -10,6 +10,7 @@
 #include "chart/life_points.h"
 #include "chart/rounding.h"
 #include "chart/side_panel.h"
+#include "chart/transit_windows.h"
 #include "chart/wheel.h"
 #include "config/config.h"
 #include "platform/pc.h"
@@ -119,6 +120,8 @@ enum class Command {
     kAspects,
     kLifePoints,
     kPresent,
+    kTransits,
+    kExactTransits,
     kLeave
 };
 
@@ -147,6 +150,10 @@ Command CommandOf(tui::KeyCode code) {
             return Command::kLifePoints;
         case 'Y':
             return Command::kPresent;
+        case 'L':
+            return Command::kTransits;
+        case 'Z':
+            return Command::kExactTransits;
         case static_cast<char>(kEsc):
             return Command::kLeave;
         default:
@@ -357,6 +364,18 @@ void WorkScreen(char& key) {
                 charts.MomentShown = PresentMoment();
                 ShowMoment(charts);
                 break;
+            case Command::kTransits:
+            case Command::kExactTransits: {
+                // The windows read the second chart of the moment shown; a chosen moment is taken over.
+                RedrawSecondChart(charts);
+                double chosen = charts.MomentShown;
+                if ((pass.command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
+                        charts.NatalChart, charts.SecondChart, config.Moment, chosen)) {
+                    charts.MomentShown = chosen;
+                    ShowMoment(charts);
+                }
+                break;
+            }
             default:
                 break;
         }
