@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "format/format.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -21,9 +22,6 @@ namespace chart {
 
 namespace {
 
-constexpr uint8_t kEsc = 27, kEnter = 13;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScanPgDn = 0x51, kScanHome = 0x47,
-                  kScanEnd = 0x4F;
 constexpr int kFirstColumn = 3, kTitleRow = 3, kFirstRow = 5, kRowCount = 17, kFooterRow = 23;
 
 // A piece of a row in its own colour (-1: the drawing colour).
@@ -146,22 +144,22 @@ char RunList(const ListFrame& frame, const ListContent& list, std::size_t& selec
         const std::size_t end = list.bar ? last : lastTop;
         if (code.first == 0) {
             switch (code.second) {
-                case kScanUp:
+                case tui::kScanUp:
                     at = at > 0 ? at - 1 : 0;
                     break;
-                case kScanDown:
+                case tui::kScanDown:
                     at = std::min(at + 1, end);
                     break;
-                case kScanPgUp:
+                case tui::kScanPgUp:
                     at = at > page ? at - page : 0;
                     break;
-                case kScanPgDn:
+                case tui::kScanPgDn:
                     at = std::min(at + page, end);
                     break;
-                case kScanHome:
+                case tui::kScanHome:
                     at = 0;
                     break;
-                case kScanEnd:
+                case tui::kScanEnd:
                     at = end;
                     break;
                 default:
@@ -171,8 +169,8 @@ char RunList(const ListFrame& frame, const ListContent& list, std::size_t& selec
             continue;
         }
         const char key = util::UpcaseGermanChar(static_cast<char>(code.first));
-        if (key == static_cast<char>(kEsc)) return key;
-        if (key == static_cast<char>(kEnter) && list.bar && list.count > 0) return key;
+        if (key == static_cast<char>(tui::kKeyEsc)) return key;
+        if (key == static_cast<char>(tui::kKeyEnter) && list.bar && list.count > 0) return key;
         if (exits.find(key) != std::string_view::npos) return key;
     }
 }
@@ -251,8 +249,8 @@ bool ChooseExactTransit(const engine::Chart& natal, const engine::Chart& second,
                              [](const ExactTransit& e, double m) { return e.moment < m; }) -
             found.begin());
         const char key = RunList(frame, list, selected, "+-");
-        if (key == static_cast<char>(kEsc)) return false;
-        if (key == static_cast<char>(kEnter)) {
+        if (key == static_cast<char>(tui::kKeyEsc)) return false;
+        if (key == static_cast<char>(tui::kKeyEnter)) {
             moment = found[selected].moment;
             return true;
         }

@@ -14,6 +14,7 @@
 #include "chart/wheel.h"
 #include "config/config.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/real48.h"
@@ -31,10 +32,8 @@ double Step = 1.0;
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr std::size_t kChartRecordBytes = 180;
 constexpr int kHeapOverflow = 203;  // the run-time library's error number
-constexpr uint8_t kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 // The panel's places on the text grid.
 constexpr int kPanelColumn = 57;
@@ -129,15 +128,15 @@ enum class Command {
 Command CommandOf(tui::KeyCode code) {
     if (code.first == 0) {
         switch (code.second) {
-            case kScanUp:
+            case tui::kScanUp:
                 return Command::kLater;
-            case kScanDown:
+            case tui::kScanDown:
                 return Command::kEarlier;
-            case kScanRight:
+            case tui::kScanRight:
                 return Command::kFinerStep;
-            case kScanLeft:
+            case tui::kScanLeft:
                 return Command::kCoarserStep;
-            case kScanF1:
+            case tui::kScanF1:
                 return Command::kHelp;
             default:
                 return Command::kNone;
@@ -154,7 +153,7 @@ Command CommandOf(tui::KeyCode code) {
             return Command::kTransits;
         case 'Z':
             return Command::kExactTransits;
-        case static_cast<char>(kEsc):
+        case static_cast<char>(tui::kKeyEsc):
             return Command::kLeave;
         default:
             return Command::kNone;
@@ -311,7 +310,7 @@ void WorkScreen(char& key) {
     if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris,
                                  util::ToDouble(config.Subject.JulianDay))) {
         tui::ShowMessage(1, tui::kOutsideSwiss.before);
-        key = static_cast<char>(kEsc);
+        key = static_cast<char>(tui::kKeyEsc);
         return;
     }
     bios::SetTypematic(20, 2);
@@ -344,7 +343,7 @@ void WorkScreen(char& key) {
         bool rebuild = false;
         switch (pass.command) {
             case Command::kLeave:
-                key = static_cast<char>(kEsc);
+                key = static_cast<char>(tui::kKeyEsc);
                 return;
             case Command::kAspects:
                 config.ShowAspects = config.ShowAspects != 0 ? 0 : 1;

@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "tui/form_fields.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/menu.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
@@ -380,7 +381,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 list.offset = 0;
                 list.cursor = 0;
                 break;
-            case tui::kScanDelete: {
+            case tui::kScanDel: {
                 const config::Name& highlighted = list.Highlighted();
                 if (highlighted.empty()) break;
                 const bool yes = tui::AskYesNo(

@@ -8,6 +8,7 @@
 
 #include "platform/pc.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 #include "util/fixed_chars.h"
 #include "util/text.h"
@@ -15,11 +16,6 @@
 namespace tui {
 
 namespace {
-
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanIns = 82;
-constexpr uint8_t kScanDel = 83;
 
 // Enter sign, "oder F10"; "Abbruch", "ESC"; "Eingabe", double Enter sign.
 constexpr std::string_view kFormKeyHelpText = "<\xC4\xD9#oder#F10 Abbruch#ESC Eingabe#<\xCD\xBC";

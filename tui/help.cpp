@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "tui/helpfile.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/text.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr int kTextRows = 14;
 constexpr int kRefsRow = 16;
 constexpr char kDoubleLine = static_cast<char>(205);  // ═
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kScanShiftTab = 15;
-constexpr uint8_t kScanAltF1 = 104;
-constexpr uint8_t kScanAltF9 = 112;
-constexpr uint8_t kScanAltF10 = 113;
 
 // Pascal's mod gives negative results; the selection must wrap into 0..n-1.
 int Wrap(int value, int n) {

@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 #include "util/pstring.h"
 #include "util/text.h"
@@ -113,7 +114,7 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
                         done = true;
                     }
                     break;
-                case kScanDelete:
+                case kScanDel:
                     if ((flags & kMenuDelete) != 0) {
                         sel += kMenuDeleted;
                         done = true;

@@ -6,6 +6,7 @@
 #include "bios/services.h"
 #include "platform/pc.h"
 #include "tui/form.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/real48.h"

@@ -7,6 +7,7 @@
 
 #include "bios/delay.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "util/text.h"
 

@@ -178,7 +178,7 @@ int g_dumps = 0;
 std::string g_atDump;
 void Dump() {
     ++g_dumps;
-    g_atDump = chart_test::TypingFrontend::Pixels();
+    g_atDump = tui_test::ScriptedFrontend::Pixels();
 }
 
 TEST_F(GraphicsTest, PrintKeyClearsTheDiscOncePerDrawingAndPassesOnToTheDump) {

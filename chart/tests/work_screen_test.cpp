@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "chart/aspect_lines.h"
 #include "chart/tests/chart_fixture.h"
+#include "config/tests/record_kept.h"
 #include "engine/calendar.h"
 #include "format/format.h"
+#include "tui/tests/scripted_frontend.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 
@@ -59,8 +62,9 @@ struct PresentCase {
     double hoursUt;
 };
 
-TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
-    const config::ConfigRecord saved = *config::ConfigPointer();
+using PresentMoment = config_test::RecordKept<>;
+
+TEST_F(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     platform::MachineOptions options;
     options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
     const PresentCase cases[] = {
@@ -75,33 +79,32 @@ TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
         platform::InitMachine(options);
         config::ConfigPointer()->Location.Zone = c.zone;
         config::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
-        EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
+        EXPECT_NEAR(chart::PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
-    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
 
 namespace {
 
-// Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
-class StopAtFirstWait : public platform::Frontend {
-  public:
-    void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-        if (kind != platform::PollKind::kKeyWait) return;
-        graphicsWhenStopped = platform::GraphicsActive();
-        throw platform::StopRun{0, true};
+// The work screen's runs: the configuration record put back after each, whatever it changed.
+class WorkScreen : public config_test::RecordKept<> {
+  protected:
+    void TearDown() override {
+        platform::SetFrontend(nullptr);
+        RecordKept::TearDown();
     }
-    bool graphicsWhenStopped = false;
 };
 
 void NoDump() {}
 
-TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
-    const config::ConfigRecord saved = *config::ConfigPointer();
+TEST_F(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     platform::InitMachine({});
-    StopAtFirstWait stopper;
+    // Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
+    tui_test::ScriptedFrontend stopper{tui_test::kWaitsOnly};
+    stopper.at_end = platform::StopRun{0, true};
+    bool graphicsWhenStopped = false;
+    stopper.on_wait = [&] { graphicsWhenStopped = platform::GraphicsActive(); };
     platform::SetFrontend(&stopper);
     platform::SetTextAttr(0x1F);
     tui::InitWindows();
@@ -112,7 +115,7 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
 
     char key = 'T';
     EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
-    EXPECT_TRUE(stopper.graphicsWhenStopped);
+    EXPECT_TRUE(graphicsWhenStopped);
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_FALSE(chart::GraphicsTextMode());
     EXPECT_EQ(platform::CurrentTextDevice(), nullptr);
@@ -124,17 +127,14 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     EXPECT_EQ(
         std::vector<uint8_t>(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes),
         screen);
-    platform::SetFrontend(nullptr);
     platform::SetPrintScreenVector(nullptr);
-    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
 
 namespace {
 
-TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
-    const config::ConfigRecord saved = *config::ConfigPointer();
+TEST_F(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     platform::InitMachine({});
     tui::InitWindows();
     const int windows = tui::WindowCount();
@@ -151,7 +151,6 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
-    *config::ConfigPointer() = saved;
 }
 
 }  // namespace
@@ -230,29 +229,16 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
 
 namespace {
 
-// Answers every wait for a key with Enter and notes what the text screen showed and whether
-// graphics were on.
-class EnterAtEveryWait : public platform::Frontend {
-  public:
-    void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-        if (kind != platform::PollKind::kKeyWait) return;
-        if (++waits > 3) throw platform::StopRun{0, true};
-        graphicsSeen = graphicsSeen || platform::GraphicsActive();
-        text.clear();
-        for (std::size_t i = 0; i < platform::kScreenBytes; i += 2)
-            text += static_cast<char>(platform::ScreenMemory()[i]);
-        platform::PushKey(13, 0x1C);
-    }
-    int waits = 0;
-    bool graphicsSeen = false;
+// The characters of a text screen.
+std::string TextOf(const tui_test::Screen& screen) {
     std::string text;
-};
+    for (std::size_t i = 0; i < platform::kScreenBytes; i += 2) text += static_cast<char>(screen[i]);
+    return text;
+}
 
 // With the Swiss Ephemeris a natal moment after its range is refused with a message before the
 // screen opens; ORX's own series opens the screen on the same person.
-TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
-    const config::ConfigRecord saved = *config::ConfigPointer();
+TEST_F(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
     engine::EngineState& state = engine::ProgramEngineState();
     struct Case {
         engine::Ephemeris ephemeris;
@@ -268,7 +254,14 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.natal);
         platform::InitMachine({});
-        EnterAtEveryWait fe;
+        // Enter at each of three waits, noting whether graphics were on; the fourth ends the run.
+        tui_test::ScriptedFrontend fe{tui_test::kWaitsOnly};
+        fe.keys.assign(3, tui_test::BiosKey{tui::kKeyEnter, 0x1C});
+        fe.at_end = platform::StopRun{0, true};
+        bool graphicsSeen = false;
+        fe.on_wait = [&] {
+            graphicsSeen = graphicsSeen || (fe.screens.size() <= 3 && platform::GraphicsActive());
+        };
         platform::SetFrontend(&fe);
         tui::InitWindows();
         state.ephemeris = c.ephemeris;
@@ -280,14 +273,15 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         } catch (const platform::StopRun&) {
             EXPECT_TRUE(c.opens) << "a refusal waits for one key only";
         }
-        EXPECT_EQ(fe.graphicsSeen, c.opens);
-        EXPECT_EQ(fe.text.find("au\xE1"
-                               "erhalb der Swiss Ephemeris") != std::string::npos,
+        EXPECT_EQ(graphicsSeen, c.opens);
+        const std::string text = TextOf(fe.screens.at(std::min<std::size_t>(fe.screens.size(), 3) - 1));
+        EXPECT_EQ(text.find("au\xE1"
+                            "erhalb der Swiss Ephemeris") != std::string::npos,
                   !c.opens)
-            << fe.text;
+            << text;
         EXPECT_FALSE(platform::GraphicsActive());
         platform::SetFrontend(nullptr);
-        *config::ConfigPointer() = saved;
+        RestoreRecord();
     }
     state.ephemeris = engine::Ephemeris::kOrx;
 }

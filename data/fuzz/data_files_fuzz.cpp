@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "tui/fuzz/fuzz_input.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 
 namespace {
@@ -33,7 +34,7 @@ class KeyFeeder : public platform::Frontend {
             // Out of keys: Esc leaves every list; a second wait after it ends the run.
             if (escaped_) throw platform::StopRun{};
             escaped_ = true;
-            platform::PushKey(27, 1);
+            platform::PushKey(tui::kKeyEsc, 1);
             return;
         }
         platform::PushKey(keys_[next_].first, keys_[next_].second);

@@ -16,12 +16,13 @@
 #include "config/config.h"
 #include "config/files.h"
 #include "config/tests/moment_cases.h"
+#include "config/tests/record_kept.h"
 #include "data/names.h"
 #include "data/place_forms.h"
 #include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;
@@ -30,19 +31,16 @@ namespace {
 
 using namespace tui_test;
 
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanDel = 83;
-
 std::string Padded(std::string_view s) {
     std::string out(s);
     out.resize(23, '#');
     return out;
 }
 
-class PersonForms : public TuiTest {
+class PersonForms : public config_test::RecordKept<TuiTest> {
   protected:
     void SetUp() override {
-        TuiTest::SetUp();
+        RecordKept::SetUp();
         dir_ = fs::temp_directory_path() / ("orx_forms_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -56,7 +54,7 @@ class PersonForms : public TuiTest {
         ASSERT_TRUE(data::SavePlace(places_, Place("Sydney", -33.8667, 151.2167)));
     }
     void TearDown() override {
-        TuiTest::TearDown();
+        RecordKept::TearDown();
         fs::remove_all(dir_);
     }
 
@@ -76,11 +74,8 @@ class PersonForms : public TuiTest {
         return b;
     }
 
-    void Type(std::string_view text) {
-        for (char c : text) fe.Key(static_cast<uint8_t>(c));
-    }
-    void Enter() { fe.Key(13); }
-    void Esc() { fe.Key(27); }
+    void Enter() { fe.Key(tui::kKeyEnter); }
+    void Esc() { fe.Key(tui::kKeyEsc); }
     void Ext(uint8_t scan) { fe.Extended(scan); }
 
     // The name form of "trage Namen ein": every field typed and ended with Enter. The zone
@@ -89,15 +84,15 @@ class PersonForms : public TuiTest {
                       std::string_view year, std::string_view time, std::string_view zone,
                       std::string_view place, std::string_view comment = "") {
         for (std::string_view field : {name, day, month, year, time}) {
-            Type(field);
+            fe.Type(field);
             Enter();
         }
-        Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
-        Type(zone);
+        Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel);
+        fe.Type(zone);
         Enter();
-        Type(comment);
+        fe.Type(comment);
         Enter(), Enter(), Enter();
-        Type(place);
+        fe.Type(place);
         Enter();
     }
 
@@ -315,9 +310,9 @@ TEST_F(AutoZones, AnOffsetOfNoWholeHourKeepsTheEntryUntilAZoneIsTyped) {
     fe.Key(' ');  // the message "Zone +05:30 ohne Code"
     // The form again, as it was: down to the zone field, a zone typed, F10.
     for (int k = 0; k < 5; ++k) Ext(tui::kScanDown);
-    Ext(kScanDel), Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
-    Type("+05");
-    Ext(kScanF10);
+    Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel);
+    fe.Type("+05");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Zone, 5);
     EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 7, kSecond);
@@ -381,9 +376,9 @@ TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
     TypeNameForm("Anna", "1", "1", "1950", "0:00", "MEZ", "Paris");
     Esc();  // the place list "Ortsliste": nothing chosen
     // The place form, prefilled with "Paris", the cursor in the latitude.
-    Type("48:52");
+    fe.Type("48:52");
     Enter();
-    Type("2:20");
+    fe.Type("2:20");
     Enter();
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Place.Name.str(), "Paris");
@@ -398,9 +393,9 @@ TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
 TEST_F(PersonForms, NegativeMinutesAreStoredAsDecimalDegreesAndListedAgain) {
     config::Place typed = Place("Sidney", 0, 0);
     Ext(tui::kScanDown);  // from the name to the latitude
-    Type("-33:52");
+    fe.Type("-33:52");
     Enter();
-    Type("151:13");
+    fe.Type("151:13");
     Enter();
     ASSERT_TRUE(data::EnterPlace(places_, typed, 1));
     EXPECT_NEAR(util::ToDouble(typed.Latitude), -33.8667, 1e-4);
@@ -462,16 +457,16 @@ TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
         std::function<bool(config::Birth&)> run;
     };
     const Case cases[] = {
-        {"trage Namen ein", [&] { Type("Neu"), Esc(); },
+        {"trage Namen ein", [&] { fe.Type("Neu"), Esc(); },
          [&](config::Birth& b) { return data::EnterName(names_, places_, b); }},
         {"place form after trage Namen ein",
          [&] { TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Paris"), Esc(), Esc(); },
          [&](config::Birth& b) { return data::EnterName(names_, places_, b); }},
-        {"\x84ndere Namen", [&] { Type("Anders"), Esc(); },
+        {"\x84ndere Namen", [&] { fe.Type("Anders"), Esc(); },
          [&](config::Birth& b) { return data::ChangeName(names_, places_, b); }},
-        {"lade Namen", [&] { Type("Anna"), Esc(); },
+        {"lade Namen", [&] { fe.Type("Anna"), Esc(); },
          [&](config::Birth& b) { return data::LoadName(names_, b); }},
-        {"wähle Namen", [&] { Type("Anna"), Enter(), Esc(); },
+        {"wähle Namen", [&] { fe.Type("Anna"), Enter(), Esc(); },
          [&](config::Birth& b) { return data::LoadName(names_, b); }},
     };
     for (const Case& c : cases) {
@@ -489,14 +484,14 @@ TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
 TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
     for (const char* n : {"Anna", "Maier", "Zorn"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
     config::Birth current = Person("Maier");
-    Type("Meier");
-    Ext(kScanF10);
+    fe.Type("Meier");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "Meier");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}));
 
-    Type("m");
-    Ext(kScanF10);
+    fe.Type("m");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "meier");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}))
@@ -566,8 +561,8 @@ TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
         const std::string before = FileBytes(names);
         config::Birth current = Person("Maier");
         fe.keys.clear();
-        Type("Meier");
-        Ext(kScanF10);
+        fe.Type("Meier");
+        Ext(tui::kScanF10);
         Enter();  // takes the message away
         fe.screens.clear();
         fe.tones.clear();
@@ -598,8 +593,8 @@ TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) 
     ASSERT_TRUE(data::SaveName(names_, current));
     fs::remove(places_);
     for (int k = 0; k < 6; ++k) Ext(tui::kScanDown);
-    Type("neu");
-    Ext(kScanF10);
+    fe.Type("neu");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Comments[0].str(), "neu");
     EXPECT_EQ(util::ToDouble(current.Place.Latitude), 12.25);
@@ -645,7 +640,7 @@ TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
     };
     for (const Case& c : cases) {
         fe.screens.clear();
-        Type(c.typed);
+        fe.Type(c.typed);
         Enter();  // the load form
         Enter();  // the list
         config::Birth current = Person("Vorher");
@@ -668,7 +663,7 @@ TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
         }
         fe.screens.clear();
         fe.tones.clear();
-        Type("Erika");
+        fe.Type("Erika");
         Enter();                   // the load form
         Enter();                   // the list
         if (!m.in_range) Enter();  // the message
@@ -700,7 +695,7 @@ TEST_F(PersonForms, OneRecordFileShowsOneOrTwoRows) {
     };
     for (const Case& c : {Case{"Mara", 1, "Mara  "}, Case{"Anna", 1, "Mara  "}, Case{"Zeno", 2, "      "}}) {
         fe.screens.clear();
-        Type(c.typed);
+        fe.Type(c.typed);
         Enter();
         Enter();
         config::Birth current = Person("Vorher");
@@ -742,7 +737,7 @@ TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
         {150, {tui::kScanHome}, 11, 25},                    // 125 before it
         {299, {tui::kScanEnd}, 6, 299},                     // the last one
         {150, {tui::kScanEnd, tui::kScanLeft}, 11, 150},    // back to the start
-        {150, {tui::kScanDown, kScanF10}, 11, 151},         // other keys do nothing
+        {150, {tui::kScanDown, tui::kScanF10}, 11, 151},    // other keys do nothing
     };
     for (const Case& c : cases) {
         fe.screens.clear();
@@ -787,30 +782,26 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
 TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
     const struct {
         int32_t start;  // 1: the list opens on "Berta"
-        std::vector<std::pair<uint8_t, uint8_t>> keys;
+        Keys keys;
         std::vector<std::string> stored;
         const char* loaded;  // the person Enter loads at the end, or nothing (Esc)
     } cases[] = {
-        {1,
-         {{0, kScanDel}, {'j', 0}, {13, 0}},
-         {"Anna", "Carl"},
-         "Carl"},  // the list again, on the next name
-        {1, {{0, kScanDel}, {'n', 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},
-        {1, {{0, kScanDel}, {27, 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
+        {1, {0, tui::kScanDel, 'j', 13}, {"Anna", "Carl"}, "Carl"},  // the list again, on the next name
+        {1, {0, tui::kScanDel, 'n', 13}, {"Anna", "Berta", "Carl"}, "Berta"},
+        {1, {0, tui::kScanDel, 27, 13}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
         // The last name deleted: the list again on the one before it.
-        {1,
-         {{0, tui::kScanDown}, {0, kScanDel}, {'j', 0}, {0, kScanDel}, {'j', 0}, {13, 0}},
-         {"Anna"},
-         "Anna"},
+        {1, {0, tui::kScanDown, 0, tui::kScanDel, 'j', 0, tui::kScanDel, 'j', 13}, {"Anna"}, "Anna"},
         // The empty row behind the last name asks nothing.
-        {3, {{0, kScanDel}, {27, 0}}, {"Anna", "Berta", "Carl"}, nullptr},
+        {3, {0, tui::kScanDel, 27}, {"Anna", "Berta", "Carl"}, nullptr},
     };
     for (const auto& c : cases) {
         fs::remove(names_);
         for (const char* name : {"Anna", "Berta", "Carl"}) ASSERT_TRUE(data::SaveName(names_, Person(name)));
-        fe.keys.assign(c.keys.begin(), c.keys.end());
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        fe.keys.clear();
+        fe.Script(c.keys);
         const std::optional<config::Birth> chosen = data::ChooseName(names_, c.start);
-        EXPECT_EQ(StoredNames(), c.stored) << c.keys.size();
+        EXPECT_EQ(StoredNames(), c.stored);
         EXPECT_EQ(chosen.has_value(), c.loaded != nullptr);
         if (chosen && c.loaded) {
             EXPECT_EQ(chosen->Name.str(), c.loaded);
@@ -823,14 +814,14 @@ TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
 TEST_F(PersonForms, DelInThePlaceListDeletesThePlaceAfterAQuestion) {
     // The places: Melsungen/D, Sydney. The list opens on Melsungen/D (item 2).
     config::Place chosen{};
-    fe.Script({0, kScanDel, 'n', 0, kScanDel, 'j', 13});
+    fe.Script({0, tui::kScanDel, 'n', 0, tui::kScanDel, 'j', tui::kKeyEnter});
     ASSERT_TRUE(data::PlaceList(places_, 0, chosen));
     EXPECT_EQ(chosen.Name.str(), "Sydney") << "the list again, Sydney highlighted first";
     config::Place melsungen = Place("Melsungen/D", 0, 0);
     EXPECT_FALSE(data::FindPlace(places_, melsungen, false).found);
     EXPECT_EQ(fs::file_size(places_), 36u);
     // Del on "zurück" deletes nothing.
-    fe.Script({0, tui::kScanUp, 0, kScanDel, 27});
+    fe.Script({0, tui::kScanUp, 0, tui::kScanDel, tui::kKeyEsc});
     EXPECT_FALSE(data::PlaceList(places_, 0, chosen));
     EXPECT_EQ(fs::file_size(places_), 36u);
     EXPECT_EQ(tui::WindowCount(), 1);

@@ -17,14 +17,13 @@
 
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr uint8_t kScanEnd = 79;
 
 // Types the keys and notes the host time at every key wait, also of a form polling for keys.
 class Stopwatch : public platform::Frontend {
@@ -97,7 +96,7 @@ void BM_OpenManual(benchmark::State& state) {
 BENCHMARK(BM_OpenManual)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_JumpToEnd(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(Seconds({{0, kScanEnd}}, 1, 2));
+    for (auto _ : state) state.SetIterationTime(Seconds({{0, tui::kScanEnd}}, 1, 2));
 }
 BENCHMARK(BM_JumpToEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +114,7 @@ BENCHMARK(BM_SearchThatFindsNothing)->UseManualTime()->Iterations(20)->Unit(benc
 int LinesInTheDefaultHeap() {
     Stopwatch watch;
     StartMachine(watch, platform::MachineOptions{}.heap_bytes);
-    watch.keys = {{13, 28}, {0, kScanEnd}};
+    watch.keys = {{tui::kKeyEnter, 28}, {0, tui::kScanEnd}};
     int count = 0;
     try {
         tui::ShowTextFile(Manual(), "", 1);
