@@ -9,24 +9,14 @@
 #include <vector>
 
 #include "chart/aspect_lines.h"
+#include "chart/tests/default_orbs.h"
 #include "engine/calendar.h"
 
 namespace {
 
 using namespace chart;
-
-struct Orbs {
-    uint8_t aspect[12];
-    uint8_t body[13];
-};
-
-Orbs DefaultOrbs() {
-    Orbs o;
-    o.aspect[0] = 5;
-    for (int i = 1; i < 12; ++i) o.aspect[i] = 100;
-    for (uint8_t& b : o.body) b = 100;
-    return o;
-}
+using chart_test::DefaultOrbs;
+using chart_test::Orbs;
 
 engine::Chart ChartAt(double moment, double latitude = 51.2, double longitude = 9.5) {
     engine::Chart c;
