@@ -8,6 +8,8 @@
 #include "chart/life_points.h"
 #include "chart/rounding.h"
 #include "chart/side_panel.h"
+#include "chart/transit_windows.h"
+#include "chart/wheel.h"
 #include "config/config.h"
 #include "platform/pc.h"
 #include "tui/keys.h"
@@ -116,6 +118,8 @@ enum class Command {
     kAspects,
     kLifePoints,
     kPresent,
+    kTransits,
+    kExactTransits,
     kLeave
 };
 
@@ -144,6 +148,10 @@ Command CommandOf(tui::KeyCode code) {
             return Command::kLifePoints;
         case 'Y':
             return Command::kPresent;
+        case 'L':
+            return Command::kTransits;
+        case 'Z':
+            return Command::kExactTransits;
         case static_cast<char>(tui::kKeyEsc):
             return Command::kLeave;
         default:
@@ -361,6 +369,19 @@ void WorkScreen(char& key, WorkScreenState& state) {
                 charts.MomentShown = PresentMoment();
                 ShowMoment(state, charts);
                 break;
+            case Command::kTransits:
+            case Command::kExactTransits: {
+                // The windows read the second chart of the moment shown; a chosen moment is taken over.
+                RedrawSecondChart(state, charts);
+                double chosen = charts.MomentShown;
+                if ((pass.command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
+                        charts.NatalChart, charts.SecondChart, config.Moment, state.disc.discColour,
+                        chosen)) {
+                    charts.MomentShown = chosen;
+                    ShowMoment(state, charts);
+                }
+                break;
+            }
             default:
                 break;
         }

@@ -52,14 +52,7 @@ std::string PadRight(std::string s, size_t width) {
 
 // The date line as the program writes it, in the zone of the request.
 std::string DateLine(const Request& req) {
-    const engine::Chart& c = req.chart;
-    if (!req.zoneMinutes)
-        return format::FormatDateTime(c.moment, format::DateStyleGerman, req.zone, c.longitude);
-    // Shown as Universal Time shifted by the offset, with the offset in place of the zone's name.
-    std::string line = format::FormatDateTime(c.moment + *req.zoneMinutes / 1440.0, format::DateStyleGerman,
-                                              kUniversalTime, 0);
-    line.resize(line.size() - util::ZoneName(kUniversalTime).size());
-    return line + util::OffsetText(*req.zoneMinutes * 60);
+    return DateLineAt(req, req.chart.moment);
 }
 
 std::string JsonString(std::string_view cp437) {
@@ -72,6 +65,17 @@ std::string JsonString(std::string_view cp437) {
 }
 
 }  // namespace
+
+std::string DateLineAt(const Request& req, double moment) {
+    const engine::Chart& c = req.chart;
+    if (!req.zoneMinutes)
+        return format::FormatDateTime(moment, format::DateStyleGerman, req.zone, c.longitude);
+    // Shown as Universal Time shifted by the offset, with the offset in place of the zone's name.
+    std::string line = format::FormatDateTime(moment + *req.zoneMinutes / 1440.0, format::DateStyleGerman,
+                                              kUniversalTime, 0);
+    line.resize(line.size() - util::ZoneName(kUniversalTime).size());
+    return line + util::OffsetText(*req.zoneMinutes * 60);
+}
 
 void PrintError(std::string_view message, std::string_view after) {
     const std::string text = "orx-chart: " + util::Utf8WithGlyphs(message) + "\n" + std::string(after);

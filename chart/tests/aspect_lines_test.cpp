@@ -8,24 +8,14 @@
 #include <cstring>
 
 #include "chart/tests/chart_fixture.h"
+#include "chart/tests/default_orbs.h"
 
 namespace {
 
 using namespace chart;
+using chart_test::DefaultOrbs;
 using chart_test::GraphicsTest;
-
-struct Orbs {
-    uint8_t aspect[12];
-    uint8_t body[13];
-};
-
-Orbs DefaultOrbs() {
-    Orbs o;
-    o.aspect[0] = 5;
-    for (int i = 1; i < 12; ++i) o.aspect[i] = 100;
-    for (uint8_t& b : o.body) b = 100;
-    return o;
-}
+using chart_test::Orbs;
 
 struct AspectCase {
     const char* what;
