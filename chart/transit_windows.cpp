@@ -25,7 +25,8 @@ using namespace util::literals;
 
 namespace {
 
-constexpr int kFirstColumn = 3, kLastColumn = 78, kTitleRow = 3, kFirstRow = 5, kRowCount = 17, kFooterRow = 23;
+constexpr int kFirstColumn = 3, kLastColumn = 78, kTitleRow = 3, kFirstRow = 5, kRowCount = 17,
+              kFooterRow = 23;
 
 // A piece of a row in its own colour (-1: the drawing colour).
 struct Piece {

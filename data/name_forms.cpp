@@ -60,9 +60,9 @@ const tui::FormField kLoadNameForm = {"Name    [1..23 Stellen]", "", 23, 23, 23}
 constexpr int kDayField = 1, kZoneField = 5;
 // The moment form: the name form's rows of date, time and zone, labelled without the birth.
 constexpr std::span<const NameFormRow> kMomentRows{kNameForm + kDayField, kZoneField - kDayField + 1};
-constexpr std::string_view kMomentLabels[] = {
-    "Tag             [1..31]", "Monat           [1..12]", "Jahr       [1100..3300]", "Zeit      [0:00..23:59]",
-    "Zeitzone"};
+constexpr std::string_view kMomentLabels[] = {"Tag             [1..31]", "Monat           [1..12]",
+                                              "Jahr       [1100..3300]", "Zeit      [0:00..23:59]",
+                                              "Zeitzone"};
 static_assert(std::size(kMomentLabels) == kMomentRows.size());
 constexpr int kMomentYearField = 2, kMomentZoneField = 4;
 
@@ -100,7 +100,8 @@ std::string ZeroFilled(std::string_view text) {
 }
 
 // A form of these rows with these values, one per row.
-std::vector<tui::FormField> FormOf(std::span<const NameFormRow> rows, const std::vector<std::string>& values) {
+std::vector<tui::FormField> FormOf(std::span<const NameFormRow> rows,
+                                   const std::vector<std::string>& values) {
     std::vector<tui::FormField> form;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const NameFormRow& row = rows[k];
@@ -146,6 +147,7 @@ std::vector<std::string> ChangeNameValues(const config::Birth& person) {
     for (std::string& v :
          MomentValues(util::ToDouble(person.JulianDay), person.Zone, util::ToDouble(person.Place.Longitude)))
         values.push_back(std::move(v));
+    for (const config::Name& comment : person.Comments) values.push_back(comment.str());
     values.push_back(person.Place.Name.str());
     return values;
 }
@@ -318,9 +320,8 @@ std::optional<double> EnterMoment(const std::string& places, const config::Birth
     std::vector<std::string> values = MomentValues(moment, slot.Zone, longitude);
     uint8_t start = 1;
     for (;;) {
-        const std::optional<std::vector<std::string>> fields =
-            tui::EditFields(0, 0, MomentForm(values), start, "Zeitpunkt", config::HelpFileName(),
-                            MomentZonePasses);
+        const std::optional<std::vector<std::string>> fields = tui::EditFields(
+            0, 0, MomentForm(values), start, "Zeitpunkt", config::HelpFileName(), MomentZonePasses);
         if (!fields) return std::nullopt;
         values = *fields;
         config::Birth at = slot;
