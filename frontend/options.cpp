@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/host.h"
 
@@ -207,6 +208,19 @@ bool StoreName(const std::string& value, std::optional<std::string>& field, std:
     return true;
 }
 
+// One of a few words, stored as what it stands for.
+template <typename T, std::size_t N>
+bool StoreWord(const std::string& value, const std::pair<std::string_view, T> (&words)[N], T& field,
+               std::string& why, const char* expected) {
+    for (const auto& [word, meaning] : words) {
+        if (value == word) {
+            field = meaning;
+            return true;
+        }
+    }
+    return Refuse(why, expected);
+}
+
 bool StoreClock(const std::string& value, std::optional<platform::DateTime>& field, std::string& why) {
     const auto clock = ParseClock(value);
     if (!clock)
@@ -245,14 +259,9 @@ bool ApplyPrinter(const std::string& value, LaunchOptions& o, std::string& why) 
 }
 
 bool ApplyFrontend(const std::string& value, LaunchOptions& o, std::string& why) {
-    if (value == "headless")
-        o.frontend = FrontendKind::kHeadless;
-    else if (value == "sdl")
-        o.frontend = FrontendKind::kSdl;
-    else if (value == "term")
-        o.frontend = FrontendKind::kTerm;
-    else
-        return Refuse(why, "erwartet headless, sdl oder term");
+    static constexpr std::pair<std::string_view, FrontendKind> kWords[] = {
+        {"headless", FrontendKind::kHeadless}, {"sdl", FrontendKind::kSdl}, {"term", FrontendKind::kTerm}};
+    if (!StoreWord(value, kWords, o.frontend, why, "erwartet headless, sdl oder term")) return false;
     o.frontend_given = true;
     return true;
 }
@@ -267,15 +276,9 @@ bool ApplyPrinterTimeout(const std::string& value, LaunchOptions& o, std::string
 }
 
 bool ApplyAdapter(const std::string& value, LaunchOptions& o, std::string& why) {
-    if (value == "vga")
-        o.machine.adapter = platform::Adapter::kVga;
-    else if (value == "ega")
-        o.machine.adapter = platform::Adapter::kEga;
-    else if (value == "cga")
-        o.machine.adapter = platform::Adapter::kCga;
-    else
-        return Refuse(why, "erwartet vga, ega oder cga");
-    return true;
+    static constexpr std::pair<std::string_view, platform::Adapter> kWords[] = {
+        {"vga", platform::Adapter::kVga}, {"ega", platform::Adapter::kEga}, {"cga", platform::Adapter::kCga}};
+    return StoreWord(value, kWords, o.machine.adapter, why, "erwartet vga, ega oder cga");
 }
 
 bool ApplyHeap(const std::string& value, LaunchOptions& o, std::string& why) {
@@ -296,15 +299,9 @@ bool ApplyDiskFree(const std::string& value, LaunchOptions& o, std::string& why)
 }
 
 bool ApplyGraphics(const std::string& value, LaunchOptions& o, std::string& why) {
-    if (value == "sixel")
-        o.term_graphics = TermGraphics::kSixel;
-    else if (value == "kitty")
-        o.term_graphics = TermGraphics::kKitty;
-    else if (value == "text")
-        o.term_graphics = TermGraphics::kText;
-    else
-        return Refuse(why, "erwartet sixel, kitty oder text");
-    return true;
+    static constexpr std::pair<std::string_view, TermGraphics> kWords[] = {
+        {"sixel", TermGraphics::kSixel}, {"kitty", TermGraphics::kKitty}, {"text", TermGraphics::kText}};
+    return StoreWord(value, kWords, o.term_graphics, why, "erwartet sixel, kitty oder text");
 }
 
 bool ApplyScale(const std::string& value, LaunchOptions& o, std::string& why) {
@@ -316,13 +313,8 @@ bool ApplyScale(const std::string& value, LaunchOptions& o, std::string& why) {
 }
 
 bool ApplyEphemeris(const std::string& value, LaunchOptions& o, std::string& why) {
-    if (value == "orx")
-        o.swiss_ephemeris = false;
-    else if (value == "swiss")
-        o.swiss_ephemeris = true;
-    else
-        return Refuse(why, "erwartet orx oder swiss");
-    return true;
+    static constexpr std::pair<std::string_view, bool> kWords[] = {{"orx", false}, {"swiss", true}};
+    return StoreWord(value, kWords, o.swiss_ephemeris, why, "erwartet orx oder swiss");
 }
 
 struct OptionApplier {
