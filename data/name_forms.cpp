@@ -30,6 +30,8 @@
 
 namespace data {
 
+using namespace util::literals;
+
 namespace {
 
 // The rows of the name form. The widths pad the initial values, and an answer shown again,
@@ -110,12 +112,6 @@ std::vector<std::string> ChangeNameValues(const config::Birth& person) {
     return values;
 }
 
-std::string AsMessageText(const std::string& host_text) {
-    std::string text = util::Utf8ToCp437(host_text);
-    std::replace(text.begin(), text.end(), ' ', '#');
-    return text;
-}
-
 uint8_t FormX() {
     return static_cast<uint8_t>(tui::TopWindowX());
 }
@@ -175,7 +171,7 @@ bool ResolveAutoZoneOf(const std::string& places, config::Birth& person) {
             return true;
         }
         case AutoZone::Kind::kNotWhole:
-            Refuse(tui::MessageWith(tui::kZoneWithoutCode, OffsetText(zone.offset_seconds)));
+            Refuse(tui::MessageWith(tui::kZoneWithoutCode, util::OffsetText(zone.offset_seconds)));
             return false;
         case AutoZone::Kind::kNoZone:
             break;
@@ -248,7 +244,7 @@ bool EnterName(const std::string& names, const std::string& places, config::Birt
 bool ChangeName(const std::string& names, const std::string& places, config::Birth& current) {
     const config::Birth old = current;
     const std::optional<config::Birth> changed =
-        EditPerson(places, current, ChangeNameValues(current), "\x84ndere Namen", true);
+        EditPerson(places, current, ChangeNameValues(current), "ändere Namen"_cp437, true);
     if (!changed) return false;
     // The old record stays unless the changed one was stored; a failed store is told the way a
     // data file that could not be made is told at start (after the lock is given back, since
@@ -256,7 +252,8 @@ bool ChangeName(const std::string& names, const std::string& places, config::Bir
     if (!SaveChangedName(names, *changed, old)) {
         tui::SoundWarning(1);
         tui::ShowMessage(
-            1, tui::MessageWith(tui::kNotCreated, AsMessageText(names.substr(names.rfind('/') + 1))));
+            1, tui::MessageWith(tui::kNotCreated,
+                                util::MarkBlanks(util::Utf8ToCp437(names.substr(names.rfind('/') + 1)))));
     }
     current = *changed;
     return true;
@@ -274,10 +271,8 @@ bool LoadName(const std::string& names, config::Birth& current) {
     // A moment the program cannot draw comes from a damaged or foreign file; as the current
     // person it would end every opening of the work screen.
     if (!config::BirthMomentInRange(*chosen)) {
-        std::string name = chosen->Name.str();
-        std::replace(name.begin(), name.end(), ' ', '#');
         tui::SoundWarning(1);
-        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, name));
+        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, util::MarkBlanks(chosen->Name.view())));
         return false;
     }
     current = *chosen;
@@ -385,8 +380,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 const config::Name& highlighted = list.Highlighted();
                 if (highlighted.empty()) break;
                 const bool yes = tui::AskYesNo(
-                    1, 2,
-                    tui::MessageWith(tui::kDeleteQuestion, util::ReplaceChar(highlighted.view(), ' ', '#')));
+                    1, 2, tui::MessageWith(tui::kDeleteQuestion, util::MarkBlanks(highlighted.view())));
                 tui::HideCursor();
                 if (!yes) break;
                 config::Birth doomed{};
@@ -397,7 +391,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 return ListEnd::kDeleted;
             }
             case tui::kScanF1:
-                tui::ShowHelp(config::HelpFileName(), "w\x84hle Namen");
+                tui::ShowHelp(config::HelpFileName(), "wähle Namen"_cp437);
                 tui::HideCursor();
                 break;
             default:
@@ -417,13 +411,14 @@ std::optional<config::Birth> ChooseName(const std::string& names, int32_t start)
         NameWindow& window = *new (block.data()) NameWindow{};
         if (!ReadNameWindow(names, start, window)) {
             tui::SoundWarning(1);
-            tui::ShowMessage(1, tui::MessageWith(tui::kNamesFileNotFound, AsMessageText(names)));
+            tui::ShowMessage(
+                1, tui::MessageWith(tui::kNamesFileNotFound, util::MarkBlanks(util::Utf8ToCp437(names))));
             return std::nullopt;
         }
         NameList list = ListOver(window);
         const int windows_before = tui::WindowCount();
         tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), list.bottom - list.top + 1, list.width + 2,
-                          tui::kFramed, "w\x84hle Namen");
+                          tui::kFramed, "wähle Namen"_cp437);
         tui::HideCursor();
         const ListEnd end = RunNameList(names, list);
         tui::ShowCursor();

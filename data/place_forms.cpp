@@ -10,6 +10,7 @@
 #include "data/place_lookup.h"
 #include "data/places.h"
 #include "data/sorted_file.h"
+#include "format/format.h"
 #include "platform/pc.h"
 #include "tui/form_fields.h"
 #include "tui/menu.h"
@@ -20,6 +21,8 @@
 #include "util/text.h"
 
 namespace data {
+
+using namespace util::literals;
 
 namespace {
 
@@ -36,23 +39,13 @@ uint8_t FormY() {
     return static_cast<uint8_t>(tui::TopWindowY());
 }
 
-// Degrees and minutes with two decimals and ':' for the point: 51:08, -33:52.
-std::string MinutesText(const util::Real48& degrees) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", util::ToMinutesNotation(util::ToDouble(degrees)));
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), '.', ':');
-    return text;
-}
-
 // One row of the place list: name, latitude and longitude, blanks as the blank marker.
 // Codes the screen takes as commands are shown as blanks too.
 std::string ListItem(const config::Place& place) {
-    std::string name = place.Name.str();
-    for (char& c : name) {
-        if (c == ' ') c = '#';  // the menu shows every other code as its glyph
-    }
-    return name + "#" + MinutesText(place.Latitude) + "#" + MinutesText(place.Longitude);
+    // The menu shows every other code as its glyph; degrees and minutes as 51:08, -33:52.
+    return util::MarkBlanks(place.Name.view()) + "#" +
+           format::FormatDegMin(util::ToDouble(place.Latitude), 0) + "#" +
+           format::FormatDegMin(util::ToDouble(place.Longitude), 0);
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ bool PlaceList(const std::string& path, int32_t start, config::Place& place) {
         platform::File file;
         if (!file.Open(path, platform::File::Mode::kRead, config::kPlaceSize)) return false;
         std::vector<config::Place> shown;
-        std::string items = util::Utf8ToCp437("zurück");
+        std::string items{"zurück"_cp437};
         const int64_t count = file.Size();
         for (int64_t k = start; k < count && k < int64_t{start} + kListLength; ++k) {
             config::Place p;
@@ -107,9 +100,8 @@ bool PlaceList(const std::string& path, int32_t start, config::Place& place) {
             choice = static_cast<int8_t>(choice - tui::kMenuDeleted);
             if (choice >= 2 && static_cast<std::size_t>(choice - 2) < shown.size()) {
                 const config::Place& doomed = shown[static_cast<std::size_t>(choice - 2)];
-                if (tui::AskYesNo(1, 2,
-                                  tui::MessageWith(tui::kDeleteQuestion,
-                                                   util::ReplaceChar(doomed.Name.view(), ' ', '#'))))
+                if (tui::AskYesNo(
+                        1, 2, tui::MessageWith(tui::kDeleteQuestion, util::MarkBlanks(doomed.Name.view()))))
                     DeletePlace(path, doomed);
             }
             continue;
@@ -124,7 +116,7 @@ bool EnterPlace(const std::string& path, config::Place& place, uint8_t startFiel
     const tui::FormField form[] = {
         {kNameLabel, place.Name.str(), kNameWidth, 23, 23},
         {"Breite  [-65:00..65:00]", "", 6, -65, 65.599},
-        {"L\x84nge [-180:00..180:00]", "", 7, -180, 180.599},
+        {"Länge [-180:00..180:00]"_cp437, "", 7, -180, 180.599},
     };
     const auto fields =
         tui::EditFields(FormX(), FormY(), form, startField, "trage Ort ein", config::HelpFileName());

@@ -212,18 +212,4 @@ AutoZone ResolveAutoZone(std::string_view tz, double local_jd) {
     return result;
 }
 
-std::string OffsetText(int32_t offset_seconds) {
-    const char sign = offset_seconds < 0 ? '-' : '+';
-    const int64_t a = std::llabs(int64_t{offset_seconds});
-    char buffer[24];
-    if (a % 60 == 0) {
-        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld", sign, static_cast<long long>(a / 3600),
-                      static_cast<long long>(a / 60 % 60));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld:%02lld", sign, static_cast<long long>(a / 3600),
-                      static_cast<long long>(a / 60 % 60), static_cast<long long>(a % 60));
-    }
-    return buffer;
-}
-
 }  // namespace data

@@ -78,7 +78,4 @@ struct AutoZone {
 // time before standard time is the place's own (code "LT", from its longitude).
 AutoZone ResolveAutoZone(std::string_view tz, double local_jd);
 
-// "+05:30", "-03:30", "+00:53:28": an offset as the messages show it.
-std::string OffsetText(int32_t offset_seconds);
-
 }  // namespace data

@@ -5,6 +5,7 @@
 
 #include "platform/pc_keyboard.h"
 #include "util/cp437.h"
+#include "util/text.h"
 
 namespace frontend {
 
@@ -16,19 +17,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-std::vector<std::string_view> SplitBlanks(std::string_view s) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && s[i] == ' ') ++i;
-        std::size_t j = i;
-        while (j < s.size() && s[j] != ' ') ++j;
-        if (j > i) words.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return words;
 }
 
 bool IsSnapNameChar(char c) {
@@ -85,7 +73,7 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
         return e;
     }
 
-    const std::vector<std::string_view> words = SplitBlanks(body);
+    const std::vector<std::string_view> words = util::SplitAtBlanks(body, util::Blanks::kRunsSeparate);
     if (body.empty() || words.empty()) {
         message = "leere Angabe " + shown;
         return std::nullopt;

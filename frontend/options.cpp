@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "util/text.h"
 
 namespace frontend {
 
@@ -146,16 +147,8 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
     }
     if (!text.empty() && text[0] == '|') {
         target.kind = platform::PrinterTarget::Kind::kCommand;
-        std::string word;
-        for (char c : text.substr(1)) {
-            if (c == ' ' || c == '\t') {
-                if (!word.empty()) target.argv.push_back(std::move(word));
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-        if (!word.empty()) target.argv.push_back(std::move(word));
+        for (std::string_view word : util::SplitAtBlanks(text.substr(1), util::Blanks::kRunsSeparate, " \t"))
+            target.argv.emplace_back(word);
         if (target.argv.empty()) {
             error = "kein Befehl nach '|'";
             return std::nullopt;

@@ -19,7 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "util/cp437.h"
+
 namespace platform {
+
+using namespace util::literals;
 
 // ---------------------------------------------------------------------------------
 // Clock and the end of a run
@@ -48,8 +52,7 @@ void NoteEndMessage(std::string_view cp437);
 // message and N (100 to 255) the exit code.
 [[noreturn]] void RunError(int code);
 
-// The run-time library's texts (code page 437) for the errors the program can meet; 154 is
-// "\x9A" (Ü).
+// The run-time library's texts (code page 437) for the errors the program can meet.
 struct RunErrorText {
     int code;
     std::string_view text;
@@ -58,10 +61,8 @@ inline constexpr RunErrorText kRunErrorTexts[] = {
     {100, "Lesefehler"},
     {101, "Schreibfehler"},
     {103, "Datei nicht offen"},
-    {203,
-     "Heap-\x9A"
-     "berlauf"},
-    {207, "ung\x81ltige#Gleitkommaoperation"},
+    {203, "Heap-Überlauf"_cp437},
+    {207, "ungültige#Gleitkommaoperation"_cp437},
 };
 
 // ---------------------------------------------------------------------------------

@@ -20,18 +20,13 @@
 
 namespace shell {
 
+using namespace util::literals;
+
 namespace {
 
-const std::string& MenuItems() {
-    static const std::string items = util::Utf8ToCp437(
-        "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein ändere#Namen Config.#ORX Handbuch#lesen");
-    return items;
-}
-
-const std::string& MenuTitle() {
-    static const std::string title = util::Utf8ToCp437("Hauptmenü");
-    return title;
-}
+constexpr std::string_view kMenuItems =
+    "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein ändere#Namen Config.#ORX Handbuch#lesen"_cp437;
+constexpr std::string_view kMenuTitle = "Hauptmenü"_cp437;
 
 enum MainMenuItem : int8_t {
     kLeft = 0,  // Esc
@@ -52,12 +47,12 @@ void PrepareWorkScreenMoment() {
     config.Moment.JulianDay = util::ToReal48(bios::ClockJulianDay());
 }
 
-void Act(int8_t selection) {
+void Act(int8_t selection, chart::WorkScreenState& workScreen) {
     switch (selection) {
         case kWorkScreen: {
             PrepareWorkScreenMoment();
             char key = 'T';
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, workScreen);
             break;
         }
         case kLoadName:
@@ -92,14 +87,17 @@ void SetClockToLocationZone() {
 
 void MainMenu() {
     const int x = tui::TopWindowX();
-    tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), 0, false, tui::kMenuOpen, "");
+    tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, 0, false, tui::kMenuOpen, "");
     int8_t selection = kManual;
+    // The work screen's step and its second chart's last drawing carry over from one opening
+    // to the next for the whole run.
+    chart::WorkScreenState workScreen;
     for (;;) {
         ShowLocationBlock();
-        selection = tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), selection, false,
+        selection = tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, selection, false,
                               tui::kMenuWait, config::HelpFileName());
         if (selection <= kQuit) break;
-        Act(selection);
+        Act(selection, workScreen);
         selection = kWorkScreen;  // after any action the next pass offers the work screen
     }
     tui::CloseMenu();
@@ -119,7 +117,7 @@ void ShowLocationBlock() {
     };
     write_row("      Radix: ", config.Subject.Name.view());
     write_row("   Standort: ", config.Location.Place.Name.view());
-    static const std::string houses = util::Utf8ToCp437("     Häuser: ");
+    std::string houses{"     Häuser: "_cp437};
     platform::WriteLine(houses + (config.HouseSystem == config::kHouseSystemKoch ? "GOH." : "Placidus"));
     CheckDiskSpace();
     tui::RestoreTextArea();

@@ -13,23 +13,26 @@
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
+#include "util/text.h"
 
 namespace shell {
 
+using namespace util::literals;
+
 namespace {
 
-// The start screen's texts, written in UTF-8 here and shown in code page 437.
-constexpr const char* kHeading =
-    "ORX  \u00b7  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  \u00b7  V.940307";
-constexpr std::array<const char*, 9> kTitleLines = {
+// The start screen's texts.
+constexpr std::string_view kHeading =
+    "ORX  ·  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  ·  V.940307"_cp437;
+constexpr std::array<std::string_view, 9> kTitleLines = {
     "Willkommen bei ORX!",
     "",
     "ORX berechnet Geburtshoroskope (Radix) mit Sonne,",
-    "Mond, Planeten, Mondknoten und den zwölf Häusern",
+    "Mond, Planeten, Mondknoten und den zwölf Häusern"_cp437,
     "und zeigt rings um das Radix die Transite eines",
-    "beliebigen Zeitpunkts: Schritt für Schritt von einer",
+    "beliebigen Zeitpunkts: Schritt für Schritt von einer"_cp437,
     "Minute bis zu tausend Jahren.",
-    "Version V.940307, Ausgabe für Linux.",
+    "Version V.940307, Ausgabe für Linux."_cp437,
     "Viel Freude mit ORX! Hilfe gibt es jederzeit mit F1.",
 };
 
@@ -41,22 +44,14 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #define ORX_COMPILER "C++20"
 #endif
 
-constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
+constexpr std::string_view kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit "_cp437 ORX_COMPILER;
 
 void SetWindowColoursFromAttr(uint8_t attr) {
     tui::SetWindowColours(attr & 0x0F, (attr >> 4) & 0x07);
 }
 
-// Blanks of a host path shown in a message stay blanks instead of breaking the line.
-std::string AsMessageText(const std::string& host_text) {
-    std::string text = util::Utf8ToCp437(host_text);
-    for (char& c : text)
-        if (c == ' ') c = '#';
-    return text;
-}
-
 void DrawStartScreen() {
-    platform::WriteLine(util::Utf8ToCp437(kHeading));
+    platform::WriteLine(kHeading);
     platform::GotoXY(1, 2);
     for (int i = 0; i < 78; ++i) platform::WriteChar(196);
     SetWindowColoursFromAttr(platform::TextAttr());
@@ -65,7 +60,7 @@ void DrawStartScreen() {
 void WriteTitleLines() {
     for (std::size_t k = 1; k <= kTitleLines.size(); ++k) {
         platform::GotoXY(23, static_cast<int>(k) + 3);
-        platform::WriteLine(util::Utf8ToCp437(kTitleLines[k - 1]));
+        platform::WriteLine(kTitleLines[k - 1]);
     }
 }
 
@@ -150,7 +145,7 @@ void ExitSequence(uint8_t start_attr) {
     // The outer window was opened first: closing it puts back the screen and cursor found at start.
     tui::CloseAllWindows();
     platform::SetTextAttr(start_attr);
-    platform::WriteLine(util::Utf8ToCp437(kClosingBanner));
+    platform::WriteLine(kClosingBanner);
 }
 
 }  // namespace
@@ -190,7 +185,8 @@ int ProgramEntry() {
 
     if (program_dir.empty()) return StartFailure(std::string(tui::kNoProgramDirectory.before));
     if (!platform::FileExists(config::ProgramFileName("ORX", ".DOC")))
-        return StartFailure(tui::MessageWith(tui::kManualNotFound, AsMessageText(config::DataDirectory())));
+        return StartFailure(tui::MessageWith(tui::kManualNotFound,
+                                             util::MarkBlanks(util::Utf8ToCp437(config::DataDirectory()))));
     try {
         // The seeding's warning waits for a key too: a quit request there ends the run in order.
         SeedDataFiles();

@@ -86,7 +86,7 @@ void ZoneFromHistory(std::string_view tz, double local, Request& req) {
             return;
         case data::AutoZone::Kind::kNotWhole:
             if (z.offset_seconds % 60 != 0)
-                throw BadInput{"Zone " + data::OffsetText(z.offset_seconds) +
+                throw BadInput{"Zone " + util::OffsetText(z.offset_seconds) +
                                " ohne ganze Minuten: --zone angeben"};
             req.zoneMinutes = z.offset_seconds / 60;
             return;

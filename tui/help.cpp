@@ -8,6 +8,7 @@
 #include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/text.h"
 
 namespace tui {
@@ -235,7 +236,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     const std::string path(helpFile);
     if (!platform::FileExists(path)) {
         SoundAlarm(1);
-        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(path)));
+        ShowMessage(1, MessageWith(kFileNotFound, util::MarkBlanks(path)));
         return;
     }
     // A help file on a read-only medium is still shown; only its mode and ring are not kept.
@@ -257,9 +258,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     s.topic = std::string(topic.substr(0, util::kMaxText));
 
     const int windows = WindowCount();
-    OpenWindowCentered(19, 62, kFramed,
-                       "Hilfe: [F1], zur\x81"
-                       "ck: [Esc]");
+    OpenWindowCentered(19, 62, kFramed, "Hilfe: [F1], zurück: [Esc]"_cp437);
     if (WindowCount() == windows) return;  // refused: the stack said why
     platform::GotoXY(2, kRefsRow);
     platform::WriteText("Querverweise: ");

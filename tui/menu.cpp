@@ -27,16 +27,11 @@ int ParseItems(std::string_view items, Item* table, std::size_t& width) {
     items = items.substr(0, util::kMaxText);
     int n = 0;
     width = 0;
-    std::size_t pos = 0;
-    while (pos < items.size() && n < static_cast<int>(kMenuMaxItems)) {
-        std::size_t end = items.find(' ', pos);
-        if (end == std::string_view::npos) end = items.size();
-        if (end > pos) {
-            table[n].Assign(util::ReplaceChar(items.substr(pos, end - pos), '#', kShownBlank));
-            width = std::max(width, table[n].size());
-            ++n;
-        }
-        pos = end + 1;
+    for (std::string_view item : util::SplitAtBlanks(items, util::Blanks::kRunsSeparate)) {
+        if (n == static_cast<int>(kMenuMaxItems)) break;
+        table[n].Assign(util::ReplaceChar(item, util::kBlankMarker, kShownBlank));
+        width = std::max(width, table[n].size());
+        ++n;
     }
     for (int k = 0; k < n; ++k) {
         std::string padded = table[k].str();

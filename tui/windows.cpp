@@ -304,12 +304,6 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
     }
 }
 
-std::string MessageWord(std::string_view text) {
-    std::string word(text);
-    std::replace(word.begin(), word.end(), ' ', '#');
-    return word;
-}
-
 void ShowMessage(uint8_t kind, std::string_view text) {
     HideCursor();
     const int before = WindowCount();

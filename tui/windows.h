@@ -77,8 +77,6 @@ void ShowCursor();
 void MessageBox(uint8_t kind, std::string_view title, std::string_view text);
 // Box, click, wait for a key, close.
 void ShowMessage(uint8_t kind, std::string_view text);
-// A text such as a file name as one word of a message: its blanks stay blanks on one line.
-std::string MessageWord(std::string_view text);
 // Box with "#J/N" appended; sound 1 alarm, 2 warning, 3 click before it. True for J or Y,
 // false for N or Esc; every other key sounds the warning.
 bool AskYesNo(uint8_t kind, uint8_t sound, std::string_view text);

@@ -1,14 +1,16 @@
-// A fresh emulated PC in a graphics mode with the graphics text device on, the scripted
-// frontend typing its keys while the program polls, and the configuration record put back
-// after every case.
+// A fresh emulated PC in a graphics mode with the graphics text device on and the work
+// screen's state of the case, the scripted frontend typing its keys while the program polls,
+// and the configuration record put back after every case.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "chart/aspect_lines.h"
 #include "chart/graphics_text.h"
 #include "chart/wheel.h"
+#include "chart/work_screen.h"
 #include "config/config.h"
 #include "config/tests/record_kept.h"
 #include "platform/host.h"
@@ -24,6 +26,7 @@ class GraphicsTest : public config_test::RecordKept<> {
         Start(platform::Adapter::kVga);
     }
     void TearDown() override {
+        chart::UnhookAspectDisc(screen.disc);
         chart::LeaveGraphics();
         platform::SetFrontend(nullptr);
         RecordKept::TearDown();
@@ -38,13 +41,13 @@ class GraphicsTest : public config_test::RecordKept<> {
         tui::InitWindows();
         int16_t driver = 0, mode = 0;
         platform::DetectGraph(driver, mode);
-        chart::EnterGraphics(driver, mode, "");
+        chart::EnterGraphics(screen.text, driver, mode, "");
         platform::SetBkColor(1);
         platform::SetColor(15);
-        chart::Wheel.ForeColour = 15;
-        chart::Wheel.BackColour = 1;
-        chart::ComputeWheelGeometry();
-        chart::ComputeRingRadii();
+        screen.wheel.ForeColour = 15;
+        screen.wheel.BackColour = 1;
+        chart::ComputeWheelGeometry(screen.wheel);
+        chart::ComputeRingRadii(screen.wheel);
     }
 
     // Pixels of the whole screen that have colour c.
@@ -66,6 +69,7 @@ class GraphicsTest : public config_test::RecordKept<> {
     }
 
     tui_test::ScriptedFrontend fe{tui_test::kTypingPace};
+    chart::WorkScreenState screen;
 };
 
 }  // namespace chart_test

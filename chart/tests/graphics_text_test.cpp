@@ -169,11 +169,11 @@ TEST_F(GraphicsTest, LeavingPutsBackTheTextScreenAndThePrintVector) {
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
     print::DumpActive = true;
-    EnterGraphics(driver, mode, "");
+    EnterGraphics(screen.text, driver, mode, "");
     EXPECT_EQ(platform::GetPrintScreenVector(), print::PrintScreenHandler)
         << "the print key dumps the screen";
     EXPECT_FALSE(print::DumpActive);
-    EnterGraphics(driver, mode, "");  // a second entry keeps what the first found
+    EnterGraphics(screen.text, driver, mode, "");  // a second entry keeps what the first found
     platform::SetPrintScreenVector(nullptr);
     EXPECT_TRUE(GraphicsTextMode());
     EXPECT_NE(platform::CurrentTextDevice(), nullptr);

@@ -52,8 +52,9 @@ TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
     for (int i = 1; i < n; ++i) EXPECT_GT(StepTable[order[i - 1]], StepTable[order[i]]) << order[i];
     EXPECT_EQ(format::FormatDateTime(moment + StepTable[0], format::DateStyleYearFirst, 0, 0).substr(0, 8),
               "3026/12/");
-    EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
-    EXPECT_EQ(Step, 1.0);
+    const WorkScreenState start;
+    EXPECT_EQ(start.stepIndex, 9) << "a run starts with the day step";
+    EXPECT_EQ(StepTable[start.stepIndex], 1.0);
 }
 
 struct PresentCase {
@@ -114,7 +115,8 @@ TEST_F(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     platform::SetPrintScreenVector(NoDump);
 
     char key = 'T';
-    EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
+    chart::WorkScreenState state;
+    EXPECT_THROW(chart::WorkScreen(key, state), platform::StopRun);
     EXPECT_TRUE(graphicsWhenStopped);
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_FALSE(chart::GraphicsTextMode());
@@ -141,8 +143,9 @@ TEST_F(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     platform::HeapBlock all(platform::MaxAvail());
     ASSERT_TRUE(all);
     char key = 'T';
+    chart::WorkScreenState state;
     try {
-        chart::WorkScreen(key);
+        chart::WorkScreen(key, state);
         ADD_FAILURE() << "the work screen opened without its chart records";
     } catch (const platform::StopRun& stop) {
         EXPECT_EQ(stop.exit_code, 203);
@@ -151,6 +154,47 @@ TEST_F(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The step chosen on one opening is where the next opening of the run starts: its date line's
+// marker stands under the same digit, and Up moves the moment by that step.
+TEST_F(WorkScreen, TheStepCarriesOverToTheNextOpening) {
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
+    platform::InitMachine(options);
+    tui_test::ScriptedFrontend fe{tui_test::kTypingPace};
+    std::string gridAtKey;  // the grid's characters when the last key was typed, row by row
+    fe.on_wait = [&] {
+        gridAtKey.assign(platform::GraphicsTextCells(),
+                         platform::GraphicsTextCells() + platform::kColumns * platform::kRows);
+    };
+    platform::SetFrontend(&fe);
+    tui::InitWindows();
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config.Moment = config.Location;
+    const auto markerColumn = [&] {
+        // The marker's row is the one below the date line, row 25 of the grid.
+        const std::string row = gridAtKey.substr((25 - 1) * platform::kColumns, platform::kColumns);
+        return static_cast<int>(row.find('^')) + 1;
+    };
+    chart::WorkScreenState state;
+    fe.Script({0, tui::kScanLeft, 0, tui::kScanLeft, tui::kKeyEsc});
+    char key = 'T';
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(state.stepIndex, 6) << "two steps coarser than the day: the month";
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the marker as the last key found it";
+
+    fe.Script({0, tui::kScanUp, tui::kKeyEsc});
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the second opening starts with the month step";
+    EXPECT_EQ(gridAtKey.substr((24 - 1) * platform::kColumns + 56, 10), "2027/ 1/21")
+        << "Up went a month on from the present moment";
+    platform::SetFrontend(nullptr);
 }
 
 }  // namespace
@@ -166,9 +210,9 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
         config.HouseSystem = letter;
         chart::WorkScreenCharts charts;
         charts.MomentShown = 2461396.875;
-        chart::RebuildWorkScreen();
-        chart::FullRedraw(charts, config.Subject, config.Moment);
-        chart::RedrawSecondChart(charts);
+        chart::RebuildWorkScreen(screen);
+        chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(screen, charts);
         return charts;
     };
     const chart::WorkScreenCharts placidus = charted('P');
@@ -181,7 +225,7 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
     const chart::WorkScreenCharts koch = charted('K');
     EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
     EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
@@ -208,9 +252,9 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
                 chart::WorkScreenCharts charts;
                 charts.MomentShown = 2461396.875;
                 try {
-                    chart::RebuildWorkScreen();
-                    chart::FullRedraw(charts, config.Subject, config.Moment);
-                    chart::RedrawSecondChart(charts);
+                    chart::RebuildWorkScreen(screen);
+                    chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+                    chart::RedrawSecondChart(screen, charts);
                     ++drawn;
                 } catch (const platform::StopRun& stop) {
                     EXPECT_EQ(stop.exit_code, 207);
@@ -222,7 +266,7 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
     // Both ways are taken: the ordinary slots draw, the huge ones end the run.
     EXPECT_GT(drawn, 0);
     EXPECT_GT(refused, 0);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
@@ -267,8 +311,9 @@ TEST_F(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
         state.ephemeris = c.ephemeris;
         config::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
+        chart::WorkScreenState screen;
         try {
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, screen);
             EXPECT_EQ(key, 27);
         } catch (const platform::StopRun&) {
             EXPECT_TRUE(c.opens) << "a refusal waits for one key only";

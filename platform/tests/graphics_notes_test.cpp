@@ -69,6 +69,24 @@ TEST_F(GraphicsNotes, ErasingInTheBackgroundOrWithNoTextTakesTheNoteBack) {
     EXPECT_TRUE(Symbols().empty());  // a cleared screen forgets its notes
 }
 
+// A work screen redraws the same places over and over: each place keeps its newest note, in
+// the order they were last drawn, and more places than fit push out the oldest.
+TEST_F(GraphicsNotes, RedrawingAPlaceKeepsOneNoteAndTheOldestGoFirst) {
+    Symbol(4, 4, 15, U"A");
+    for (int round = 0; round < 3000; ++round) Symbol(4 + 8 * (round % 3), 20, 2 + round % 3, U"B");
+    Symbol(4, 20, 15, U"C");
+    EXPECT_EQ(Symbols(), (std::vector<std::u32string>{U"A", U"B", U"B", U"C"}));
+    EXPECT_EQ(GraphicsShownSymbols().back().colour, 15);
+
+    ClearDevice();
+    for (int i = 0; i < 600; ++i)
+        Symbol(4 * (i % 150), 40 + 4 * (i / 150), 15, std::u32string(1, U'a' + i % 26));
+    const std::vector<ShownSymbol> shown = GraphicsShownSymbols();
+    ASSERT_EQ(shown.size(), 512u);
+    EXPECT_EQ(shown.front().x, 4 * (88 % 150)) << "the 88 oldest notes are gone";
+    EXPECT_EQ(shown.back().text, std::u32string(1, U'a' + 599 % 26));
+}
+
 TEST_F(GraphicsNotes, ATextCellIsShownWhereItsCharacterIsDrawn) {
     SetColor(14);
     MoveTo(16, 40);

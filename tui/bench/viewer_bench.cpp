@@ -20,6 +20,9 @@
 #include "tui/keys.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
+
+using namespace util::literals;
 
 namespace {
 
@@ -72,7 +75,7 @@ void StartMachine(Stopwatch& watch, std::size_t heap) {
     platform::SetTextAttr(0x1F);
     tui::InitWindows();
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    tui::OpenWindowAt(2, 3, 7, 17, tui::kFramed, "Hauptmen\x81");
+    tui::OpenWindowAt(2, 3, 7, 17, tui::kFramed, "Hauptmenü"_cp437);
 }
 
 // One viewer call with these keys after the first page; the time between two key waits.

@@ -62,14 +62,12 @@ double ChartSeconds() {
 }
 
 double StepSeconds() {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
-    const double seconds = MedianSecondsPer(500, [&](int n) {
+    chart::bench::BenchScreen screen({});
+    return MedianSecondsPer(500, [&](int n) {
         for (int i = 0; i < n; ++i) {
-            chart::bench::StepWorkScreen(charts);
+            screen.Step();
         }
     });
-    chart::LeaveGraphics();
-    return seconds;
 }
 
 }  // namespace
