@@ -273,12 +273,13 @@ void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
     std::array<uint16_t, 7> rows{};
     std::copy(glyph.begin(), glyph.end(), rows.begin());
     platform::PutBitmap(x - 3, y - 3, rows, 7, colour);
-    platform::NoteSymbol(x - 3, y - 3, rows, 7, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept()) platform::NoteSymbol(x - 3, y - 3, rows, 7, colour, SymbolText(glyph));
 }
 
 void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
     platform::PutBitmap(x - 5, y - 5, glyph, 11, colour);
-    platform::NoteSymbol(x - 5, y - 5, glyph, 11, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept())
+        platform::NoteSymbol(x - 5, y - 5, glyph, 11, colour, SymbolText(glyph));
 }
 
 void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
@@ -303,7 +304,8 @@ void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
         std::copy(glyph.begin(), glyph.end(), rows.begin());
     }
     platform::PutBitmap(x - 7, y - 7, rows, 15, colour);
-    platform::NoteSymbol(x - 7, y - 7, rows, 15, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept())
+        platform::NoteSymbol(x - 7, y - 7, rows, 15, colour, SymbolText(glyph));
 }
 
 void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key) {

@@ -44,6 +44,7 @@ struct Notes {
 };
 
 Notes notes;
+bool kept = false;
 
 uint64_t PlaceKey(const SymbolNote& s) {
     return static_cast<uint64_t>(static_cast<uint16_t>(s.x)) << 48 |
@@ -121,10 +122,20 @@ void internal::ForgetGraphicsNotes() {
     notes.live = 0;
 }
 
+void KeepGraphicsNotes(bool keep) {
+    kept = keep;
+    internal::ForgetGraphicsNotes();
+}
+
+bool GraphicsNotesKept() {
+    return kept;
+}
+
 void NoteTextCell(int column, int row, uint8_t ch) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
     const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     GraphicsTextCells()[i] = ch;
+    if (!kept) return;
     const ViewPort view = GetViewSettings();
     CellNote& cell = notes.cells[i];
     cell.x = view.x1 + GetX();
@@ -134,7 +145,7 @@ void NoteTextCell(int column, int row, uint8_t ch) {
 
 void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
                 std::u32string_view text) {
-    if (!GraphicsActive() || width <= 0 || width > 16 || rows.size() > 16) return;
+    if (!kept || !GraphicsActive() || width <= 0 || width > 16 || rows.size() > 16) return;
     const ViewPort view = GetViewSettings();
     SymbolNote note;
     note.x = view.x1 + x;

@@ -453,7 +453,11 @@ uint8_t* GraphicsTextCells();
 // NoteSymbol records that the bitmap just drawn with PutBitmap(x, y, rows, width, colour)
 // stands for text (one or two characters, UTF-32); empty text, or the background colour,
 // takes back what an earlier note said of the same box.
+// Only a frontend that shows them asks for the notes to be kept (KeepGraphicsNotes in the host
+// face); otherwise NoteSymbol does nothing and NoteTextCell only sets the cell's character, and
+// the program need not work out the text a symbol stands for.
 void NoteTextCell(int column, int row, uint8_t ch);
+bool GraphicsNotesKept();
 void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
                 std::u32string_view text);
 

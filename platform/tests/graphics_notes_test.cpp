@@ -17,9 +17,11 @@ constexpr std::array<uint16_t, 3> kBar = {0b111, 0b101, 0b111};
 class GraphicsNotes : public ::testing::Test {
   protected:
     void SetUp() override {
+        KeepGraphicsNotes(true);
         InitMachine(MachineOptions{});
         InitGraph(kDriverVga, kModeVgaHi);
     }
+    void TearDown() override { KeepGraphicsNotes(false); }
     static std::vector<std::u32string> Symbols() {
         std::vector<std::u32string> out;
         for (const ShownSymbol& s : GraphicsShownSymbols()) out.push_back(s.text);
@@ -52,6 +54,18 @@ TEST_F(GraphicsNotes, ASymbolIsShownWhileItsDotsAreThere) {
     // A dot of another colour over it: not what was drawn any more.
     PutPixel(100, 200, 4);
     EXPECT_TRUE(Symbols().empty());
+}
+
+TEST_F(GraphicsNotes, WithoutAFrontendThatAsksNothingIsNotedButTheGridsCharacter) {
+    KeepGraphicsNotes(false);
+    EXPECT_FALSE(GraphicsNotesKept());
+    Symbol(100, 200, 15, U"♃");
+    MoveTo(16, 16);
+    OutText("X");
+    NoteTextCell(3, 3, 'X');
+    EXPECT_TRUE(GraphicsShownSymbols().empty());
+    EXPECT_EQ(GraphicsShownText()[2 * kColumns + 2].ch, 0);
+    EXPECT_EQ(GraphicsTextCells()[2 * kColumns + 2], 'X');
 }
 
 TEST_F(GraphicsNotes, ErasingInTheBackgroundOrWithNoTextTakesTheNoteBack) {
