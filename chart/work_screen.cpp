@@ -191,6 +191,19 @@ void TypeMoment(WorkScreenState& state, WorkScreenCharts& charts, const Graphics
     FullRedraw(state, charts, config.Subject, config.Moment);
 }
 
+// "L" and "Z": the windows read the second chart of the moment shown; a moment chosen there is
+// taken over.
+void OpenTransitWindow(Command command, WorkScreenState& state, WorkScreenCharts& charts) {
+    RedrawSecondChart(state, charts);
+    double chosen = charts.MomentShown;
+    if ((command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
+            charts.NatalChart, charts.SecondChart, config::ConfigPointer()->Moment, state.disc.discColour,
+            chosen)) {
+        charts.MomentShown = chosen;
+        ShowMoment(state, charts);
+    }
+}
+
 // A step past the screen's years or the ephemeris' range goes back to the present moment.
 void KeepMomentAllowed(const WorkScreenState& state, WorkScreenCharts& charts) {
     if (MomentAllowed(charts.MomentShown)) return;
@@ -406,18 +419,9 @@ void WorkScreen(char& key, WorkScreenState& state) {
                 rebuild = true;
                 break;
             case Command::kTransits:
-            case Command::kExactTransits: {
-                // The windows read the second chart of the moment shown; a chosen moment is taken over.
-                RedrawSecondChart(state, charts);
-                double chosen = charts.MomentShown;
-                if ((pass.command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
-                        charts.NatalChart, charts.SecondChart, config.Moment, state.disc.discColour,
-                        chosen)) {
-                    charts.MomentShown = chosen;
-                    ShowMoment(state, charts);
-                }
+            case Command::kExactTransits:
+                OpenTransitWindow(pass.command, state, charts);
                 break;
-            }
             default:
                 break;
         }
