@@ -20,16 +20,8 @@ const AspectTable Aspects = {
 
 namespace {
 
-// What the print hook needs of the last drawing with a disc.
-struct DiscState {
-    int radius = 0;
-    int centreX = 0, centreY = 0;
-    double yScale = 1;
-    int discColour = 15;
-    platform::InterruptHandler savedPrintVector = nullptr;
-};
-
-DiscState disc;
+// The disc the print hook clears, registered while the hook is installed.
+DiscState* hookedDisc = nullptr;
 
 // Half the width of the disc in row y; false for rows outside the circle, which a vertical
 // scale above 1 would otherwise ask for.
@@ -61,8 +53,8 @@ uint8_t FindAspect(double l1, double l2, int k, int l, const uint8_t (&aspectOrb
     return NoAspect;
 }
 
-void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ringRadius, double yScale,
-                    bool withDisc) {
+void DrawAspectDisc(DiscState& disc, const engine::Chart& natal, int centreX, int centreY, int ringRadius,
+                    double yScale, bool withDisc) {
     const int r = ringRadius * 5 / 8;
     const int bk = platform::GetBkColor();
     const int colour = platform::GetColor();
@@ -78,6 +70,7 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
             if (disc.savedPrintVector == AspectDiscPrintHook) disc.savedPrintVector = nullptr;
             platform::SetPrintScreenVector(AspectDiscPrintHook);
         }
+        hookedDisc = &disc;
     }
     if (withDisc) {
         platform::SetColor(disc.discColour);
@@ -97,8 +90,8 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
     for (int k = 1; k <= 12; ++k) {
         for (int l = k + 1; l <= 13; ++l) {
             const double lk = engine::PointLongitude(natal, k), ll = engine::PointLongitude(natal, l);
-            const uint8_t a = FindAspect(lk, ll, k, l, shell::ConfigPointer()->AspectOrbs,
-                                         shell::ConfigPointer()->BodyOrbs);
+            const uint8_t a = FindAspect(lk, ll, k, l, config::ConfigPointer()->AspectOrbs,
+                                         config::ConfigPointer()->BodyOrbs);
             if (a == NoAspect) continue;
             platform::SetLineStyle(true, Aspects.Patterns[a]);
             platform::SetColor(AspectLineColour(Aspects.Colours[a], bk, disc.discColour));
@@ -112,14 +105,16 @@ void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ri
     platform::SetColor(colour);
 }
 
-void UnhookAspectDisc() {
+void UnhookAspectDisc(DiscState& disc) {
+    if (hookedDisc == &disc) hookedDisc = nullptr;
     if (disc.savedPrintVector == nullptr && platform::GetPrintScreenVector() != AspectDiscPrintHook) return;
     platform::SetPrintScreenVector(disc.savedPrintVector);
     disc.savedPrintVector = nullptr;
 }
 
 void AspectDiscPrintHook() {
-    if (platform::GetPrintScreenVector() != AspectDiscPrintHook) return;
+    if (platform::GetPrintScreenVector() != AspectDiscPrintHook || hookedDisc == nullptr) return;
+    DiscState& disc = *hookedDisc;
     // The print key may come while a box narrows the viewport: the disc is in screen pixels.
     const platform::ViewPort view = platform::GetViewSettings();
     platform::SetViewPort(0, 0, platform::GetMaxX(), platform::GetMaxY(), true);
@@ -140,10 +135,6 @@ void AspectDiscPrintHook() {
     platform::SetPrintScreenVector(next);
     disc.savedPrintVector = nullptr;
     if (next) next();
-}
-
-int DiscColour() {
-    return disc.discColour;
 }
 
 }  // namespace chart

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/chart.h"
+#include "platform/pc.h"
 
 namespace chart {
 
@@ -32,20 +33,30 @@ uint16_t AspectLineColour(uint16_t colour, int background, int disc);
 uint8_t FindAspect(double l1, double l2, int k, int l, const uint8_t (&aspectOrbs)[12],
                    const uint8_t (&bodyOrbs)[13]);
 
+// What the print-screen hook needs of the last drawing with a disc, and the handler it found on
+// the vector when it was installed.
+struct DiscState {
+    int radius = 0;
+    int centreX = 0, centreY = 0;
+    double yScale = 1;
+    int discColour = 15;  // the fill colour of the last drawing
+    platform::InterruptHandler savedPrintVector = nullptr;
+};
+
 // The disc and its lines for the natal chart: the disc's radius is 5/8 of ringRadius. With
-// withDisc the disc is filled and the print-screen hook installed, which clears the fill
-// before the screen is printed.
-void DrawAspectDisc(const engine::Chart& natal, int centreX, int centreY, int ringRadius, double yScale,
-                    bool withDisc);
+// withDisc the disc is filled, its place and colour kept in disc, and the print-screen hook
+// installed, which clears the fill before the screen is printed. The print-screen vector passes
+// nothing, so installing the hook registers disc as the one it clears; disc has to outlive the
+// hook (UnhookAspectDisc).
+void DrawAspectDisc(DiscState& disc, const engine::Chart& natal, int centreX, int centreY, int ringRadius,
+                    double yScale, bool withDisc);
 
-// Removes the print-screen hook, putting back the handler found when it was installed.
-void UnhookAspectDisc();
+// Removes the print-screen hook, putting back the handler found when it was installed, and
+// drops disc's registration.
+void UnhookAspectDisc(DiscState& disc);
 
-// The handler on the print-screen interrupt while the disc is shown: turns the disc's fill
-// into background colour, outlines the disc, removes itself and passes the interrupt on.
+// The handler on the print-screen interrupt while the disc is shown: turns the registered disc's
+// fill into background colour, outlines the disc, removes itself and passes the interrupt on.
 void AspectDiscPrintHook();
-
-// The disc's fill colour of the last drawing.
-int DiscColour();
 
 }  // namespace chart

@@ -5,33 +5,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "bios/delay.h"
 #include "chart/rounding.h"
-#include "format/delay.h"
 #include "platform/pc.h"
 #include "print/screen_dump.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/text.h"
 
 namespace chart {
 
+using namespace util::literals;
+
 namespace {
 
-struct GraphicsTextState {
-    bool mode = false;
-    platform::InterruptHandler savedPrintVector = nullptr;
-    bool scanCodeNext = false;  // the last key read was the 0 of an extended key
-    // The cell the device last moved to and its pixel position. Grid cells are more than a
-    // pixel apart, so the cell of that position is that cell: while the position is unmoved,
-    // the device knows its cell without dividing by the screen size.
-    int cellColumn = 0, cellRow = 0, cellX = -1, cellY = -1, cellMaxX = -1, cellMaxY = -1;
-};
-
-GraphicsTextState state;
+// The state of the device while it is current; nullptr outside graphics mode.
+GraphicsTextState* current = nullptr;
 
 // Whether the device's last cell is the cell of pixel position (x, y) on this screen.
-bool AtLastCell(int x, int y) {
-    return x == state.cellX && y == state.cellY && state.cellMaxX == platform::GetMaxX() &&
-           state.cellMaxY == platform::GetMaxY();
+bool AtLastCell(const GraphicsTextState& s, int x, int y) {
+    return x == s.cellX && y == s.cellY && s.cellMaxX == platform::GetMaxX() &&
+           s.cellMaxY == platform::GetMaxY();
 }
 
 // The grid cell of an absolute pixel position, or false outside the grid.
@@ -94,14 +88,19 @@ constexpr platform::TextDevice kGridDevice{
 // grid cell (where the device left its position) lies on the grid, so it is drawn cell by cell
 // without the moves between; anything else goes through GraphicsWriteChar.
 void GraphicsWriteText(std::string_view cp437) {
+    if (current == nullptr) {
+        for (const char ch : cp437) GraphicsWriteChar(static_cast<uint8_t>(ch));
+        return;
+    }
     const platform::ViewPort view = platform::GetViewSettings();  // writing text leaves it alone
     std::size_t i = 0;
     while (i < cp437.size()) {
-        if (static_cast<uint8_t>(cp437[i]) < ' ' || !AtLastCell(platform::GetX(), platform::GetY())) {
+        if (static_cast<uint8_t>(cp437[i]) < ' ' ||
+            !AtLastCell(*current, platform::GetX(), platform::GetY())) {
             GraphicsWriteChar(static_cast<uint8_t>(cp437[i++]));
             continue;
         }
-        int column = state.cellColumn, row = state.cellRow;
+        int column = current->cellColumn, row = current->cellRow;
         while (i < cp437.size() && static_cast<uint8_t>(cp437[i]) >= ' ') {
             const int x = GridX(column), y = GridY(row);
             platform::MoveTo(x, y);
@@ -131,17 +130,18 @@ void GraphicsWriteText(std::string_view cp437) {
 }  // namespace
 
 bool GraphicsTextMode() {
-    return state.mode;
+    return current != nullptr;
 }
 
-void EnterGraphics(int16_t driver, int16_t mode, std::string_view /*driverPath: the driver is built in*/) {
-    if (!state.mode) {
-        state.mode = true;
-        state.scanCodeNext = false;
+void EnterGraphics(GraphicsTextState& text, int16_t driver, int16_t mode,
+                   std::string_view /*driverPath: the driver is built in*/) {
+    if (current == nullptr) {
+        current = &text;
+        text.scanCodeNext = false;
         print::DumpActive = false;
         platform::SetTextDevice(&kGridDevice);
         // The print key dumps the graphics screen while it is shown.
-        state.savedPrintVector = platform::GetPrintScreenVector();
+        text.savedPrintVector = platform::GetPrintScreenVector();
         platform::SetPrintScreenVector(print::PrintScreenHandler);
     }
     platform::InitGraph(driver, mode);
@@ -149,10 +149,11 @@ void EnterGraphics(int16_t driver, int16_t mode, std::string_view /*driverPath: 
 
 void LeaveGraphics() {
     platform::CloseGraph();
-    if (!state.mode) return;
-    state.mode = false;
-    platform::SetPrintScreenVector(state.savedPrintVector);
-    state.savedPrintVector = nullptr;
+    if (current == nullptr) return;
+    GraphicsTextState& text = *current;
+    current = nullptr;
+    platform::SetPrintScreenVector(text.savedPrintVector);
+    text.savedPrintVector = nullptr;
     platform::SetTextDevice(nullptr);
 }
 
@@ -165,32 +166,33 @@ int GridY(int row) {
 }
 
 void GraphicsGotoXY(int column, int row) {
-    if (!state.mode) {
+    if (current == nullptr) {
         platform::GotoXY(column, row);
         return;
     }
     const int x = GridX(column), y = GridY(row);
     platform::MoveTo(x, y);
-    state.cellColumn = column, state.cellRow = row, state.cellX = x, state.cellY = y;
-    state.cellMaxX = platform::GetMaxX(), state.cellMaxY = platform::GetMaxY();
+    GraphicsTextState& s = *current;
+    s.cellColumn = column, s.cellRow = row, s.cellX = x, s.cellY = y;
+    s.cellMaxX = platform::GetMaxX(), s.cellMaxY = platform::GetMaxY();
 }
 
 int GraphicsWhereX() {
-    if (!state.mode) return platform::WhereX();
+    if (current == nullptr) return platform::WhereX();
     const int x = platform::GetX();
-    if (AtLastCell(x, platform::GetY())) return state.cellColumn;
+    if (AtLastCell(*current, x, platform::GetY())) return current->cellColumn;
     return RoundQuotient(int64_t{x} * 80, platform::GetMaxX()) + 1;
 }
 
 int GraphicsWhereY() {
-    if (!state.mode) return platform::WhereY();
+    if (current == nullptr) return platform::WhereY();
     const int y = platform::GetY();
-    if (AtLastCell(platform::GetX(), y)) return state.cellRow;
+    if (AtLastCell(*current, platform::GetX(), y)) return current->cellRow;
     return RoundQuotient(int64_t{y} * 24, platform::GetMaxY() - 8) + 1;
 }
 
 void GraphicsClearScreen() {
-    if (!state.mode) {
+    if (current == nullptr) {
         platform::ClearArea();
         return;
     }
@@ -200,31 +202,31 @@ void GraphicsClearScreen() {
 
 uint8_t GraphicsReadKey() {
     // The scan code of an extended key is waiting once its 0 was read: no bar, no wait.
-    if (state.mode && !state.scanCodeNext) {
+    if (current != nullptr && !current->scanCodeNext) {
         // A bar blinks at the current position until a key comes: about 100 ms on, 100 ms off.
         int n = 0;
         while (!platform::KeyPressed()) {
             const int x = platform::GetX(), y = platform::GetY();
-            platform::OutText("\x16");
+            platform::OutText("▬"_cp437);
             platform::MoveTo(x, y);
             while (n <= 100 && !platform::KeyPressed()) {
-                format::CalibratedDelay(1);
+                bios::CalibratedDelay(1);
                 ++n;
             }
             EraseTextCell();
             while (n >= 0 && !platform::KeyPressed()) {
-                format::CalibratedDelay(1);
+                bios::CalibratedDelay(1);
                 --n;
             }
         }
     }
     const uint8_t key = platform::ReadKeyDirect();
-    state.scanCodeNext = key == 0 && !state.scanCodeNext;
+    if (current != nullptr) current->scanCodeNext = key == 0 && !current->scanCodeNext;
     return key;
 }
 
 void EraseTextCell() {
-    if (!state.mode) {
+    if (current == nullptr) {
         platform::WriteChar(' ');
         return;
     }
@@ -232,7 +234,7 @@ void EraseTextCell() {
 }
 
 void GraphicsWriteChar(uint8_t ch) {
-    if (!state.mode) {
+    if (current == nullptr) {
         platform::WriteChar(ch);
         return;
     }
@@ -247,7 +249,7 @@ void GraphicsWriteChar(uint8_t ch) {
             break;
         case '\a':
             platform::Sound(1000);
-            format::CalibratedDelay(100);
+            bios::CalibratedDelay(100);
             platform::NoSound();
             break;
         case '\b':
@@ -271,12 +273,13 @@ void DrawGlyph7(int x, int y, const Glyph7& glyph, int colour) {
     std::array<uint16_t, 7> rows{};
     std::copy(glyph.begin(), glyph.end(), rows.begin());
     platform::PutBitmap(x - 3, y - 3, rows, 7, colour);
-    platform::NoteSymbol(x - 3, y - 3, rows, 7, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept()) platform::NoteSymbol(x - 3, y - 3, rows, 7, colour, SymbolText(glyph));
 }
 
 void DrawGlyph11(int x, int y, const Glyph11& glyph, int colour) {
     platform::PutBitmap(x - 5, y - 5, glyph, 11, colour);
-    platform::NoteSymbol(x - 5, y - 5, glyph, 11, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept())
+        platform::NoteSymbol(x - 5, y - 5, glyph, 11, colour, SymbolText(glyph));
 }
 
 void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
@@ -301,7 +304,8 @@ void DrawGlyph15(int x, int y, const Glyph15& glyph, int colour, int turn) {
         std::copy(glyph.begin(), glyph.end(), rows.begin());
     }
     platform::PutBitmap(x - 7, y - 7, rows, 15, colour);
-    platform::NoteSymbol(x - 7, y - 7, rows, 15, colour, SymbolText(glyph));
+    if (platform::GraphicsNotesKept())
+        platform::NoteSymbol(x - 7, y - 7, rows, 15, colour, SymbolText(glyph));
 }
 
 void GraphicsMessageBox(const std::vector<std::string>& lines, uint16_t& key) {

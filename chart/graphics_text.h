@@ -9,18 +9,35 @@
 #include <vector>
 
 #include "chart/glyphs.h"
+#include "platform/pc.h"
 
 namespace chart {
+
+// What the graphics text device keeps while it is current: the print-screen handler found at
+// entry, whether the next key read is an extended key's scan code, and the cell it last moved to.
+// The device's routines are called through the PC's text device table, which passes nothing:
+// EnterGraphics registers the state they work on and LeaveGraphics drops it, so it has to
+// outlive graphics mode.
+struct GraphicsTextState {
+    platform::InterruptHandler savedPrintVector = nullptr;
+    bool scanCodeNext = false;  // the last key read was the 0 of an extended key
+    // The cell the device last moved to and its pixel position. Grid cells are more than a
+    // pixel apart, so the cell of that position is that cell: while the position is unmoved,
+    // the device knows its cell without dividing by the screen size.
+    int cellColumn = 0, cellRow = 0, cellX = -1, cellY = -1, cellMaxX = -1, cellMaxY = -1;
+};
 
 // True from EnterGraphics until LeaveGraphics.
 bool GraphicsTextMode();
 
 // Switches to graphics mode and makes the grid the current text device. Only the first
-// call of a pair installs the device and the screen dump on the print-screen vector,
-// remembering the one found; every call initialises the graphics system.
-void EnterGraphics(int16_t driver, int16_t mode, std::string_view driverPath);
+// call of a pair registers text as the device's state and installs the device and the screen
+// dump on the print-screen vector, remembering the one found; every call initialises the
+// graphics system.
+void EnterGraphics(GraphicsTextState& text, int16_t driver, int16_t mode, std::string_view driverPath);
 // Back to the text mode and the text screen as current device, the print-screen vector as
-// found at entry. Safe to call on every way out, also when graphics mode is not on.
+// found at entry, the device's state no longer registered. Safe to call on every way out,
+// also when graphics mode is not on.
 void LeaveGraphics();
 
 // Pixel position of a grid column (1..80) and row (1..25); no range check.

@@ -7,13 +7,10 @@
 #include "chart/graphics_text.h"
 #include "chart/rounding.h"
 #include "chart/side_panel.h"
-#include "chart/wheel.h"
 #include "config/config.h"
 #include "util/real48.h"
 
 namespace chart {
-
-bool LifePointsShown = true;
 
 namespace {
 
@@ -65,32 +62,32 @@ LifePoint BackwardLifePoint(const engine::Chart& natal, double secondMoment, dou
     return InHouse(natal, i, n, h - std::trunc(h));
 }
 
-void ShowLifePoints(int c, int r, const engine::Chart& natal, const engine::Chart& second, int16_t& angle1,
-                    int16_t& angle2) {
-    const int y = TextRowY(r);
+void ShowLifePoints(const WheelGeometry& w, bool shown, int c, int r, const engine::Chart& natal,
+                    const engine::Chart& second, int16_t& angle1, int16_t& angle2) {
+    const int y = TextRowY(w, r);
     WriteAt(c, r, std::string(11, ' '));
     WriteAt(c + 12, r, std::string(10, ' '));
-    DrawGlyph11(8 * c, y, TableSignGlyphs[0], Wheel.BackColour);
-    DrawGlyph11(8 * (c + 14), y, TableSignGlyphs[0], Wheel.BackColour);
-    DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], Wheel.BackColour);
-    DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], Wheel.BackColour);
+    DrawGlyph11(8 * c, y, TableSignGlyphs[0], w.BackColour);
+    DrawGlyph11(8 * (c + 14), y, TableSignGlyphs[0], w.BackColour);
+    DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], w.BackColour);
+    DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], w.BackColour);
 
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     const double years = util::ToDouble(config.YearsPerHouse);
-    if (!LifePointsShown || !(years > 0)) return;
+    if (!shown || !(years > 0)) return;
     if (config.LifePointSwitches > 1) {
         const LifePoint p = ForwardLifePoint(natal, second.moment, years);
         angle1 = p.screenAngle;
         WriteAt(c + 3, r, DegreesInSignText(p.degrees));
-        DrawGlyph11(8 * c, y, TableSignGlyphs[static_cast<std::size_t>(p.sign)], Wheel.ForeColour);
-        DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], Wheel.ForeColour);
+        DrawGlyph11(8 * c, y, TableSignGlyphs[static_cast<std::size_t>(p.sign)], w.ForeColour);
+        DrawGlyph7(8 * (c + 9) + 3, y, LifePointGlyphs[1], w.ForeColour);
     }
     if (config.LifePointSwitches & 1) {
         const LifePoint p = BackwardLifePoint(natal, second.moment, years);
         angle2 = p.screenAngle;
         WriteAt(c + 17, r, DegreesInSignText(p.degrees));
-        DrawGlyph11(8 * (c + 14), y, TableSignGlyphs[static_cast<std::size_t>(p.sign)], Wheel.ForeColour);
-        DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], Wheel.ForeColour);
+        DrawGlyph11(8 * (c + 14), y, TableSignGlyphs[static_cast<std::size_t>(p.sign)], w.ForeColour);
+        DrawGlyph7(8 * (c + 11) + 1, y, LifePointGlyphs[2], w.ForeColour);
     }
 }
 

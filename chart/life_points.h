@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "chart/wheel.h"
 #include "engine/chart.h"
 
 namespace chart {
@@ -22,11 +23,9 @@ struct LifePoint {
 LifePoint ForwardLifePoint(const engine::Chart& natal, double secondMoment, double yearsPerHouse);
 LifePoint BackwardLifePoint(const engine::Chart& natal, double secondMoment, double yearsPerHouse);
 
-// Whether the work screen shows the life points; set from YearsPerHouse on every rebuild.
-extern bool LifePointsShown;
-
-// Rewrites the life-point row; the angles keep their values when no life point is computed.
-void ShowLifePoints(int column, int row, const engine::Chart& natal, const engine::Chart& second,
-                    int16_t& angle1, int16_t& angle2);
+// Rewrites the life-point row, and with shown the life points the switches ask for; the angles
+// keep their values when no life point is computed.
+void ShowLifePoints(const WheelGeometry& w, bool shown, int column, int row, const engine::Chart& natal,
+                    const engine::Chart& second, int16_t& angle1, int16_t& angle2);
 
 }  // namespace chart

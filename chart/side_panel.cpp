@@ -5,12 +5,14 @@
 #include "chart/glyphs.h"
 #include "chart/graphics_text.h"
 #include "chart/rounding.h"
-#include "chart/wheel.h"
 #include "config/config.h"
 #include "format/format.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 
 namespace chart {
+
+using namespace util::literals;
 
 namespace {
 
@@ -19,18 +21,18 @@ std::string Blanks(int count) {
 }
 
 // The sign glyph of a table row: the eraser block first, then the sign.
-void DrawTableSign(int x, int y, int sign) {
-    DrawGlyph11(x, y, TableSignGlyphs[0], Wheel.BackColour);
-    DrawGlyph11(x, y, TableSignGlyphs[static_cast<std::size_t>(sign)], Wheel.ForeColour);
+void DrawTableSign(const WheelGeometry& w, int x, int y, int sign) {
+    DrawGlyph11(x, y, TableSignGlyphs[0], w.BackColour);
+    DrawGlyph11(x, y, TableSignGlyphs[static_cast<std::size_t>(sign)], w.ForeColour);
 }
 
 }  // namespace
 
-int TextRowY(int row) {
-    return static_cast<int16_t>((Wheel.ScreenMaxY - 8) * (row - 1)) / 24 + 3;
+int TextRowY(const WheelGeometry& w, int row) {
+    return static_cast<int16_t>((w.ScreenMaxY - 8) * (row - 1)) / 24 + 3;
 }
 
-void ShowSubjectBlock(const data::Birth& b, int c, int r) {
+void ShowSubjectBlock(const config::Birth& b, int c, int r) {
     const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
     WriteAt(c, r, b.Name.str());
     WriteAt(c, r + 1,
@@ -39,7 +41,7 @@ void ShowSubjectBlock(const data::Birth& b, int c, int r) {
     WriteAt(c, r + 3, format::FormatLatLon(lat, lon));
 }
 
-void ShowMomentPlace(const data::Birth& b, int c, int r) {
+void ShowMomentPlace(const config::Birth& b, int c, int r) {
     WriteAt(c, r, Blanks(23));
     WriteAt(c, r, b.Name.str());
     WriteAt(c, r + 1, Blanks(23));
@@ -47,26 +49,23 @@ void ShowMomentPlace(const data::Birth& b, int c, int r) {
 }
 
 void ShowHouseSystem(int c, int r) {
-    // Character 127 is a little house in the 8 x 8 font.
-    const bool koch = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch;
-    WriteAt(c + 1, r, std::string("\x7F ") + (koch ? "GOH." : "Placidus"));
+    const bool koch = config::ConfigPointer()->HouseSystem == config::kHouseSystemKoch;
+    WriteAt(c + 1, r, std::string("⌂ "_cp437) + (koch ? "GOH." : "Placidus"));
 }
 
-void DrawLegend(int x, int y0) {
-    const auto at = [&](int k) { return y0 + static_cast<int16_t>((Wheel.ScreenMaxY - 8) * k) / 24; };
-    DrawGlyph11(x, at(1), PointGlyphs[13], Wheel.ForeColour);
-    DrawGlyph11(x, at(2), PointGlyphs[14], Wheel.ForeColour);
+void DrawLegend(const WheelGeometry& w, const Glyph11& moon, int x, int y0) {
+    const auto at = [&](int k) { return y0 + static_cast<int16_t>((w.ScreenMaxY - 8) * k) / 24; };
+    DrawGlyph11(x, at(1), PointGlyphs[13], w.ForeColour);
+    DrawGlyph11(x, at(2), PointGlyphs[14], w.ForeColour);
     for (int i = 1; i <= engine::kBodyCount; ++i)
-        DrawGlyph11(x, at(i + 3),
-                    i == 2 ? *SecondChartDrawn().moon : PointGlyphs[static_cast<std::size_t>(i + 1)],
-                    Wheel.ForeColour);
+        DrawGlyph11(x, at(i + 3), i == 2 ? moon : PointGlyphs[static_cast<std::size_t>(i + 1)], w.ForeColour);
 }
 
 std::string DegreesInSignText(double degrees) {
     return format::FormatDegMin(degrees, 5);
 }
 
-void ShowPositionTable(int c, int r, const engine::Chart& chart) {
+void ShowPositionTable(const WheelGeometry& w, int c, int r, const engine::Chart& chart) {
     const auto rowOf = [&](int k) { return k <= engine::kBodyCount ? r + k + 3 : r + k - 11; };
     for (int k = 1; k <= 13; ++k) WriteAt(c + 3, rowOf(k), Blanks(6));
     for (int k = 1; k <= 13; ++k) {
@@ -76,12 +75,12 @@ void ShowPositionTable(int c, int r, const engine::Chart& chart) {
         if (k <= 10) text += chart.retrograde[static_cast<std::size_t>(k - 1)] == 'R' ? 'R' : ' ';
         WriteAt(c + 3, rowOf(k), text);
         // A longitude outside 0..360 (a damaged chart slot) still names one of the twelve signs.
-        DrawTableSign(8 * c, TextRowY(rowOf(k)), (s % 12 + 12) % 12 + 1);
+        DrawTableSign(w, 8 * c, TextRowY(w, rowOf(k)), (s % 12 + 12) % 12 + 1);
     }
 }
 
 void ShowMomentLine(int c, int r, int stepIndex, double moment) {
-    const data::Birth& slot = shell::ConfigPointer()->Moment;
+    const config::Birth& slot = config::ConfigPointer()->Moment;
     WriteAt(c, r, Blanks(23));
     WriteAt(c, r,
             format::FormatDateTime(moment, format::DateStyleYearFirst, slot.Zone,

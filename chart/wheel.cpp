@@ -13,15 +13,11 @@
 
 namespace chart {
 
-WheelGeometry Wheel;
-
 namespace {
 
-SecondChartMemory secondChartMemory;
-
 // The ellipse of radius r around the centre, flattened by the vertical scale.
-void WheelEllipse(int r) {
-    platform::Ellipse(Wheel.CentreX, Wheel.CentreY, 0, 360, r, RoundToInt(r * Wheel.YScale));
+void WheelEllipse(const WheelGeometry& w, int r) {
+    platform::Ellipse(w.CentreX, w.CentreY, 0, 360, r, RoundToInt(r * w.YScale));
 }
 
 void WheelLine(Point a, Point b) {
@@ -30,8 +26,7 @@ void WheelLine(Point a, Point b) {
 
 }  // namespace
 
-void ComputeWheelGeometry() {
-    WheelGeometry& w = Wheel;
+void ComputeWheelGeometry(WheelGeometry& w) {
     w.ScreenMaxX = static_cast<int16_t>(platform::GetMaxX());
     w.ScreenMaxY = static_cast<int16_t>(platform::GetMaxY());
     w.CentreX = static_cast<int16_t>(static_cast<uint16_t>(w.ScreenMaxX * 11) >> 5);
@@ -45,7 +40,7 @@ void ComputeWheelGeometry() {
     const int h = w.PanelBottom - w.PanelTop;
     int r = h <= w.SeparatorX ? h >> 1 : w.SeparatorX >> 1;
     r = RoundToInt(static_cast<double>(static_cast<int32_t>(r) * yasp) / xasp);
-    const unsigned s = shell::ConfigPointer()->WheelScale.get();
+    const unsigned s = config::ConfigPointer()->WheelScale.get();
     if (s > 100)
         w.WheelRadius = static_cast<int16_t>(static_cast<int16_t>(r * 100) / static_cast<int>(s) - 1);
     else
@@ -54,8 +49,7 @@ void ComputeWheelGeometry() {
     w.OuterGlyphRadius = static_cast<int16_t>(w.WheelRadius - 10);
 }
 
-void ComputeRingRadii() {
-    WheelGeometry& w = Wheel;
+void ComputeRingRadii(WheelGeometry& w) {
     w.RingOuterRadius = static_cast<int16_t>(w.OuterGlyphRadius - 20);
     w.RingInnerRadius = static_cast<int16_t>(RoundToInt(w.RingOuterRadius * 0.85));
     w.SignGlyphRadius = static_cast<int16_t>((w.RingInnerRadius + w.RingOuterRadius) / 2);
@@ -94,23 +88,23 @@ Direction DirectionOf(double theta) {
     return {std::cos(t), std::sin(t)};
 }
 
-Point PointAt(double r, const Direction& d) {
-    return Point{Wheel.CentreX + RoundToInt(r * d.cos), Wheel.CentreY - RoundToInt(r * Wheel.YScale * d.sin)};
+Point PointAt(const WheelGeometry& w, double r, const Direction& d) {
+    return Point{w.CentreX + RoundToInt(r * d.cos), w.CentreY - RoundToInt(r * w.YScale * d.sin)};
 }
 
 // The pixels at radii r1 to r2 along the direction theta: a tick of the second chart.
-void PutWheelPixels(int r1, int r2, double theta, int colour) {
+void PutWheelPixels(const WheelGeometry& w, int r1, int r2, double theta, int colour) {
     const Direction d = DirectionOf(theta);
     for (int r = r1; r <= r2; ++r) {
-        const Point p = PointAt(r, d);
+        const Point p = PointAt(w, r, d);
         platform::PutPixel(p.x, p.y, colour);
     }
 }
 
 }  // namespace
 
-Point WheelPoint(double r, double theta) {
-    return PointAt(r, DirectionOf(theta));
+Point WheelPoint(const WheelGeometry& w, double r, double theta) {
+    return PointAt(w, r, DirectionOf(theta));
 }
 
 namespace {
@@ -121,8 +115,9 @@ namespace {
 // the current position are put back afterwards.
 class WheelClip {
   public:
-    WheelClip() : view_(platform::GetViewSettings()), x_(platform::GetX()), y_(platform::GetY()) {
-        platform::SetViewPort(0, 0, Wheel.SeparatorX - 1, platform::GetMaxY(), true);
+    explicit WheelClip(const WheelGeometry& w)
+        : view_(platform::GetViewSettings()), x_(platform::GetX()), y_(platform::GetY()) {
+        platform::SetViewPort(0, 0, w.SeparatorX - 1, platform::GetMaxY(), true);
     }
     ~WheelClip() {
         platform::SetViewPort(view_.x1, view_.y1, view_.x2, view_.y2, view_.clip);
@@ -146,8 +141,8 @@ const Glyph11& MoonPhaseGlyph(double sun, double moon) {
 namespace {
 
 // The glyph of chart point i (1..13), the Moon as the last drawing left it.
-const Glyph11& PointGlyph(int i) {
-    return i == 2 ? *secondChartMemory.moon : PointGlyphs[static_cast<std::size_t>(i + 1)];
+const Glyph11& PointGlyph(const SecondChartMemory& drawn, int i) {
+    return i == 2 ? *drawn.moon : PointGlyphs[static_cast<std::size_t>(i + 1)];
 }
 
 }  // namespace
@@ -167,23 +162,22 @@ std::array<int, engine::kBodyCount> NatalCrowding(const engine::Chart& natal) {
     return pushed;
 }
 
-void DrawNatalWheel(const engine::Chart& natal) {
-    const WheelGeometry& w = Wheel;
-    const WheelClip clip;
+void DrawNatalWheel(const WheelGeometry& w, SecondChartMemory& drawn, const engine::Chart& natal) {
+    const WheelClip clip(w);
     platform::SetColor(w.ForeColour);
-    WheelEllipse(w.RingOuterRadius);
-    WheelEllipse(w.RingInnerRadius);
-    WheelEllipse(w.HubRadius);
+    WheelEllipse(w, w.RingOuterRadius);
+    WheelEllipse(w, w.RingInnerRadius);
+    WheelEllipse(w, w.HubRadius);
 
     // The sign ring: a line across the ring at every sign boundary, a 4-pixel tick every 10 degrees.
     const double base = 180 - natal.cusps[0];
     for (int i = 0; i < 36; ++i) {
         const double theta = base + 10 * i;
         const int inner = i % 3 == 0 ? w.RingInnerRadius : w.RingOuterRadius - 4;
-        WheelLine(WheelPoint(w.RingOuterRadius, theta), WheelPoint(inner, theta));
+        WheelLine(WheelPoint(w, w.RingOuterRadius, theta), WheelPoint(w, inner, theta));
     }
     for (int i = 1; i <= 12; ++i) {
-        const Point p = WheelPoint(w.SignGlyphRadius, base - 15 + 30 * i);
+        const Point p = WheelPoint(w, w.SignGlyphRadius, base - 15 + 30 * i);
         DrawGlyph15(p.x, p.y, WheelSignGlyphs[static_cast<std::size_t>(i)], w.ForeColour, 0);
     }
 
@@ -194,13 +188,13 @@ void DrawNatalWheel(const engine::Chart& natal) {
         int ro = w.RingInnerRadius;
         if (i == 1) ro = w.RingInnerRadius - 6;
         if (i == 10) ro = (w.RingOuterRadius + 2 * w.RingInnerRadius) / 3;
-        const Point outer = WheelPoint(ro, theta);
-        const Point inner = i % 3 == 1 ? Point{w.CentreX, w.CentreY} : WheelPoint(w.HubRadius, theta);
+        const Point outer = WheelPoint(w, ro, theta);
+        const Point inner = i % 3 == 1 ? Point{w.CentreX, w.CentreY} : WheelPoint(w, w.HubRadius, theta);
         if (i == 1) platform::Circle(outer.x - 4, outer.y, 3);
         WheelLine(inner, outer);
     }
 
-    secondChartMemory.moon = &MoonPhaseGlyph(natal.bodies[engine::kSun], natal.bodies[engine::kMoon]);
+    drawn.moon = &MoonPhaseGlyph(natal.bodies[engine::kSun], natal.bodies[engine::kMoon]);
     const std::array<int, engine::kBodyCount> pushed = NatalCrowding(natal);
     for (int i = 1; i <= engine::kBodyCount; ++i) {
         const int c = pushed[static_cast<std::size_t>(i - 1)];
@@ -212,44 +206,39 @@ void DrawNatalWheel(const engine::Chart& natal) {
         platform::Line(w.CentreX + TruncToInt(w.RingInnerRadius * ct),
                        w.CentreY - TruncToInt(w.RingInnerRadius * w.YScale * st),
                        w.CentreX + TruncToInt(tickEnd * ct), w.CentreY - TruncToInt(tickEnd * w.YScale * st));
-        const Point p = WheelPoint(w.NatalGlyphRadius - c, theta);
-        DrawGlyph11(p.x, p.y, PointGlyph(i), w.ForeColour);
+        const Point p = WheelPoint(w, w.NatalGlyphRadius - c, theta);
+        DrawGlyph11(p.x, p.y, PointGlyph(drawn, i), w.ForeColour);
     }
 }
 
-SecondChartMemory& SecondChartDrawn() {
-    return secondChartMemory;
-}
-
-void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, int16_t lifePoint1,
-                     int16_t lifePoint2, bool lifePointsShown, uint8_t lifePointSwitches) {
-    const WheelGeometry& w = Wheel;
-    SecondChartMemory& m = secondChartMemory;
+void DrawSecondChart(const WheelGeometry& w, SecondChartMemory& m, const engine::Chart& natal,
+                     const engine::Chart& second, int16_t lifePoint1, int16_t lifePoint2,
+                     bool lifePointsShown, uint8_t lifePointSwitches) {
     const int outer = w.OuterGlyphRadius, ring = w.RingOuterRadius;
-    const WheelClip clip;
+    const WheelClip clip(w);
 
     // Erase what the last drawing left, remembering where the new one goes.
     for (int i = 1; i <= 13; ++i) {
         int16_t& angle = m.points[static_cast<std::size_t>(i - 1)];
-        const Point p = WheelPoint(outer, angle);
-        DrawGlyph11(p.x, p.y, PointGlyph(i), w.BackColour);
-        if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.BackColour);
+        const Point p = WheelPoint(w, outer, angle);
+        DrawGlyph11(p.x, p.y, PointGlyph(m, i), w.BackColour);
+        if (i <= engine::kBodyCount) PutWheelPixels(w, ring + 2, ring + 3, angle, w.BackColour);
         angle = static_cast<int16_t>(RoundToInt(ScreenAngle(engine::PointLongitude(second, i), natal)));
     }
     for (int i = 1; i <= 12; ++i) {
         int16_t& angle = m.cusps[static_cast<std::size_t>(i - 1)];
-        PutWheelPixels(ring + 4, ring + 7, angle, w.BackColour);
+        PutWheelPixels(w, ring + 4, ring + 7, angle, w.BackColour);
         angle = static_cast<int16_t>(
             RoundToInt(ScreenAngle(second.cusps[static_cast<std::size_t>(i - 1)], natal)));
     }
     const bool forward = lifePointSwitches > 1, backward = (lifePointSwitches & 1) != 0;
     if (forward) {
-        const Point p = WheelPoint(ring + 8, m.markers[0]);
+        const Point p = WheelPoint(w, ring + 8, m.markers[0]);
         DrawGlyph7(p.x, p.y, LifePointGlyphs[1], w.BackColour);
         m.markers[0] = lifePoint1;
     }
     if (backward) {
-        const Point p = WheelPoint(ring + 8, m.markers[1]);
+        const Point p = WheelPoint(w, ring + 8, m.markers[1]);
         DrawGlyph7(p.x, p.y, LifePointGlyphs[2], w.BackColour);
         m.markers[1] = lifePoint2;
     }
@@ -257,18 +246,18 @@ void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, in
     m.moon = &MoonPhaseGlyph(second.bodies[engine::kSun], second.bodies[engine::kMoon]);
     for (int i = 1; i <= 13; ++i) {
         const int16_t angle = m.points[static_cast<std::size_t>(i - 1)];
-        const Point p = WheelPoint(outer, angle);
-        DrawGlyph11(p.x, p.y, PointGlyph(i), w.ForeColour);
-        if (i <= engine::kBodyCount) PutWheelPixels(ring + 2, ring + 3, angle, w.ForeColour);
+        const Point p = WheelPoint(w, outer, angle);
+        DrawGlyph11(p.x, p.y, PointGlyph(m, i), w.ForeColour);
+        if (i <= engine::kBodyCount) PutWheelPixels(w, ring + 2, ring + 3, angle, w.ForeColour);
     }
-    for (const int16_t angle : m.cusps) PutWheelPixels(ring + 4, ring + 7, angle, w.ForeColour);
+    for (const int16_t angle : m.cusps) PutWheelPixels(w, ring + 4, ring + 7, angle, w.ForeColour);
     if (!lifePointsShown) return;
     if (forward) {
-        const Point p = WheelPoint(ring + 8, m.markers[0]);
+        const Point p = WheelPoint(w, ring + 8, m.markers[0]);
         DrawGlyph7(p.x, p.y, LifePointGlyphs[1], w.ForeColour);
     }
     if (backward) {
-        const Point p = WheelPoint(ring + 8, m.markers[1]);
+        const Point p = WheelPoint(w, ring + 8, m.markers[1]);
         DrawGlyph7(p.x, p.y, LifePointGlyphs[2], w.ForeColour);
     }
 }

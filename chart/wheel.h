@@ -27,13 +27,11 @@ struct WheelGeometry {
     int16_t ForeColour = 15, BackColour = 0;
 };
 
-extern WheelGeometry Wheel;
-
 // Every field up to OuterGlyphRadius, from the graphics mode, its aspect ratio and the
 // configuration's WheelScale; once per opening, after graphics mode is entered.
-void ComputeWheelGeometry();
+void ComputeWheelGeometry(WheelGeometry& w);
 // RingOuterRadius to HubRadius; on every rebuild of the layout.
-void ComputeRingRadii();
+void ComputeRingRadii(WheelGeometry& w);
 
 // Screen angle in degrees of an ecliptic longitude: the natal first cusp lies on the left
 // (180 degrees) and longitudes increase counter-clockwise.
@@ -44,15 +42,14 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 // The wheel point at radius r and screen angle theta (degrees), rounded to pixels.
-Point WheelPoint(double r, double theta);
-
-void DrawNatalWheel(const engine::Chart& natal);
+Point WheelPoint(const WheelGeometry& w, double r, double theta);
 
 // The waning or waxing crescent for the Moon's distance behind the Sun.
 const Glyph11& MoonPhaseGlyph(double sun, double moon);
 
 // What the last DrawSecondChart drew, in whole degrees of screen angle: the 13 points, the
-// 12 cusps and the two life-point markers. Kept for the whole run; zero at its start.
+// 12 cusps and the two life-point markers. The work screen keeps it for the whole run, from
+// one opening to the next; zero at its start.
 struct SecondChartMemory {
     std::array<int16_t, 13> points{};
     std::array<int16_t, 12> cusps{};
@@ -61,10 +58,13 @@ struct SecondChartMemory {
     // next drawing of the second chart erases its Moon with it.
     const Glyph11* moon = &PointGlyphs[3];
 };
-SecondChartMemory& SecondChartDrawn();
+// The natal wheel; its Moon's glyph is noted in drawn.
+void DrawNatalWheel(const WheelGeometry& w, SecondChartMemory& drawn, const engine::Chart& natal);
 
-void DrawSecondChart(const engine::Chart& natal, const engine::Chart& second, int16_t lifePoint1,
-                     int16_t lifePoint2, bool lifePointsShown, uint8_t lifePointSwitches);
+// The second chart around the wheel: what drawn notes is erased, the new chart drawn and noted.
+void DrawSecondChart(const WheelGeometry& w, SecondChartMemory& drawn, const engine::Chart& natal,
+                     const engine::Chart& second, int16_t lifePoint1, int16_t lifePoint2,
+                     bool lifePointsShown, uint8_t lifePointSwitches);
 
 // The crowding of the natal bodies: for each body 1..11 in order, how far it is pushed
 // inwards (its glyph lies that many pixels inside NatalGlyphRadius).

@@ -4,36 +4,34 @@
 #include <string>
 #include <vector>
 
-#include "chart/aspect_lines.h"
-#include "chart/graphics_text.h"
+#include "bios/services.h"
 #include "chart/life_points.h"
 #include "chart/rounding.h"
 #include "chart/side_panel.h"
+#include "chart/transit_windows.h"
 #include "chart/wheel.h"
 #include "config/config.h"
-#include "format/bios.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 #include "util/text.h"
 #include "util/zone.h"
 
 namespace chart {
 
+using namespace util::literals;
+
 const std::array<double, kStepCount> StepTable = {
     365242, 36524, 3652, 365, 0, 91, 30, 0, 10, 1, 0, 0, 0, 1.0 / 3, 1.0 / 24, 0, 1.0 / 144, 1.0 / 1440,
 };
 
-uint16_t StepIndex = 9;
-double Step = 1.0;
-
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr std::size_t kChartRecordBytes = 180;
 constexpr int kHeapOverflow = 203;  // the run-time library's error number
-constexpr uint8_t kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 // The panel's places on the text grid.
 constexpr int kPanelColumn = 57;
@@ -47,29 +45,29 @@ const std::vector<std::string>& WorkScreenHelp() {
         " ESC: Ende  F1: Hilfe",
         " PrtScr: Druck ",
         " Cursor: Datum einst. ",
-        " + \xF1 Aspekte",
-        " E \xF1 Lebensp.",
+        std::string(" + ± Aspekte"_cp437),
+        std::string(" E ± Lebensp."_cp437),
         " Y Systemzeit",
     };
     return lines;
 }
 
-void FillChart(engine::Chart& chart, const data::Birth& slot, double moment) {
+void FillChart(engine::Chart& chart, const config::Birth& slot, double moment) {
     // Any byte but the Koch letter counts as Placidus, as the main menu shows it: a stored
     // lower-case letter would compute the houses alone and leave the bodies of another chart.
-    chart.houseSystem = shell::ConfigPointer()->HouseSystem == shell::kHouseSystemKoch ? 'K' : 'P';
+    chart.houseSystem = config::ConfigPointer()->HouseSystem == config::kHouseSystemKoch ? 'K' : 'P';
     chart.latitude = util::ToDouble(slot.Place.Latitude);
     chart.longitude = util::ToDouble(slot.Place.Longitude);
     chart.moment = moment;
 }
 
-void DrawDisc(const WorkScreenCharts& charts) {
-    DrawAspectDisc(charts.NatalChart, Wheel.CentreX, Wheel.CentreY, Wheel.RingInnerRadius, Wheel.YScale,
-                   true);
+void DrawDisc(WorkScreenState& state, const WorkScreenCharts& charts) {
+    const WheelGeometry& w = state.wheel;
+    DrawAspectDisc(state.disc, charts.NatalChart, w.CentreX, w.CentreY, w.RingInnerRadius, w.YScale, true);
 }
 
-void ShowMoment(const WorkScreenCharts& charts) {
-    ShowMomentLine(kPanelColumn, kMomentLineRow, StepIndex, charts.MomentShown);
+void ShowMoment(const WorkScreenState& state, const WorkScreenCharts& charts) {
+    ShowMomentLine(kPanelColumn, kMomentLineRow, state.stepIndex, charts.MomentShown);
 }
 
 // Which engine computed the charts, over the second table beside the house system: "Swiss" for the
@@ -82,29 +80,30 @@ void ShowEphemerisMark() {
 // The moments the second chart may take: the screen's years 1100 to 3301, and of those only the
 // ones the chosen ephemeris covers.
 bool MomentAllowed(double moment) {
-    return moment <= data::kLastMoment && moment >= data::kFirstMoment &&
+    return moment <= config::kLastMoment && moment >= config::kFirstMoment &&
            engine::EphemerisCovers(engine::ProgramEngineState().ephemeris, moment);
 }
 
 bool ShowsLifePoints() {
-    return util::ToDouble(shell::ConfigPointer()->YearsPerHouse) > 0;
+    return util::ToDouble(config::ConfigPointer()->YearsPerHouse) > 0;
 }
 
 // Takes back everything the opening changed, on every way out: Esc, or an orderly stop of
 // the run while the screen is open.
 struct WorkScreenClosing {
-    WorkScreenClosing() : textAttr(platform::TextAttr()) {}
+    explicit WorkScreenClosing(DiscState& shown) : disc(shown), textAttr(platform::TextAttr()) {}
     WorkScreenClosing(const WorkScreenClosing&) = delete;
     WorkScreenClosing& operator=(const WorkScreenClosing&) = delete;
     ~WorkScreenClosing() {
-        UnhookAspectDisc();
+        UnhookAspectDisc(disc);
         LeaveGraphics();
-        format::SetTypematic(0, 0);
+        bios::SetTypematic(0, 0);
         // Back in text mode the text library writes in its normal attribute again; the
         // windows beneath are written in the one they were opened with.
         platform::SetTextAttr(textAttr);
         tui::CloseWindow();
     }
+    DiscState& disc;
     uint8_t textAttr;
 };
 
@@ -119,6 +118,8 @@ enum class Command {
     kAspects,
     kLifePoints,
     kPresent,
+    kTransits,
+    kExactTransits,
     kLeave
 };
 
@@ -126,15 +127,15 @@ enum class Command {
 Command CommandOf(tui::KeyCode code) {
     if (code.first == 0) {
         switch (code.second) {
-            case kScanUp:
+            case tui::kScanUp:
                 return Command::kLater;
-            case kScanDown:
+            case tui::kScanDown:
                 return Command::kEarlier;
-            case kScanRight:
+            case tui::kScanRight:
                 return Command::kFinerStep;
-            case kScanLeft:
+            case tui::kScanLeft:
                 return Command::kCoarserStep;
-            case kScanF1:
+            case tui::kScanF1:
                 return Command::kHelp;
             default:
                 return Command::kNone;
@@ -147,7 +148,11 @@ Command CommandOf(tui::KeyCode code) {
             return Command::kLifePoints;
         case 'Y':
             return Command::kPresent;
-        case static_cast<char>(kEsc):
+        case 'L':
+            return Command::kTransits;
+        case 'Z':
+            return Command::kExactTransits;
+        case static_cast<char>(tui::kKeyEsc):
             return Command::kLeave;
         default:
             return Command::kNone;
@@ -155,10 +160,10 @@ Command CommandOf(tui::KeyCode code) {
 }
 
 // A step past the screen's years or the ephemeris' range goes back to the present moment.
-void KeepMomentAllowed(WorkScreenCharts& charts) {
+void KeepMomentAllowed(const WorkScreenState& state, WorkScreenCharts& charts) {
     if (MomentAllowed(charts.MomentShown)) return;
     charts.MomentShown = PresentMoment();
-    ShowMoment(charts);
+    ShowMoment(state, charts);
 }
 
 // What one pass over the waiting keys leaves for the loop: the command of its last key, and
@@ -170,22 +175,24 @@ struct KeyPass {
 
 // The cursor keys act on the moment and the step as they come and leave no command; of the
 // other keys the last one of the pass counts. Help asks the box for the key that counts.
-void ReadCommand(Command command, WorkScreenCharts& charts, KeyPass& pass) {
+void ReadCommand(Command command, WorkScreenState& state, WorkScreenCharts& charts, KeyPass& pass) {
     switch (command) {
         case Command::kLater:
-        case Command::kEarlier:
-            charts.MomentShown += command == Command::kLater ? Step : -Step;
-            ShowMoment(charts);
-            KeepMomentAllowed(charts);
+        case Command::kEarlier: {
+            const double step = StepTable[state.stepIndex];
+            charts.MomentShown += command == Command::kLater ? step : -step;
+            ShowMoment(state, charts);
+            KeepMomentAllowed(state, charts);
             pass = KeyPass{Command::kNone, true};
             return;
+        }
         case Command::kFinerStep:
         case Command::kCoarserStep:
-            StepIndex = static_cast<uint16_t>(command == Command::kFinerStep ? FinerStepIndex(StepIndex)
-                                                                             : CoarserStepIndex(StepIndex));
-            Step = StepTable[StepIndex];
-            ShowMoment(charts);
-            KeepMomentAllowed(charts);
+            state.stepIndex =
+                static_cast<uint16_t>(command == Command::kFinerStep ? FinerStepIndex(state.stepIndex)
+                                                                     : CoarserStepIndex(state.stepIndex));
+            ShowMoment(state, charts);
+            KeepMomentAllowed(state, charts);
             // Only the marker moved; a redraw asked for by an earlier key of the pass stays.
             pass.command = Command::kNone;
             return;
@@ -201,7 +208,7 @@ void ReadCommand(Command command, WorkScreenCharts& charts, KeyPass& pass) {
             if (answer == Command::kHelp)
                 pass.command = Command::kNone;
             else
-                ReadCommand(answer, charts, pass);
+                ReadCommand(answer, state, charts, pass);
             return;
         }
         default:
@@ -229,22 +236,23 @@ int CoarserStepIndex(int index) {
 double PresentMoment() {
     // The zone's own offset, as every date line applies it: codes 24 to 27 (UTC, the second
     // MEZ, OEZ, local mean time) taken as plain hours would move the moment by a day.
-    const data::Birth& location = shell::ConfigPointer()->Location;
-    return format::ClockJulianDay() -
+    const config::Birth& location = config::ConfigPointer()->Location;
+    return bios::ClockJulianDay() -
            util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
 }
 
-void SetUpWorkScreenGraphics() {
-    const uint8_t colours = shell::ConfigPointer()->GraphColors;
-    Wheel.ForeColour = static_cast<int16_t>(colours & 0x0F);
-    Wheel.BackColour = static_cast<int16_t>(colours >> 4);
-    platform::SetBkColor(Wheel.BackColour);
-    platform::SetColor(Wheel.ForeColour);
-    ComputeWheelGeometry();
+void SetUpWorkScreenGraphics(WorkScreenState& state) {
+    WheelGeometry& w = state.wheel;
+    const uint8_t colours = config::ConfigPointer()->GraphColors;
+    w.ForeColour = static_cast<int16_t>(colours & 0x0F);
+    w.BackColour = static_cast<int16_t>(colours >> 4);
+    platform::SetBkColor(w.BackColour);
+    platform::SetColor(w.ForeColour);
+    ComputeWheelGeometry(w);
 }
 
-void DrawScreenFrame() {
-    const int w = Wheel.ScreenMaxX, h = Wheel.ScreenMaxY, s = Wheel.SeparatorX, m = (s + w) / 2;
+void DrawScreenFrame(const WheelGeometry& wheel) {
+    const int w = wheel.ScreenMaxX, h = wheel.ScreenMaxY, s = wheel.SeparatorX, m = (s + w) / 2;
     platform::Rectangle(0, 0, w, h);
     platform::Line(s, 0, s, h);
     platform::Line(m, 5 * h / 25, w, 5 * h / 25);
@@ -259,60 +267,64 @@ void DrawScreenFrame() {
     }
 }
 
-void RebuildWorkScreen() {
+void RebuildWorkScreen(WorkScreenState& state) {
     GraphicsClearScreen();
-    DrawScreenFrame();
-    ComputeRingRadii();
-    LifePointsShown = ShowsLifePoints();
+    DrawScreenFrame(state.wheel);
+    ComputeRingRadii(state.wheel);
+    state.lifePointsShown = ShowsLifePoints();
 }
 
-void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data::Birth& moment) {
+void FullRedraw(WorkScreenState& state, WorkScreenCharts& charts, const config::Birth& subject,
+                const config::Birth& moment) {
+    const WheelGeometry& w = state.wheel;
     ShowSubjectBlock(subject, kPanelColumn, kSubjectRow);
     ShowMomentPlace(moment, kPanelColumn, kMomentPlaceRow);
-    DrawLegend((Wheel.SeparatorX + Wheel.ScreenMaxX) / 2,
-               RoundToInt(static_cast<int16_t>(Wheel.ScreenMaxY * 5) / 24.0));
+    DrawLegend(w, *state.drawn.moon, (w.SeparatorX + w.ScreenMaxX) / 2,
+               RoundToInt(static_cast<int16_t>(w.ScreenMaxY * 5) / 24.0));
     FillChart(charts.NatalChart, subject, util::ToDouble(subject.JulianDay));
     engine::ComputeChart(charts.NatalChart);
-    ShowPositionTable(kPanelColumn, kTableRow, charts.NatalChart);
-    DrawNatalWheel(charts.NatalChart);
+    ShowPositionTable(w, kPanelColumn, kTableRow, charts.NatalChart);
+    DrawNatalWheel(w, state.drawn, charts.NatalChart);
     FillChart(charts.SecondChart, moment, charts.MomentShown);
     engine::ComputeChart(charts.SecondChart);
-    ShowLifePoints(kPanelColumn, kLifePointRow, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
-                   charts.LifePointAngle2);
-    ShowMoment(charts);
+    ShowLifePoints(w, state.lifePointsShown, kPanelColumn, kLifePointRow, charts.NatalChart,
+                   charts.SecondChart, charts.LifePointAngle1, charts.LifePointAngle2);
+    ShowMoment(state, charts);
     ShowHouseSystem(kPanelColumn, kTableRow);
     ShowEphemerisMark();
-    if (shell::ConfigPointer()->ShowAspects != 0)
-        DrawDisc(charts);
+    if (config::ConfigPointer()->ShowAspects != 0)
+        DrawDisc(state, charts);
     else
-        UnhookAspectDisc();
+        UnhookAspectDisc(state.disc);
 }
 
-void RedrawSecondChart(WorkScreenCharts& charts) {
+void RedrawSecondChart(WorkScreenState& state, WorkScreenCharts& charts) {
+    const WheelGeometry& w = state.wheel;
     charts.SecondChart.moment = charts.MomentShown;
     engine::ComputeChart(charts.SecondChart);
-    ShowPositionTable(kSecondTableColumn, kTableRow, charts.SecondChart);
-    ShowLifePoints(kPanelColumn, kLifePointRow, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
-                   charts.LifePointAngle2);
-    DrawSecondChart(charts.NatalChart, charts.SecondChart, charts.LifePointAngle1, charts.LifePointAngle2,
-                    LifePointsShown, shell::ConfigPointer()->LifePointSwitches);
+    ShowPositionTable(w, kSecondTableColumn, kTableRow, charts.SecondChart);
+    ShowLifePoints(w, state.lifePointsShown, kPanelColumn, kLifePointRow, charts.NatalChart,
+                   charts.SecondChart, charts.LifePointAngle1, charts.LifePointAngle2);
+    DrawSecondChart(w, state.drawn, charts.NatalChart, charts.SecondChart, charts.LifePointAngle1,
+                    charts.LifePointAngle2, state.lifePointsShown,
+                    config::ConfigPointer()->LifePointSwitches);
 }
 
-void WorkScreen(char& key) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+void WorkScreen(char& key, WorkScreenState& state) {
+    config::ConfigRecord& config = *config::ConfigPointer();
     // A natal chart the chosen ephemeris cannot compute is refused before the screen opens.
     if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris,
                                  util::ToDouble(config.Subject.JulianDay))) {
         tui::ShowMessage(1, tui::kOutsideSwiss.before);
-        key = static_cast<char>(kEsc);
+        key = static_cast<char>(tui::kKeyEsc);
         return;
     }
-    format::SetTypematic(20, 2);
+    bios::SetTypematic(20, 2);
     tui::OpenFullScreen();
     // The two chart records take their room on the PC's heap while the screen is open, so
     // that the help box's check of the free heap finds what the program's own charts left.
     platform::HeapBlock chartRecords(2 * kChartRecordBytes);
-    WorkScreenClosing closing;
+    WorkScreenClosing closing(state.disc);
     if (!chartRecords) platform::RunError(kHeapOverflow);
     WorkScreenCharts charts;
     charts.MomentShown = config.Moment.Name.str() == config.Location.Name.str()
@@ -323,44 +335,57 @@ void WorkScreen(char& key) {
 
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
-    EnterGraphics(driver, mode, "");
-    SetUpWorkScreenGraphics();
+    EnterGraphics(state.text, driver, mode, "");
+    SetUpWorkScreenGraphics(state);
 
-    RebuildWorkScreen();
-    FullRedraw(charts, config.Subject, config.Moment);
-    RedrawSecondChart(charts);
+    RebuildWorkScreen(state);
+    FullRedraw(state, charts, config.Subject, config.Moment);
+    RedrawSecondChart(state, charts);
     for (;;) {
         // A pass with no key changes nothing: wait for one instead of polling.
         platform::WaitForKey();
         KeyPass pass;
-        while (tui::KeyWaiting()) ReadCommand(CommandOf(tui::ReadKeyCode()), charts, pass);
+        while (tui::KeyWaiting()) ReadCommand(CommandOf(tui::ReadKeyCode()), state, charts, pass);
         bool rebuild = false;
         switch (pass.command) {
             case Command::kLeave:
-                key = static_cast<char>(kEsc);
+                key = static_cast<char>(tui::kKeyEsc);
                 return;
             case Command::kAspects:
                 config.ShowAspects = config.ShowAspects != 0 ? 0 : 1;
                 // The disc comes on over the screen; going off, the screen is built anew.
                 if (config.ShowAspects != 0) {
-                    DrawDisc(charts);
+                    DrawDisc(state, charts);
                 } else {
-                    RebuildWorkScreen();
-                    FullRedraw(charts, config.Subject, config.Moment);
+                    RebuildWorkScreen(state);
+                    FullRedraw(state, charts, config.Subject, config.Moment);
                     rebuild = true;
                 }
                 break;
             case Command::kLifePoints:
-                LifePointsShown = !LifePointsShown;
+                state.lifePointsShown = !state.lifePointsShown;
                 break;
             case Command::kPresent:
                 charts.MomentShown = PresentMoment();
-                ShowMoment(charts);
+                ShowMoment(state, charts);
                 break;
+            case Command::kTransits:
+            case Command::kExactTransits: {
+                // The windows read the second chart of the moment shown; a chosen moment is taken over.
+                RedrawSecondChart(state, charts);
+                double chosen = charts.MomentShown;
+                if ((pass.command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
+                        charts.NatalChart, charts.SecondChart, config.Moment, state.disc.discColour,
+                        chosen)) {
+                    charts.MomentShown = chosen;
+                    ShowMoment(state, charts);
+                }
+                break;
+            }
             default:
                 break;
         }
-        if (rebuild || pass.redraw) RedrawSecondChart(charts);
+        if (rebuild || pass.redraw) RedrawSecondChart(state, charts);
     }
 }
 

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/aspect_lines.h"
+#include "chart/graphics_text.h"
+#include "chart/wheel.h"
 #include "config/records.h"
 #include "engine/chart.h"
 
@@ -18,10 +21,6 @@ inline constexpr int kStepCount = 18;
 // (4, 7, 10, 11, 12, 15) are never used and hold 0.
 extern const std::array<double, kStepCount> StepTable;
 
-// The step kept from one opening of the work screen to the next.
-extern uint16_t StepIndex;
-extern double Step;
-
 // The next finer step index (Right; from the minute it wraps to the thousand years) and the
 // next coarser one (Left).
 int FinerStepIndex(int index);
@@ -29,6 +28,18 @@ int CoarserStepIndex(int index);
 
 // The computer clock's time in Universal Time, by the location slot's zone.
 double PresentMoment();
+
+// Everything the work screen and its drawings work on besides the charts. Its owner keeps it
+// for the whole run and passes it to every opening: the step and what the second chart's last
+// drawing left carry over from one opening to the next; the rest is set anew by each opening.
+struct WorkScreenState {
+    uint16_t stepIndex = 9;  // into StepTable; a run starts with the day step
+    SecondChartMemory drawn;
+    WheelGeometry wheel;
+    bool lifePointsShown = true;  // from YearsPerHouse on every rebuild, switched by "E"
+    DiscState disc;
+    GraphicsTextState text;
+};
 
 // What the work screen draws from: both charts and the moment shown.
 struct WorkScreenCharts {
@@ -40,19 +51,20 @@ struct WorkScreenCharts {
 
 // Once graphics mode is on: drawing and background colour from the configuration, and the
 // wheel's geometry.
-void SetUpWorkScreenGraphics();
+void SetUpWorkScreenGraphics(WorkScreenState& state);
 // The screen frame: border, separator, the lines between the panel's blocks.
-void DrawScreenFrame();
+void DrawScreenFrame(const WheelGeometry& w);
 // Clears the screen, draws the frame and the ring radii of a new layout.
-void RebuildWorkScreen();
+void RebuildWorkScreen(WorkScreenState& state);
 // Everything on a rebuilt screen: panel, natal wheel, second chart's table and the aspect disc.
-void FullRedraw(WorkScreenCharts& charts, const data::Birth& subject, const data::Birth& moment);
+void FullRedraw(WorkScreenState& state, WorkScreenCharts& charts, const config::Birth& subject,
+                const config::Birth& moment);
 // The second chart at charts.MomentShown: recomputed, its table, the life points and its
 // glyphs around the wheel redrawn.
-void RedrawSecondChart(WorkScreenCharts& charts);
+void RedrawSecondChart(WorkScreenState& state, WorkScreenCharts& charts);
 
 // Called by the main menu with key "T" once the moment slot holds the location and the
-// clock's moment; returns on Esc with key set to Esc.
-void WorkScreen(char& key);
+// clock's moment; returns on Esc with key set to Esc. state is the run's, kept by the caller.
+void WorkScreen(char& key, WorkScreenState& state);
 
 }  // namespace chart

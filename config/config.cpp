@@ -4,7 +4,7 @@
 
 #include "platform/pc.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -32,9 +32,9 @@ constexpr util::Real48 Real48Constant(double value) {
     return r;
 }
 
-constexpr data::Birth BirthSlot(std::string_view name, double julian_day, int8_t zone, std::string_view place,
-                                double latitude, double longitude) {
-    data::Birth b{};
+constexpr Birth BirthSlot(std::string_view name, double julian_day, int8_t zone, std::string_view place,
+                          double latitude, double longitude) {
+    Birth b{};
     SetText(b.Name, name);
     b.JulianDay = Real48Constant(julian_day);
     b.Zone = zone;
@@ -130,8 +130,8 @@ void PublishConfig() {
     // A slot with a moment the program cannot draw (a damaged or foreign program file) would
     // end every opening of the work screen, and a first start would store it in the names
     // file: it starts from its default instead. The other two slots are copies of these.
-    if (!data::BirthMomentInRange(g_config.Subject)) g_config.Subject = kDefaults.Subject;
-    if (!data::BirthMomentInRange(g_config.Location)) g_config.Location = kDefaults.Location;
+    if (!BirthMomentInRange(g_config.Subject)) g_config.Subject = kDefaults.Subject;
+    if (!BirthMomentInRange(g_config.Location)) g_config.Location = kDefaults.Location;
     g_config.SubjectCopy = g_config.Subject;
 }
 
@@ -153,4 +153,4 @@ bool SaveConfigurationIntoProgramFile(void* record, std::size_t size) {
     return platform::RewriteProgramImage(record, size, kConfigMagic);
 }
 
-}  // namespace shell
+}  // namespace config

@@ -12,7 +12,7 @@
 #include "util/pstring.h"
 #include "util/real48.h"
 
-namespace shell {
+namespace config {
 
 inline constexpr std::size_t kConfigSize = 1053;
 inline constexpr std::size_t kDirLength = 79;
@@ -36,10 +36,10 @@ struct ConfigRecord {
     util::PString<kDirLength> unused145;
     util::PString<kDirLength> unused225;
     uint8_t unused305[14];
-    data::Birth Subject;         // the person whose chart is shown ("Radix:")
-    data::Birth Moment;          // the moment the work screen starts from
-    data::Birth SubjectCopy;     // the subject as found at start; seeds the data files on a first run
-    data::Birth Location;        // the configured location ("Standort")
+    Birth Subject;               // the person whose chart is shown ("Radix:")
+    Birth Moment;                // the moment the work screen starts from
+    Birth SubjectCopy;           // the subject as found at start; seeds the data files on a first run
+    Birth Location;              // the configured location ("Standort")
     uint8_t TextAttr;            // attribute of all text screens
     uint8_t GraphColors;         // work screen: low nibble drawing colour, high nibble background
     uint8_t PrinterPort;         // 1 = LPT1, 2 = LPT2
@@ -102,4 +102,4 @@ void RestoreInterApplicationPointer();
 // into record; true when every file operation succeeded. A failure leaves the file as it was.
 bool SaveConfigurationIntoProgramFile(void* record, std::size_t size);
 
-}  // namespace shell
+}  // namespace config

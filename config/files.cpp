@@ -3,7 +3,7 @@
 #include "config/config.h"
 #include "util/cp437.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string HelpFileName() {
     return ProgramFileName("ORX", ".HLP");
 }
 
-}  // namespace shell
+}  // namespace config

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace config {
 
 // The directory of the program file, ending in "/", as the host names it (any length).
 // Set at start; ConfigPointer()->ProgramDir keeps it cut to 79 characters.
@@ -24,4 +24,4 @@ std::string ProgramFileName(std::string_view base, std::string_view ext);
 // The help file, ORX.HLP in the program directory; every menu and form passes it on.
 std::string HelpFileName();
 
-}  // namespace shell
+}  // namespace config

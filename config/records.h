@@ -9,14 +9,14 @@
 #include "util/pstring.h"
 #include "util/real48.h"
 
-namespace data {
+namespace config {
 
 inline constexpr std::size_t kNameLength = 23;
 using Name = util::PString<kNameLength>;
 
 // A place: the key of the places file, and bytes 31..66 of a Birth record.
 struct Place {
-    data::Name Name;
+    config::Name Name;
     util::Real48 Latitude;   // decimal degrees, north positive
     util::Real48 Longitude;  // decimal degrees, east positive
 };
@@ -27,11 +27,11 @@ static_assert(offsetof(Place, Longitude) == 30);
 // A person: the key of the names file is the name; the moment is kept in Universal Time and
 // shown again in its own zone.
 struct Birth {
-    data::Name Name;
+    config::Name Name;
     util::Real48 JulianDay;
     int8_t Zone;  // zone code -12..27
-    data::Place Place;
-    data::Name Comments[3];
+    config::Place Place;
+    config::Name Comments[3];
 };
 static_assert(sizeof(Birth) == 139);
 static_assert(offsetof(Birth, JulianDay) == 24);
@@ -55,4 +55,4 @@ inline bool BirthMomentInRange(const Birth& b) {
 inline constexpr std::size_t kBirthSize = sizeof(Birth);
 inline constexpr std::size_t kPlaceSize = sizeof(Place);
 
-}  // namespace data
+}  // namespace config

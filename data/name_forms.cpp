@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "tui/form_fields.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/menu.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
@@ -28,6 +29,8 @@
 #include "util/zone.h"
 
 namespace data {
+
+using namespace util::literals;
 
 namespace {
 
@@ -89,7 +92,7 @@ std::vector<tui::FormField> NameForm(const std::vector<std::string>& values) {
 }
 
 // The values of "ändere Namen": the person's fields, the date and time in the person's zone.
-std::vector<std::string> ChangeNameValues(const Birth& person) {
+std::vector<std::string> ChangeNameValues(const config::Birth& person) {
     // " 7. 3.1994 - 13:45 MEZ": day, month, year, time and zone as five fields.
     const std::string line = format::FormatDateTime(util::ToDouble(person.JulianDay), format::DateStyleGerman,
                                                     person.Zone, util::ToDouble(person.Place.Longitude));
@@ -104,15 +107,9 @@ std::vector<std::string> ChangeNameValues(const Birth& person) {
                                        year,
                                        ZeroFilled(line.substr(p3 + 3, 5)),
                                        std::string(util::ZoneName(person.Zone))};
-    for (const Name& comment : person.Comments) values.push_back(comment.str());
+    for (const config::Name& comment : person.Comments) values.push_back(comment.str());
     values.push_back(person.Place.Name.str());
     return values;
-}
-
-std::string AsMessageText(const std::string& host_text) {
-    std::string text = util::Utf8ToCp437(host_text);
-    std::replace(text.begin(), text.end(), ' ', '#');
-    return text;
 }
 
 uint8_t FormX() {
@@ -125,10 +122,10 @@ uint8_t FormY() {
 // The birth place of a person whose place name was typed: from the places file or its list,
 // otherwise through the place form, prefilled with the typed name. False when that form was
 // cancelled or its place could not be saved.
-bool ResolvePlace(const std::string& places, Place& place) {
-    const Name typed = place.Name;
+bool ResolvePlace(const std::string& places, config::Place& place) {
+    const config::Name typed = place.Name;
     if (FindTypedPlace(places, place).found) return true;
-    Place entered{};
+    config::Place entered{};
     entered.Name = typed;
     if (!EnterPlace(places, entered, 2)) return false;
     place = entered;
@@ -149,7 +146,7 @@ void Refuse(std::string_view message) {
 // local moment (person.JulianDay, still local). A time that the place's clocks skipped or
 // showed twice is asked about, naming both zones. False, after a message, when no zone code
 // fits: the user types one.
-bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
+bool ResolveAutoZoneOf(const std::string& places, config::Birth& person) {
     const std::optional<std::string> tz = PlaceZone(ZonesFileFor(places), person.Place);
     if (!tz) {
         Refuse(tui::kPlaceZoneUnknown.before);
@@ -174,7 +171,7 @@ bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
             return true;
         }
         case AutoZone::Kind::kNotWhole:
-            Refuse(tui::MessageWith(tui::kZoneWithoutCode, OffsetText(zone.offset_seconds)));
+            Refuse(tui::MessageWith(tui::kZoneWithoutCode, util::OffsetText(zone.offset_seconds)));
             return false;
         case AutoZone::Kind::kNoZone:
             break;
@@ -187,16 +184,17 @@ bool ResolveAutoZoneOf(const std::string& places, Birth& person) {
 // an AUTO zone resolved, the moment turned into Universal Time. Where the zone needs the
 // user, the form comes back with the entry as it was. keep_place: the person's coordinates
 // hold while the place name stays as it was ("ändere Namen"). Nothing when cancelled.
-std::optional<Birth> EditPerson(const std::string& places, const Birth& base, std::vector<std::string> values,
-                                std::string_view title, bool keep_place) {
-    std::optional<Place> resolved;
+std::optional<config::Birth> EditPerson(const std::string& places, const config::Birth& base,
+                                        std::vector<std::string> values, std::string_view title,
+                                        bool keep_place) {
+    std::optional<config::Place> resolved;
     if (keep_place) resolved = base.Place;
     for (;;) {
         const std::optional<std::vector<std::string>> fields = tui::EditFields(
-            FormX(), FormY(), NameForm(values), 1, title, shell::HelpFileName(), ZoneFieldPasses);
+            FormX(), FormY(), NameForm(values), 1, title, config::HelpFileName(), ZoneFieldPasses);
         if (!fields) return std::nullopt;
         values = *fields;
-        Birth person = base;
+        config::Birth person = base;
         ParseNameForm(values, person);
         if (resolved && person.Place.Name.view() == resolved->Name.view()) {
             person.Place = *resolved;
@@ -213,7 +211,7 @@ std::optional<Birth> EditPerson(const std::string& places, const Birth& base, st
 
 }  // namespace
 
-void ParseNameForm(const std::vector<std::string>& fields, Birth& record) {
+void ParseNameForm(const std::vector<std::string>& fields, config::Birth& record) {
     record.Name = AnswerField(fields, 0);
     const auto day = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 1), 0, 255));
     const auto month = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 2), 0, 255));
@@ -227,14 +225,15 @@ void ParseNameForm(const std::vector<std::string>& fields, Birth& record) {
         util::FindTypedZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, kZoneField)))).value_or(0);
 }
 
-std::string ChangeNameAnswer(const Birth& person) {
+std::string ChangeNameAnswer(const config::Birth& person) {
     return tui::DescribeForm(NameForm(ChangeNameValues(person))).values;
 }
 
-bool EnterName(const std::string& names, const std::string& places, Birth& current) {
+bool EnterName(const std::string& names, const std::string& places, config::Birth& current) {
     std::vector<std::string> values(kNameFormFields);
-    values[kZoneField] = util::ZoneName(shell::ConfigPointer()->Location.Zone);
-    const std::optional<Birth> entered = EditPerson(places, current, values, "trage Namen ein", false);
+    values[kZoneField] = util::ZoneName(config::ConfigPointer()->Location.Zone);
+    const std::optional<config::Birth> entered =
+        EditPerson(places, current, values, "trage Namen ein", false);
     if (!entered) return false;
     // A failed save (memory short, file full) still makes the person current.
     SaveName(names, *entered);
@@ -242,10 +241,10 @@ bool EnterName(const std::string& names, const std::string& places, Birth& curre
     return true;
 }
 
-bool ChangeName(const std::string& names, const std::string& places, Birth& current) {
-    const Birth old = current;
-    const std::optional<Birth> changed =
-        EditPerson(places, current, ChangeNameValues(current), "\x84ndere Namen", true);
+bool ChangeName(const std::string& names, const std::string& places, config::Birth& current) {
+    const config::Birth old = current;
+    const std::optional<config::Birth> changed =
+        EditPerson(places, current, ChangeNameValues(current), "ändere Namen"_cp437, true);
     if (!changed) return false;
     // The old record stays unless the changed one was stored; a failed store is told the way a
     // data file that could not be made is told at start (after the lock is given back, since
@@ -253,28 +252,27 @@ bool ChangeName(const std::string& names, const std::string& places, Birth& curr
     if (!SaveChangedName(names, *changed, old)) {
         tui::SoundWarning(1);
         tui::ShowMessage(
-            1, tui::MessageWith(tui::kNotCreated, AsMessageText(names.substr(names.rfind('/') + 1))));
+            1, tui::MessageWith(tui::kNotCreated,
+                                util::MarkBlanks(util::Utf8ToCp437(names.substr(names.rfind('/') + 1)))));
     }
     current = *changed;
     return true;
 }
 
-bool LoadName(const std::string& names, Birth& current) {
+bool LoadName(const std::string& names, config::Birth& current) {
     if (!platform::FileExists(names)) return false;
     const std::optional<std::vector<std::string>> fields =
-        tui::EditFields(FormX(), FormY(), {&kLoadNameForm, 1}, 1, "lade Namen", shell::HelpFileName());
+        tui::EditFields(FormX(), FormY(), {&kLoadNameForm, 1}, 1, "lade Namen", config::HelpFileName());
     if (!fields) return false;
-    Name typed((*fields)[0]);
+    config::Name typed((*fields)[0]);
     const FindResult at = FindName(names, typed);
-    const std::optional<Birth> chosen = ChooseName(names, at.found ? at.position : at.position + 1);
+    const std::optional<config::Birth> chosen = ChooseName(names, at.found ? at.position : at.position + 1);
     if (!chosen) return false;
     // A moment the program cannot draw comes from a damaged or foreign file; as the current
     // person it would end every opening of the work screen.
-    if (!BirthMomentInRange(*chosen)) {
-        std::string name = chosen->Name.str();
-        std::replace(name.begin(), name.end(), ' ', '#');
+    if (!config::BirthMomentInRange(*chosen)) {
         tui::SoundWarning(1);
-        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, name));
+        tui::ShowMessage(1, tui::MessageWith(tui::kDamaged, util::MarkBlanks(chosen->Name.view())));
         return false;
     }
     current = *chosen;
@@ -303,7 +301,7 @@ struct NameList {
         if (++cursor > bottom) ++offset, cursor = bottom;
         return true;
     }
-    const Name& Highlighted() const { return window.at(offset + cursor); }
+    const config::Name& Highlighted() const { return window.at(offset + cursor); }
 };
 
 NameList ListOver(const NameWindow& window) {
@@ -378,15 +376,14 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 list.offset = 0;
                 list.cursor = 0;
                 break;
-            case tui::kScanDelete: {
-                const Name& highlighted = list.Highlighted();
+            case tui::kScanDel: {
+                const config::Name& highlighted = list.Highlighted();
                 if (highlighted.empty()) break;
                 const bool yes = tui::AskYesNo(
-                    1, 2,
-                    tui::MessageWith(tui::kDeleteQuestion, util::ReplaceChar(highlighted.view(), ' ', '#')));
+                    1, 2, tui::MessageWith(tui::kDeleteQuestion, util::MarkBlanks(highlighted.view())));
                 tui::HideCursor();
                 if (!yes) break;
-                Birth doomed{};
+                config::Birth doomed{};
                 doomed.Name = highlighted;
                 DeleteName(names, doomed);
                 // The list again on the next name, or on the one before the last.
@@ -394,7 +391,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
                 return ListEnd::kDeleted;
             }
             case tui::kScanF1:
-                tui::ShowHelp(shell::HelpFileName(), "w\x84hle Namen");
+                tui::ShowHelp(config::HelpFileName(), "wähle Namen"_cp437);
                 tui::HideCursor();
                 break;
             default:
@@ -405,7 +402,7 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
 
 }  // namespace
 
-std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
+std::optional<config::Birth> ChooseName(const std::string& names, int32_t start) {
     platform::HeapBlock block(sizeof(NameWindow));
     if (!block) return std::nullopt;
     // Del deletes the highlighted person after a yes/no question; the list is then read again
@@ -414,18 +411,19 @@ std::optional<Birth> ChooseName(const std::string& names, int32_t start) {
         NameWindow& window = *new (block.data()) NameWindow{};
         if (!ReadNameWindow(names, start, window)) {
             tui::SoundWarning(1);
-            tui::ShowMessage(1, tui::MessageWith(tui::kNamesFileNotFound, AsMessageText(names)));
+            tui::ShowMessage(
+                1, tui::MessageWith(tui::kNamesFileNotFound, util::MarkBlanks(util::Utf8ToCp437(names))));
             return std::nullopt;
         }
         NameList list = ListOver(window);
         const int windows_before = tui::WindowCount();
         tui::OpenWindowAt(tui::TopWindowX(), tui::TopWindowY(), list.bottom - list.top + 1, list.width + 2,
-                          tui::kFramed, "w\x84hle Namen");
+                          tui::kFramed, "wähle Namen"_cp437);
         tui::HideCursor();
         const ListEnd end = RunNameList(names, list);
         tui::ShowCursor();
         const int64_t at = int64_t{start} + list.offset + list.cursor;
-        std::optional<Birth> record;
+        std::optional<config::Birth> record;
         if (end == ListEnd::kChosen) record = ReadNameAt(names, static_cast<int32_t>(at));
         if (tui::WindowCount() > windows_before) tui::CloseWindow();
         if (end != ListEnd::kDeleted) return record;

@@ -10,6 +10,7 @@
 #include "data/place_lookup.h"
 #include "data/places.h"
 #include "data/sorted_file.h"
+#include "format/format.h"
 #include "platform/pc.h"
 #include "tui/form_fields.h"
 #include "tui/menu.h"
@@ -20,6 +21,8 @@
 #include "util/text.h"
 
 namespace data {
+
+using namespace util::literals;
 
 namespace {
 
@@ -36,40 +39,30 @@ uint8_t FormY() {
     return static_cast<uint8_t>(tui::TopWindowY());
 }
 
-// Degrees and minutes with two decimals and ':' for the point: 51:08, -33:52.
-std::string MinutesText(const util::Real48& degrees) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", util::ToMinutesNotation(util::ToDouble(degrees)));
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), '.', ':');
-    return text;
-}
-
 // One row of the place list: name, latitude and longitude, blanks as the blank marker.
 // Codes the screen takes as commands are shown as blanks too.
-std::string ListItem(const Place& place) {
-    std::string name = place.Name.str();
-    for (char& c : name) {
-        if (c == ' ') c = '#';  // the menu shows every other code as its glyph
-    }
-    return name + "#" + MinutesText(place.Latitude) + "#" + MinutesText(place.Longitude);
+std::string ListItem(const config::Place& place) {
+    // The menu shows every other code as its glyph; degrees and minutes as 51:08, -33:52.
+    return util::MarkBlanks(place.Name.view()) + "#" +
+           format::FormatDegMin(util::ToDouble(place.Latitude), 0) + "#" +
+           format::FormatDegMin(util::ToDouble(place.Longitude), 0);
 }
 
 }  // namespace
 
-PlaceSearch FindPlace(const std::string& path, Place& place, bool list) {
+PlaceSearch FindPlace(const std::string& path, config::Place& place, bool list) {
     PlaceSearch result;
     if (!platform::FileExists(path)) return result;
-    Place stored;
-    const FindResult at = FindRecordByName(path, kPlaceSize, place.Name.view(), &stored);
+    config::Place stored;
+    const FindResult at = FindRecordByName(path, config::kPlaceSize, place.Name.view(), &stored);
     result.position = at.position;
     if (at.failed) return result;
     if (at.found) {
         ClampLengths(stored);
         place = stored;
         result.found = true;
-        Place next;
-        if (list && ReadRecordAt(path, kPlaceSize, int64_t{at.position} + 1, &next)) {
+        config::Place next;
+        if (list && ReadRecordAt(path, config::kPlaceSize, int64_t{at.position} + 1, &next)) {
             ClampLengths(next);
             if (util::UpcaseGerman(next.Name.view()).find(util::UpcaseGerman(stored.Name.view())) !=
                 std::string::npos)
@@ -81,16 +74,16 @@ PlaceSearch FindPlace(const std::string& path, Place& place, bool list) {
     return result;
 }
 
-bool PlaceList(const std::string& path, int32_t start, Place& place) {
+bool PlaceList(const std::string& path, int32_t start, config::Place& place) {
     start = std::max(start, 0);
     for (;;) {
         platform::File file;
-        if (!file.Open(path, platform::File::Mode::kRead, kPlaceSize)) return false;
-        std::vector<Place> shown;
-        std::string items = util::Utf8ToCp437("zurück");
+        if (!file.Open(path, platform::File::Mode::kRead, config::kPlaceSize)) return false;
+        std::vector<config::Place> shown;
+        std::string items{"zurück"_cp437};
         const int64_t count = file.Size();
         for (int64_t k = start; k < count && k < int64_t{start} + kListLength; ++k) {
-            Place p;
+            config::Place p;
             if (!file.Seek(k) || !file.Read(&p, 1)) break;
             if (items.size() >= kListTextLimit) break;
             ClampLengths(p);
@@ -101,15 +94,14 @@ bool PlaceList(const std::string& path, int32_t start, Place& place) {
         int8_t choice = tui::Menu(static_cast<uint8_t>(tui::TopWindowX()),
                                   static_cast<uint8_t>(tui::TopWindowY()), items, "Ortsliste", 2, false,
                                   tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose | tui::kMenuDelete,
-                                  shell::HelpFileName());
+                                  config::HelpFileName());
         if (choice > tui::kMenuDeleted) {
             // Del: the highlighted place goes after a yes/no question, and the list shows again.
             choice = static_cast<int8_t>(choice - tui::kMenuDeleted);
             if (choice >= 2 && static_cast<std::size_t>(choice - 2) < shown.size()) {
-                const Place& doomed = shown[static_cast<std::size_t>(choice - 2)];
-                if (tui::AskYesNo(1, 2,
-                                  tui::MessageWith(tui::kDeleteQuestion,
-                                                   util::ReplaceChar(doomed.Name.view(), ' ', '#'))))
+                const config::Place& doomed = shown[static_cast<std::size_t>(choice - 2)];
+                if (tui::AskYesNo(
+                        1, 2, tui::MessageWith(tui::kDeleteQuestion, util::MarkBlanks(doomed.Name.view()))))
                     DeletePlace(path, doomed);
             }
             continue;
@@ -120,16 +112,16 @@ bool PlaceList(const std::string& path, int32_t start, Place& place) {
     }
 }
 
-bool EnterPlace(const std::string& path, Place& place, uint8_t startField) {
+bool EnterPlace(const std::string& path, config::Place& place, uint8_t startField) {
     const tui::FormField form[] = {
         {kNameLabel, place.Name.str(), kNameWidth, 23, 23},
         {"Breite  [-65:00..65:00]", "", 6, -65, 65.599},
-        {"L\x84nge [-180:00..180:00]", "", 7, -180, 180.599},
+        {"Länge [-180:00..180:00]"_cp437, "", 7, -180, 180.599},
     };
     const auto fields =
-        tui::EditFields(FormX(), FormY(), form, startField, "trage Ort ein", shell::HelpFileName());
+        tui::EditFields(FormX(), FormY(), form, startField, "trage Ort ein", config::HelpFileName());
     if (!fields) return false;
-    Place typed;
+    config::Place typed;
     typed.Name = (*fields)[0];
     typed.Latitude = util::ToReal48(util::FromMinutesNotation(FormNumber(AnswerField(*fields, 1))));
     typed.Longitude = util::ToReal48(util::FromMinutesNotation(FormNumber(AnswerField(*fields, 2))));
@@ -138,14 +130,14 @@ bool EnterPlace(const std::string& path, Place& place, uint8_t startField) {
     return true;
 }
 
-bool LoadPlace(const std::string& path, Place& place) {
+bool LoadPlace(const std::string& path, config::Place& place) {
     const tui::FormField form[] = {{kNameLabel, "", kNameWidth, 23, 23}};
-    const auto fields = tui::EditFields(FormX(), FormY(), form, 1, "lade Ort", shell::HelpFileName());
+    const auto fields = tui::EditFields(FormX(), FormY(), form, 1, "lade Ort", config::HelpFileName());
     if (!fields) return false;
-    Place found;
+    config::Place found;
     found.Name = (*fields)[0];
     if (!FindTypedPlace(path, found).found) {
-        found = Place{};
+        found = config::Place{};
         found.Name = (*fields)[0];
         if (!EnterPlace(path, found, 2)) return false;
     }

@@ -17,19 +17,19 @@ struct PlaceSearch {
 // Looks up place.Name. A match gives the stored place; when the next place contains the
 // matched name (Frankfurt, Frankfurt/Oder) and the list is allowed, the list decides. Without
 // a match the list opens at the neighbouring places. A missing file gives no match, no list.
-PlaceSearch FindPlace(const std::string& path, Place& place, bool list);
+PlaceSearch FindPlace(const std::string& path, config::Place& place, bool list);
 
 // "Ortsliste": up to ten places from index start on, behind "zurück". True and the place
 // when one was chosen. Del deletes the highlighted place after a yes/no question.
-bool PlaceList(const std::string& path, int32_t start, Place& place);
+bool PlaceList(const std::string& path, int32_t start, config::Place& place);
 
 // The form "trage Ort ein", prefilled with the place's name, the cursor in startField; saves
 // the place typed. True, and place replaced, when it was saved; false when cancelled or when
 // the save failed.
-bool EnterPlace(const std::string& path, Place& place, uint8_t startField);
+bool EnterPlace(const std::string& path, config::Place& place, uint8_t startField);
 
 // "lade Ort": a place by name, from the file, the list or the place form. True, and place
 // replaced, when one was found, chosen or entered.
-bool LoadPlace(const std::string& path, Place& place);
+bool LoadPlace(const std::string& path, config::Place& place);
 
 }  // namespace data

@@ -13,6 +13,6 @@ namespace data {
 // FindPlace with the list allowed, after two tries without it: the name as typed, then, for
 // a name without "/", the name with the country suffix of the configured location's place
 // ("/D" for "Melsungen/D").
-PlaceSearch FindTypedPlace(const std::string& path, Place& place);
+PlaceSearch FindTypedPlace(const std::string& path, config::Place& place);
 
 }  // namespace data

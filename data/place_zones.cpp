@@ -133,7 +133,7 @@ std::string ZonesFileFor(const std::string& places_path) {
     return (has_extension ? places_path.substr(0, dot) : places_path) + ".KXZ";
 }
 
-std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place) {
+std::optional<std::string> PlaceZone(const std::string& zones_path, const config::Place& place) {
     ZoneFile z;
     if (!OpenZoneFile(zones_path, z) || z.header.PlaceCount == 0) return std::nullopt;
     if (const std::optional<ZonePlace> entry = FindByName(z, place.Name.view()))
@@ -210,20 +210,6 @@ AutoZone ResolveAutoZone(std::string_view tz, double local_jd) {
     result.codes[1] = *second;
     result.kind = r.kind == Kind::kSkipped ? AutoZone::Kind::kSkipped : AutoZone::Kind::kTwice;
     return result;
-}
-
-std::string OffsetText(int32_t offset_seconds) {
-    const char sign = offset_seconds < 0 ? '-' : '+';
-    const int64_t a = std::llabs(int64_t{offset_seconds});
-    char buffer[24];
-    if (a % 60 == 0) {
-        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld", sign, static_cast<long long>(a / 3600),
-                      static_cast<long long>(a / 60 % 60));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld:%02lld", sign, static_cast<long long>(a / 3600),
-                      static_cast<long long>(a / 60 % 60), static_cast<long long>(a % 60));
-    }
-    return buffer;
 }
 
 }  // namespace data

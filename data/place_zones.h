@@ -34,7 +34,7 @@ struct ZoneName {
 static_assert(sizeof(ZoneName) == 36);
 
 struct ZonePlace {
-    data::Name Name;
+    config::Name Name;
     int32_t Latitude;   // 1/100000 degree, north positive
     int32_t Longitude;  // 1/100000 degree, east positive
     uint16_t Zone;      // index of the zone name
@@ -53,7 +53,7 @@ std::string ZonesFileFor(const std::string& places_path);
 
 // The zone of a place: of the place of the same name in the companion, otherwise of the
 // companion place nearest to its coordinates. Nothing without a readable companion.
-std::optional<std::string> PlaceZone(const std::string& zones_path, const Place& place);
+std::optional<std::string> PlaceZone(const std::string& zones_path, const config::Place& place);
 
 // The companion's bytes: zones (at most 65535 names of at most 35 characters), and places
 // sorted by CompareNames with zone indexes below zones.size().
@@ -77,8 +77,5 @@ struct AutoZone {
 // tz: a tz database name; local_jd: the Julian day of the local date and time. Local mean
 // time before standard time is the place's own (code "LT", from its longitude).
 AutoZone ResolveAutoZone(std::string_view tz, double local_jd);
-
-// "+05:30", "-03:30", "+00:53:28": an offset as the messages show it.
-std::string OffsetText(int32_t offset_seconds);
 
 }  // namespace data

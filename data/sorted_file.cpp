@@ -13,7 +13,7 @@ namespace {
 
 // The name at the start of a stored record: a counted string of capacity 23.
 std::string_view StoredName(const uint8_t* record) {
-    const std::size_t length = std::min<std::size_t>(record[0], kNameLength);
+    const std::size_t length = std::min<std::size_t>(record[0], config::kNameLength);
     return {reinterpret_cast<const char*>(record + 1), length};
 }
 
@@ -143,19 +143,19 @@ bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::siz
 }
 
 namespace {
-void Clamp(Name& name) {
+void Clamp(config::Name& name) {
     name.length = static_cast<uint8_t>(name.size());
 }
 }  // namespace
 
-void ClampLengths(Place& place) {
+void ClampLengths(config::Place& place) {
     Clamp(place.Name);
 }
 
-void ClampLengths(Birth& birth) {
+void ClampLengths(config::Birth& birth) {
     Clamp(birth.Name);
     Clamp(birth.Place.Name);
-    for (Name& line : birth.Comments) Clamp(line);
+    for (config::Name& line : birth.Comments) Clamp(line);
 }
 
 }  // namespace data

@@ -54,7 +54,7 @@ bool DeleteFileRecord(const std::string& path, std::size_t record_size, std::siz
                       int32_t index);
 
 // Counted strings read from a file keep at most their capacity: a longer length byte is cut.
-void ClampLengths(Place& place);
-void ClampLengths(Birth& birth);
+void ClampLengths(config::Place& place);
+void ClampLengths(config::Birth& birth);
 
 }  // namespace data

@@ -61,12 +61,12 @@ std::string IntText(int value, int width) {
 
 }  // namespace
 
-std::string FormatDegMin(double decimal, int width) {
+std::string FormatDegMin(double decimal, int width, char point) {
     std::string text = RightAligned(Fixed2(util::ToMinutesNotation(decimal), width - 2), width);
     // The decimal point sits at width - 2 whenever the value fits the width; a value that does
     // not fit keeps all its digits rather than losing its minutes.
-    const auto point = text.find('.');
-    if (point != std::string::npos) text[point] = ':';
+    const auto at = text.find('.');
+    if (at != std::string::npos) text[at] = point;
     return text;
 }
 

@@ -8,8 +8,9 @@
 
 namespace format {
 
-// Exactly width characters, the degrees (or hours) and minutes separated by ':' ("  51:08").
-std::string FormatDegMin(double decimal, int width);
+// Exactly width characters, the degrees (or hours) and minutes separated by point ("  51:08");
+// a value longer than width keeps all its digits, and width 0 adds no blanks ("-33:52").
+std::string FormatDegMin(double decimal, int width, char point = ':');
 
 // "B:  51:08   L:    9:32": latitude north positive, longitude east positive.
 std::string FormatLatLon(double latitude, double longitude);

@@ -5,6 +5,9 @@
 
 #include "frontend/program.h"
 #include "platform/pc.h"
+#include "util/cp437.h"
+
+using namespace util::literals;
 
 namespace {
 
@@ -52,7 +55,7 @@ void ShowTextScreen() {
     DrawFrame(16, 7, 65, 17);
     platform::SetTextArea(18, 8, 63, 16);
     platform::SetTextAttr(kTextAttr);
-    platform::WriteLine("ORX: Vorf\x81hrung des emulierten PC");
+    platform::WriteLine("ORX: Vorführung des emulierten PC"_cp437);
     platform::WriteLine("");
     platform::SetTextAttr(kFrameAttr);
     // Long enough to wrap at the area's right edge.
@@ -100,6 +103,6 @@ int RunProgram(const ProgramChoices&) {
     if (WaitForKey() == 'L') platform::RunError(203);
     ShowGraphicsScreen();
     platform::SetTextMode(platform::LastTextMode());
-    platform::WriteLine("ORX-Vorf\x81hrung beendet.");
+    platform::WriteLine("ORX-Vorführung beendet."_cp437);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/pc_keyboard.h"
 #include "util/cp437.h"
+#include "util/text.h"
 
 namespace frontend {
 
@@ -16,19 +17,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-std::vector<std::string_view> SplitBlanks(std::string_view s) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && s[i] == ' ') ++i;
-        std::size_t j = i;
-        while (j < s.size() && s[j] != ' ') ++j;
-        if (j > i) words.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return words;
 }
 
 bool IsSnapNameChar(char c) {
@@ -85,7 +73,7 @@ std::optional<ScriptEvent> ParseToken(std::string_view body, std::string& messag
         return e;
     }
 
-    const std::vector<std::string_view> words = SplitBlanks(body);
+    const std::vector<std::string_view> words = util::SplitAtBlanks(body, util::Blanks::kRunsSeparate);
     if (body.empty() || words.empty()) {
         message = "leere Angabe " + shown;
         return std::nullopt;
@@ -137,6 +125,71 @@ std::string CodePointName(char32_t cp) {
     return buffer;
 }
 
+// A token's text s[pos, end) is shown in messages: only well-formed, printable characters.
+// The first bad one with its message, counting columns from `column`.
+std::optional<ScriptError> CheckTokenText(std::string_view s, std::size_t pos, std::size_t end, int line,
+                                          int column) {
+    for (std::size_t p = pos; p < end; ++column) {
+        const std::size_t from = p;
+        const char32_t c = util::DecodeUtf8(s, p);
+        if (c == 0xFFFD && s.substr(from, 3) != "\xEF\xBF\xBD")
+            return ScriptError{line, column, "fehlerhaftes UTF-8"};
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return ScriptError{line, column, "Steuerzeichen " + CodePointName(c) + " in einer Angabe <...>"};
+    }
+    return std::nullopt;
+}
+
+// An open <burst> and where it began: a burst holds only keys and does not nest.
+struct Burst {
+    bool open = false;
+    int line = 0, column = 0;
+};
+
+// Opens or closes the burst with the event at line and column `at`; false with the message
+// when the event breaks the burst's rules.
+bool TrackBurst(const ScriptEvent& event, std::string_view body, int line, int at, Burst& burst,
+                std::string& message) {
+    switch (event.kind) {
+        case ScriptEvent::Kind::kBurstBegin:
+            if (burst.open) {
+                message = "<burst> nach <burst> ohne </burst> dazwischen (nicht schachtelbar)";
+                return false;
+            }
+            burst = {true, line, at};
+            return true;
+        case ScriptEvent::Kind::kBurstEnd:
+            if (!burst.open) {
+                message = "</burst> ohne <burst>";
+                return false;
+            }
+            burst.open = false;
+            return true;
+        case ScriptEvent::Kind::kKey:
+            return true;
+        default:
+            if (!burst.open) return true;
+            message = "zwischen <burst> und </burst> nur Tasten, nicht <" + std::string(body) + ">";
+            return false;
+    }
+}
+
+// The key that types a character outside "<...>", or the message why none does.
+std::optional<ScriptEvent> CharacterKey(char32_t cp, std::string& message) {
+    if ((cp < 0x20 && cp != '\t') || cp == 0x7F) {
+        message = "Steuerzeichen " + CodePointName(cp) + " (dafür Angaben wie <Esc>)";
+        return std::nullopt;
+    }
+    const std::optional<uint8_t> code = util::UnicodeToCp437(cp);
+    if (!code) {
+        std::string shown;
+        util::AppendUtf8(shown, cp);
+        message = "Zeichen " + CodePointName(cp) + " \"" + shown + "\" fehlt in Codepage 437";
+        return std::nullopt;
+    }
+    return Key(*code, platform::ScanCodeForCharacter(*code));
+}
+
 }  // namespace
 
 uint8_t ScanCodeFor(uint8_t cp437) {
@@ -146,8 +199,7 @@ uint8_t ScanCodeFor(uint8_t cp437) {
 std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, ScriptError& error) {
     std::vector<ScriptEvent> events;
     int line = 1, column = 1;
-    bool in_burst = false;
-    int burst_line = 0, burst_column = 0;
+    Burst burst;
     const auto fail = [&](int l, int c, std::string message) {
         error = {l, c, std::move(message)};
         return std::nullopt;
@@ -170,71 +222,37 @@ std::optional<std::vector<ScriptEvent>> ParseKeyScript(std::string_view s, Scrip
         const int at = column++;
         if (cp == 0xFFFD && s.substr(start, 3) != "\xEF\xBF\xBD") return fail(line, at, "fehlerhaftes UTF-8");
 
-        if (cp == '<') {
-            if (pos < s.size() && s[pos] == '<') {
-                ++pos, ++column;
-                events.push_back(Key('<', ScanCodeFor('<')));
-                continue;
-            }
-            const std::size_t end = s.find_first_of("<>\r\n", pos);
-            if (end == std::string_view::npos || s[end] != '>')
-                return fail(line, at, "'<' ohne '>' in derselben Zeile (\"<<\" tippt ein '<')");
-            const std::string_view body = s.substr(pos, end - pos);
-            // A token's text is shown in messages: only well-formed, printable characters.
-            int body_column = column;
-            for (std::size_t p = pos; p < end; ++body_column) {
-                const std::size_t from = p;
-                const char32_t c = util::DecodeUtf8(s, p);
-                if (c == 0xFFFD && s.substr(from, 3) != "\xEF\xBF\xBD")
-                    return fail(line, body_column, "fehlerhaftes UTF-8");
-                if ((c < 0x20 && c != '\t') || c == 0x7F)
-                    return fail(line, body_column,
-                                "Steuerzeichen " + CodePointName(c) + " in einer Angabe <...>");
-            }
-            std::string message;
-            std::optional<ScriptEvent> event = ParseToken(body, message);
-            if (!event) return fail(line, at, message);
-            switch (event->kind) {
-                case ScriptEvent::Kind::kBurstBegin:
-                    if (in_burst)
-                        return fail(line, at,
-                                    "<burst> nach <burst> ohne </burst> dazwischen (nicht schachtelbar)");
-                    in_burst = true, burst_line = line, burst_column = at;
-                    break;
-                case ScriptEvent::Kind::kBurstEnd:
-                    if (!in_burst) return fail(line, at, "</burst> ohne <burst>");
-                    in_burst = false;
-                    break;
-                case ScriptEvent::Kind::kKey:
-                    break;
-                default:
-                    if (in_burst)
-                        return fail(
-                            line, at,
-                            "zwischen <burst> und </burst> nur Tasten, nicht <" + std::string(body) + ">");
-            }
-            events.push_back(std::move(*event));
-            for (std::size_t p = pos; p < end;) {
-                util::DecodeUtf8(s, p);
-                ++column;
-            }
-            pos = end + 1;
-            ++column;
+        std::string message;
+        if (cp != '<') {
+            std::optional<ScriptEvent> key = CharacterKey(cp, message);
+            if (!key) return fail(line, at, message);
+            events.push_back(std::move(*key));
             continue;
         }
-
-        if ((cp < 0x20 && cp != '\t') || cp == 0x7F)
-            return fail(line, at, "Steuerzeichen " + CodePointName(cp) + " (dafür Angaben wie <Esc>)");
-        const std::optional<uint8_t> code = util::UnicodeToCp437(cp);
-        if (!code) {
-            std::string shown;
-            util::AppendUtf8(shown, cp);
-            return fail(line, at,
-                        "Zeichen " + CodePointName(cp) + " \"" + shown + "\" fehlt in Codepage 437");
+        if (pos < s.size() && s[pos] == '<') {
+            ++pos, ++column;
+            events.push_back(Key('<', ScanCodeFor('<')));
+            continue;
         }
-        events.push_back(Key(*code, ScanCodeFor(*code)));
+        const std::size_t end = s.find_first_of("<>\r\n", pos);
+        if (end == std::string_view::npos || s[end] != '>')
+            return fail(line, at, "'<' ohne '>' in derselben Zeile (\"<<\" tippt ein '<')");
+        if (std::optional<ScriptError> bad = CheckTokenText(s, pos, end, line, column)) {
+            error = std::move(*bad);
+            return std::nullopt;
+        }
+        const std::string_view body = s.substr(pos, end - pos);
+        std::optional<ScriptEvent> event = ParseToken(body, message);
+        if (!event || !TrackBurst(*event, body, line, at, burst, message)) return fail(line, at, message);
+        events.push_back(std::move(*event));
+        for (std::size_t p = pos; p < end;) {
+            util::DecodeUtf8(s, p);
+            ++column;
+        }
+        pos = end + 1;
+        ++column;
     }
-    if (in_burst) return fail(burst_line, burst_column, "<burst> ohne abschließendes </burst>");
+    if (burst.open) return fail(burst.line, burst.column, "<burst> ohne abschließendes </burst>");
     return events;
 }
 

@@ -21,6 +21,7 @@
 #include "frontend/term/term_frontend.h"
 #include "platform/host.h"
 #include "util/cp437.h"
+#include "util/text.h"
 #ifdef ORX_WITH_SDL
 #include "frontend/sdl/sdl_frontend.h"
 #endif
@@ -46,10 +47,7 @@ std::string MessageLines(std::string_view utf8) {
 }
 
 std::string TerminalText(const std::string& cp437) {
-    std::string text = util::Cp437ToUtf8(cp437, true);
-    for (char& c : text)
-        if (c == '#') c = ' ';
-    return text;
+    return util::UnmarkBlanks(util::Cp437ToUtf8(cp437, true));
 }
 
 std::unique_ptr<platform::Frontend> CreateHeadless(const frontend::LaunchOptions& options,

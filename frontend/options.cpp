@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/host.h"
+#include "util/text.h"
 
 namespace frontend {
 
@@ -145,16 +147,8 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
     }
     if (!text.empty() && text[0] == '|') {
         target.kind = platform::PrinterTarget::Kind::kCommand;
-        std::string word;
-        for (char c : text.substr(1)) {
-            if (c == ' ' || c == '\t') {
-                if (!word.empty()) target.argv.push_back(std::move(word));
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-        if (!word.empty()) target.argv.push_back(std::move(word));
+        for (std::string_view word : util::SplitAtBlanks(text.substr(1), util::Blanks::kRunsSeparate, " \t"))
+            target.argv.emplace_back(word);
         if (target.argv.empty()) {
             error = "kein Befehl nach '|'";
             return std::nullopt;
@@ -188,138 +182,233 @@ std::optional<platform::PrinterTarget> ParsePrinterTarget(std::string_view text,
     return target;
 }
 
+namespace {
+
+// Stores one option's value in the launch options, or refuses it with the reason; flags get an
+// empty value.
+using ApplyOption = bool (*)(const std::string& value, LaunchOptions& o, std::string& why);
+
+bool Refuse(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return false;
+}
+
+// A file or directory name: anything but an empty one.
+bool StoreName(const std::string& value, std::optional<std::string>& field, std::string& why,
+               std::string_view expected) {
+    if (value.empty()) return Refuse(why, std::string(expected));
+    field = value;
+    return true;
+}
+
+// One of a few words, stored as what it stands for.
+template <typename T, std::size_t N>
+bool StoreWord(const std::string& value, const std::pair<std::string_view, T> (&words)[N], T& field,
+               std::string& why, const char* expected) {
+    for (const auto& [word, meaning] : words) {
+        if (value == word) {
+            field = meaning;
+            return true;
+        }
+    }
+    return Refuse(why, expected);
+}
+
+bool StoreClock(const std::string& value, std::optional<platform::DateTime>& field, std::string& why) {
+    const auto clock = ParseClock(value);
+    if (!clock)
+        return Refuse(why,
+                      "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
+    field = clock;
+    return true;
+}
+
+bool ApplyClock(const std::string& value, LaunchOptions& o, std::string& why) {
+    return StoreClock(value, o.machine.clock, why);
+}
+
+bool ApplyUniversalClock(const std::string& value, LaunchOptions& o, std::string& why) {
+    return StoreClock(value, o.machine.universal_clock, why);
+}
+
+// A flag of the launch options themselves.
+template <bool LaunchOptions::*kFlag>
+bool SetFlag(const std::string&, LaunchOptions& o, std::string&) {
+    o.*kFlag = true;
+    return true;
+}
+
+bool ApplyMono(const std::string&, LaunchOptions& o, std::string&) {
+    o.machine.mono = true;
+    return true;
+}
+
+template <int kPort>
+bool ApplyPrinter(const std::string& value, LaunchOptions& o, std::string& why) {
+    const auto target = ParsePrinterTarget(value, why);
+    if (!target) return false;
+    o.machine.lpt[kPort] = *target;
+    return true;
+}
+
+bool ApplyFrontend(const std::string& value, LaunchOptions& o, std::string& why) {
+    static constexpr std::pair<std::string_view, FrontendKind> kWords[] = {
+        {"headless", FrontendKind::kHeadless}, {"sdl", FrontendKind::kSdl}, {"term", FrontendKind::kTerm}};
+    if (!StoreWord(value, kWords, o.frontend, why, "erwartet headless, sdl oder term")) return false;
+    o.frontend_given = true;
+    return true;
+}
+
+bool ApplyPrinterTimeout(const std::string& value, LaunchOptions& o, std::string& why) {
+    const auto seconds = ParseCount(value);
+    if (!seconds || *seconds < 1 || *seconds > kMaxPrinterTimeoutSeconds)
+        return Refuse(why, "erwartet eine ganze Zahl von Sekunden von 1 bis " +
+                               std::to_string(kMaxPrinterTimeoutSeconds));
+    o.machine.printer_timeout_ms = static_cast<uint32_t>(*seconds * 1000);
+    return true;
+}
+
+bool ApplyAdapter(const std::string& value, LaunchOptions& o, std::string& why) {
+    static constexpr std::pair<std::string_view, platform::Adapter> kWords[] = {
+        {"vga", platform::Adapter::kVga}, {"ega", platform::Adapter::kEga}, {"cga", platform::Adapter::kCga}};
+    return StoreWord(value, kWords, o.machine.adapter, why, "erwartet vga, ega oder cga");
+}
+
+bool ApplyHeap(const std::string& value, LaunchOptions& o, std::string& why) {
+    const auto bytes = ParseCount(value);
+    if (!bytes || *bytes < static_cast<int64_t>(kMinHeapBytes) ||
+        *bytes > static_cast<int64_t>(kMaxHeapBytes))
+        return Refuse(why, "erwartet eine Zahl von Bytes von " + std::to_string(kMinHeapBytes) + " bis " +
+                               std::to_string(kMaxHeapBytes));
+    o.machine.heap_bytes = static_cast<std::size_t>(*bytes);
+    return true;
+}
+
+bool ApplyDiskFree(const std::string& value, LaunchOptions& o, std::string& why) {
+    const auto bytes = ParseCount(value);
+    if (!bytes) return Refuse(why, "erwartet eine Zahl von Bytes, 0 oder mehr");
+    o.machine.disk_free = *bytes;
+    return true;
+}
+
+bool ApplyGraphics(const std::string& value, LaunchOptions& o, std::string& why) {
+    static constexpr std::pair<std::string_view, TermGraphics> kWords[] = {
+        {"sixel", TermGraphics::kSixel}, {"kitty", TermGraphics::kKitty}, {"text", TermGraphics::kText}};
+    return StoreWord(value, kWords, o.term_graphics, why, "erwartet sixel, kitty oder text");
+}
+
+bool ApplyScale(const std::string& value, LaunchOptions& o, std::string& why) {
+    const auto scale = ParseCount(value);
+    if (!scale || *scale < 1 || *scale > kMaxWindowScale)
+        return Refuse(why, "erwartet eine ganze Zahl von 1 bis " + std::to_string(kMaxWindowScale));
+    o.window_scale = static_cast<int>(*scale);
+    return true;
+}
+
+bool ApplyEphemeris(const std::string& value, LaunchOptions& o, std::string& why) {
+    static constexpr std::pair<std::string_view, bool> kWords[] = {{"orx", false}, {"swiss", true}};
+    return StoreWord(value, kWords, o.swiss_ephemeris, why, "erwartet orx oder swiss");
+}
+
+struct OptionApplier {
+    std::string_view name;
+    ApplyOption apply;
+};
+// How each option of the help is stored (the check below keeps the two tables together).
+constexpr OptionApplier kAppliers[] = {
+    {"--frontend", ApplyFrontend},
+    {"--keys",
+     [](const std::string& v, LaunchOptions& o, std::string& why) {
+         return StoreName(v, o.keys_path, why, "erwartet einen Dateinamen oder \"-\"");
+     }},
+    {"--snap-dir",
+     [](const std::string& v, LaunchOptions& o, std::string& why) {
+         return StoreName(v, o.snap_dir, why, "erwartet ein Verzeichnis");
+     }},
+    {"--sound-log",
+     [](const std::string& v, LaunchOptions& o, std::string& why) {
+         return StoreName(v, o.sound_log, why, "erwartet einen Dateinamen");
+     }},
+    {"--clock", ApplyClock},
+    {"--utc", ApplyUniversalClock},
+    {"--lpt1", ApplyPrinter<0>},
+    {"--lpt2", ApplyPrinter<1>},
+    {"--lpt-timeout", ApplyPrinterTimeout},
+    {"--adapter", ApplyAdapter},
+    {"--heap", ApplyHeap},
+    {"--disk-free", ApplyDiskFree},
+    {"--mono", ApplyMono},
+    {"--graphics", ApplyGraphics},
+    {"--scale", ApplyScale},
+    {"--fullscreen", SetFlag<&LaunchOptions::fullscreen>},
+    {"--program-dir",
+     [](const std::string& v, LaunchOptions& o, std::string& why) {
+         return StoreName(v, o.program_dir, why, "erwartet ein Verzeichnis");
+     }},
+    {"--verbose", SetFlag<&LaunchOptions::verbose>},
+    {"--ephemeris", ApplyEphemeris},
+    {"--help", SetFlag<&LaunchOptions::help>},
+    {"--version", SetFlag<&LaunchOptions::version>},
+};
+
+constexpr const OptionApplier* FindApplier(std::string_view name) {
+    for (const OptionApplier& applier : kAppliers)
+        if (applier.name == name) return &applier;
+    return nullptr;
+}
+
+constexpr bool EveryOptionApplies() {
+    for (const OptionInfo& opt : kOptions)
+        if (!FindApplier(opt.name)) return false;
+    return true;
+}
+static_assert(EveryOptionApplies(), "an option in the help has no applier");
+
+// Reads the option at args[i] and its value, given as "--name=VALUE" or as the next argument
+// (i then moves past it); flags take none. False with the message for an unknown option or a
+// stray argument, a missing value or a value given to a flag.
+bool TakeOption(const std::vector<std::string>& args, std::size_t& i, std::string& name, std::string& value,
+                std::string& error) {
+    name = args[i];
+    std::optional<std::string> inline_value;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+        inline_value = name.substr(eq + 1);
+        name.resize(eq);
+    }
+    const OptionInfo* info = nullptr;
+    for (const OptionInfo& opt : kOptions)
+        if (opt.name == name) info = &opt;
+    if (!info) {
+        error = args[i].rfind("-", 0) == 0
+                    ? "unbekannte Option " + args[i]
+                    : "unerwartetes Argument \"" + args[i] + "\" (das Programm nimmt keine)";
+        return false;
+    }
+    if (info->value.empty()) {
+        if (!inline_value) return true;
+        error = name + " nimmt keinen Wert";
+        return false;
+    }
+    if (inline_value) {
+        value = *inline_value;
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = name + " braucht einen Wert: " + name + " " + std::string(info->value);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inline_value;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inline_value = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        const OptionInfo* info = nullptr;
-        for (const OptionInfo& opt : kOptions)
-            if (opt.name == name) info = &opt;
-        if (!info) {
-            error = args[i].rfind("-", 0) == 0
-                        ? "unbekannte Option " + args[i]
-                        : "unerwartetes Argument \"" + args[i] + "\" (das Programm nimmt keine)";
-            return false;
-        }
-        std::string value;
-        if (info->value.empty()) {
-            if (inline_value) {
-                error = name + " nimmt keinen Wert";
-                return false;
-            }
-        } else if (inline_value) {
-            value = *inline_value;
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            error = name + " braucht einen Wert: " + name + " " + std::string(info->value);
-            return false;
-        }
-        const auto bad = [&](const std::string& why) {
+        std::string name, value, why;
+        if (!TakeOption(args, i, name, value, error)) return false;
+        if (!FindApplier(name)->apply(value, o, why)) {
             error = name + " \"" + value + "\" ist ungültig: " + why;
             return false;
-        };
-
-        if (name == "--frontend") {
-            if (value == "headless")
-                o.frontend = FrontendKind::kHeadless;
-            else if (value == "sdl")
-                o.frontend = FrontendKind::kSdl;
-            else if (value == "term")
-                o.frontend = FrontendKind::kTerm;
-            else
-                return bad("erwartet headless, sdl oder term");
-            o.frontend_given = true;
-        } else if (name == "--keys") {
-            if (value.empty()) return bad("erwartet einen Dateinamen oder \"-\"");
-            o.keys_path = value;
-        } else if (name == "--snap-dir") {
-            if (value.empty()) return bad("erwartet ein Verzeichnis");
-            o.snap_dir = value;
-        } else if (name == "--sound-log") {
-            if (value.empty()) return bad("erwartet einen Dateinamen");
-            o.sound_log = value;
-        } else if (name == "--clock") {
-            const auto clock = ParseClock(value);
-            if (!clock)
-                return bad(
-                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
-            o.machine.clock = clock;
-        } else if (name == "--utc") {
-            const auto clock = ParseClock(value);
-            if (!clock)
-                return bad(
-                    "erwartet ein gültiges Datum mit Uhrzeit JJJJ-MM-TTTHH:MM:SS, Jahre 1980 bis 2099");
-            o.machine.universal_clock = clock;
-        } else if (name == "--lpt1" || name == "--lpt2") {
-            std::string why;
-            const auto target = ParsePrinterTarget(value, why);
-            if (!target) return bad(why);
-            o.machine.lpt[name == "--lpt1" ? 0 : 1] = *target;
-        } else if (name == "--lpt-timeout") {
-            const auto seconds = ParseCount(value);
-            if (!seconds || *seconds < 1 || *seconds > kMaxPrinterTimeoutSeconds)
-                return bad("erwartet eine ganze Zahl von Sekunden von 1 bis " +
-                           std::to_string(kMaxPrinterTimeoutSeconds));
-            o.machine.printer_timeout_ms = static_cast<uint32_t>(*seconds * 1000);
-        } else if (name == "--adapter") {
-            if (value == "vga")
-                o.machine.adapter = platform::Adapter::kVga;
-            else if (value == "ega")
-                o.machine.adapter = platform::Adapter::kEga;
-            else if (value == "cga")
-                o.machine.adapter = platform::Adapter::kCga;
-            else
-                return bad("erwartet vga, ega oder cga");
-        } else if (name == "--heap") {
-            const auto bytes = ParseCount(value);
-            if (!bytes || *bytes < static_cast<int64_t>(kMinHeapBytes) ||
-                *bytes > static_cast<int64_t>(kMaxHeapBytes))
-                return bad("erwartet eine Zahl von Bytes von " + std::to_string(kMinHeapBytes) + " bis " +
-                           std::to_string(kMaxHeapBytes));
-            o.machine.heap_bytes = static_cast<std::size_t>(*bytes);
-        } else if (name == "--disk-free") {
-            const auto bytes = ParseCount(value);
-            if (!bytes) return bad("erwartet eine Zahl von Bytes, 0 oder mehr");
-            o.machine.disk_free = *bytes;
-        } else if (name == "--mono") {
-            o.machine.mono = true;
-        } else if (name == "--graphics") {
-            if (value == "sixel")
-                o.term_graphics = TermGraphics::kSixel;
-            else if (value == "kitty")
-                o.term_graphics = TermGraphics::kKitty;
-            else if (value == "text")
-                o.term_graphics = TermGraphics::kText;
-            else
-                return bad("erwartet sixel, kitty oder text");
-        } else if (name == "--scale") {
-            const auto scale = ParseCount(value);
-            if (!scale || *scale < 1 || *scale > kMaxWindowScale)
-                return bad("erwartet eine ganze Zahl von 1 bis " + std::to_string(kMaxWindowScale));
-            o.window_scale = static_cast<int>(*scale);
-        } else if (name == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (name == "--program-dir") {
-            if (value.empty()) return bad("erwartet ein Verzeichnis");
-            o.program_dir = value;
-        } else if (name == "--verbose") {
-            o.verbose = true;
-        } else if (name == "--ephemeris") {
-            if (value == "orx")
-                o.swiss_ephemeris = false;
-            else if (value == "swiss")
-                o.swiss_ephemeris = true;
-            else
-                return bad("erwartet orx oder swiss");
-        } else if (name == "--help") {
-            o.help = true;
-        } else if (name == "--version") {
-            o.version = true;
         }
     }
     return true;

@@ -59,13 +59,13 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string CarryRecord(std::string_view new_program, std::string_view old_program) {
-    const int64_t to = platform::ProgramRecordOffset(new_program, shell::kConfigSize);
-    const int64_t from = platform::ProgramRecordOffset(old_program, shell::kConfigSize);
+    const int64_t to = platform::ProgramRecordOffset(new_program, config::kConfigSize);
+    const int64_t from = platform::ProgramRecordOffset(old_program, config::kConfigSize);
     std::string carried(new_program);
     if (to < 0 || from < 0) return carried;
-    const std::string_view record = old_program.substr(static_cast<std::size_t>(from), shell::kConfigSize);
-    if (!record.starts_with(shell::kConfigMagic) ||
-        !new_program.substr(static_cast<std::size_t>(to)).starts_with(shell::kConfigMagic))
+    const std::string_view record = old_program.substr(static_cast<std::size_t>(from), config::kConfigSize);
+    if (!record.starts_with(config::kConfigMagic) ||
+        !new_program.substr(static_cast<std::size_t>(to)).starts_with(config::kConfigMagic))
         return carried;
     carried.replace(static_cast<std::size_t>(to), record.size(), record);
     return carried;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <unordered_map>
 
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -24,17 +25,52 @@ struct SymbolNote {
     std::size_t height = 0;
     uint8_t colour = 0;
     std::u32string text;
+    bool live = true;  // false once drawn over by a later note of the same place and size
 };
 
 // More symbols than any screen shows; the oldest notes go first.
 constexpr std::size_t kMaxSymbols = 512;
 
+// The symbols in the order they were noted. A note replaced by a later one of the same place
+// and size is only marked, found through `where`, so that noting a symbol costs the same
+// however many are noted; the marked ones are dropped as they reach the front or once they
+// are as many as the live ones.
 struct Notes {
     std::array<CellNote, kColumns * kRows> cells{};
     std::deque<SymbolNote> symbols;
+    std::unordered_map<uint64_t, std::size_t> where;  // place and size -> number of the live note
+    std::size_t dropped = 0;                          // notes taken off the front so far
+    std::size_t live = 0;
 };
 
 Notes notes;
+bool kept = false;
+
+uint64_t PlaceKey(const SymbolNote& s) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(s.x)) << 48 |
+           static_cast<uint64_t>(static_cast<uint16_t>(s.y)) << 32 | static_cast<uint64_t>(s.width) << 8 |
+           s.height;
+}
+
+void DropFront() {
+    const SymbolNote& front = notes.symbols.front();
+    if (front.live) notes.where.erase(PlaceKey(front)), --notes.live;
+    notes.symbols.pop_front();
+    ++notes.dropped;
+}
+
+void ForgetSymbolAt(uint64_t key) {
+    const auto it = notes.where.find(key);
+    if (it == notes.where.end()) return;
+    notes.symbols[it->second - notes.dropped].live = false;
+    notes.where.erase(it);
+    --notes.live;
+    while (!notes.symbols.empty() && !notes.symbols.front().live) DropFront();
+    if (notes.symbols.size() <= 2 * notes.live + 16) return;
+    std::erase_if(notes.symbols, [](const SymbolNote& s) { return !s.live; });
+    for (std::size_t i = 0; i < notes.symbols.size(); ++i)
+        notes.where[PlaceKey(notes.symbols[i])] = notes.dropped + i;
+}
 
 uint8_t PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= GraphicsWidth() || y >= GraphicsHeight()) return 0xFF;
@@ -82,12 +118,24 @@ bool StillDrawn(const SymbolNote& s) {
 void internal::ForgetGraphicsNotes() {
     notes.cells.fill(CellNote{});
     notes.symbols.clear();
+    notes.where.clear();
+    notes.live = 0;
+}
+
+void KeepGraphicsNotes(bool keep) {
+    kept = keep;
+    internal::ForgetGraphicsNotes();
+}
+
+bool GraphicsNotesKept() {
+    return kept;
 }
 
 void NoteTextCell(int column, int row, uint8_t ch) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
     const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     GraphicsTextCells()[i] = ch;
+    if (!kept) return;
     const ViewPort view = GetViewSettings();
     CellNote& cell = notes.cells[i];
     cell.x = view.x1 + GetX();
@@ -97,7 +145,7 @@ void NoteTextCell(int column, int row, uint8_t ch) {
 
 void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
                 std::u32string_view text) {
-    if (!GraphicsActive() || width <= 0 || width > 16 || rows.size() > 16) return;
+    if (!kept || !GraphicsActive() || width <= 0 || width > 16 || rows.size() > 16) return;
     const ViewPort view = GetViewSettings();
     SymbolNote note;
     note.x = view.x1 + x;
@@ -107,12 +155,13 @@ void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int col
     std::copy(rows.begin(), rows.end(), note.rows.begin());
     note.colour = static_cast<uint8_t>(colour & 0x0F);
     note.text = text.substr(0, 2);
-    std::erase_if(notes.symbols, [&](const SymbolNote& s) {
-        return s.x == note.x && s.y == note.y && s.width == note.width && s.height == note.height;
-    });
+    const uint64_t key = PlaceKey(note);
+    ForgetSymbolAt(key);
     if (note.text.empty() || note.colour == (GetBkColor() & 0x0F)) return;
-    if (notes.symbols.size() == kMaxSymbols) notes.symbols.pop_front();
+    while (notes.live >= kMaxSymbols) DropFront();
+    notes.where[key] = notes.dropped + notes.symbols.size();
     notes.symbols.push_back(std::move(note));
+    ++notes.live;
 }
 
 std::vector<ShownText> GraphicsShownText() {
@@ -136,7 +185,7 @@ std::vector<ShownSymbol> GraphicsShownSymbols() {
     if (!GraphicsActive()) return out;
     const int w = GraphicsWidth(), h = GraphicsHeight();
     for (const SymbolNote& s : notes.symbols) {
-        if (!StillDrawn(s)) continue;
+        if (!s.live || !StillDrawn(s)) continue;
         const int cx = s.x + s.width / 2, cy = s.y + static_cast<int>(s.height) / 2;
         const int column = std::clamp(cx * kColumns / w, 0, kColumns - 1);
         // The grid's rows are (h - 9) / 24 pixels apart, their text at the top: a symbol

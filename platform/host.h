@@ -137,6 +137,9 @@ struct ShownSymbol {
     uint8_t colour = 0;
     std::u32string text;
 };
+// Notes are kept only after KeepGraphicsNotes(true), for a frontend that reads them; a change
+// forgets the notes taken so far.
+void KeepGraphicsNotes(bool keep);
 std::vector<ShownText> GraphicsShownText();  // kColumns * kRows, row by row
 std::vector<ShownSymbol> GraphicsShownSymbols();
 

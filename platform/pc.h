@@ -19,7 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "util/cp437.h"
+
 namespace platform {
+
+using namespace util::literals;
 
 // ---------------------------------------------------------------------------------
 // Clock and the end of a run
@@ -48,8 +52,7 @@ void NoteEndMessage(std::string_view cp437);
 // message and N (100 to 255) the exit code.
 [[noreturn]] void RunError(int code);
 
-// The run-time library's texts (code page 437) for the errors the program can meet; 154 is
-// "\x9A" (Ü).
+// The run-time library's texts (code page 437) for the errors the program can meet.
 struct RunErrorText {
     int code;
     std::string_view text;
@@ -58,10 +61,8 @@ inline constexpr RunErrorText kRunErrorTexts[] = {
     {100, "Lesefehler"},
     {101, "Schreibfehler"},
     {103, "Datei nicht offen"},
-    {203,
-     "Heap-\x9A"
-     "berlauf"},
-    {207, "ung\x81ltige#Gleitkommaoperation"},
+    {203, "Heap-Überlauf"_cp437},
+    {207, "ungültige#Gleitkommaoperation"_cp437},
 };
 
 // ---------------------------------------------------------------------------------
@@ -452,7 +453,11 @@ uint8_t* GraphicsTextCells();
 // NoteSymbol records that the bitmap just drawn with PutBitmap(x, y, rows, width, colour)
 // stands for text (one or two characters, UTF-32); empty text, or the background colour,
 // takes back what an earlier note said of the same box.
+// Only a frontend that shows them asks for the notes to be kept (KeepGraphicsNotes in the host
+// face); otherwise NoteSymbol does nothing and NoteTextCell only sets the cell's character, and
+// the program need not work out the text a symbol stands for.
 void NoteTextCell(int column, int row, uint8_t ch);
+bool GraphicsNotesKept();
 void NoteSymbol(int x, int y, std::span<const uint16_t> rows, int width, int colour,
                 std::u32string_view text);
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "bios/services.h"
 #include "config/config.h"
-#include "format/bios.h"
 #include "platform/pc.h"
 #include "tui/windows.h"
 
@@ -141,12 +141,12 @@ void PrintScreenHandler() {
         DumpActive = false;
         return;
     }
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     ScreenDump(config.PrinterPort, config.PrinterType);
 }
 
 void ScreenDump(int port, uint8_t printerType) {
-    if (!format::PrinterReady(port)) {
+    if (!bios::PrinterReady(port)) {
         DumpActive = false;
         tui::SoundWarning(1);
         return;

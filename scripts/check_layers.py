@@ -4,7 +4,7 @@
 usage: check_layers.py LAYERS_TXT SOURCE_DIR
 
 LAYERS_TXT (written by CMake) holds the order, lowest first ("order: platform util ..."), and
-one line per folder naming the layers it uses ("tui: platform util format config"). A file in
+one line per folder naming the layers it uses ("tui: platform util bios"). A file in
 folder F may include headers of F itself and of the layers F names, which the build already
 holds to be below F. Some headers of the emulated PC are further restricted: platform/host.h,
 the host's face of the machine, and platform/pc_keyboard.h belong to the frontends, the tools,

@@ -5,6 +5,7 @@
 
 #include "config/files.h"
 #include "data/place_forms.h"
+#include "format/format.h"
 #include "shell/main_menu.h"
 #include "tui/menu.h"
 #include "tui/windows.h"
@@ -12,6 +13,8 @@
 #include "util/text.h"
 
 namespace shell {
+
+using namespace util::literals;
 
 namespace {
 
@@ -32,29 +35,21 @@ const std::string& Title() {
     return title;
 }
 
-// Minutes notation written with two decimals and a decimal point, in at least width characters.
-std::string MinutesValue(const util::Real48& degrees, int width) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.2f", width, util::ToMinutesNotation(util::ToDouble(degrees)));
-    return buffer;
-}
-
 // A place name inside one menu item: its blanks as the blank marker, so that the name does
 // not split the item list (the menu shows every other code as its glyph).
-std::string PlaceText(const data::Name& name) {
-    std::string text = name.str().substr(0, kPlaceShown);
-    std::replace(text.begin(), text.end(), ' ', '#');
-    return text;
+std::string PlaceText(const config::Name& name) {
+    return util::MarkBlanks(name.view().substr(0, kPlaceShown));
 }
 
 }  // namespace
 
-ConfigValues ConfigValueTexts(const ConfigRecord& config, const std::string& previous_printer) {
+ConfigValues ConfigValueTexts(const config::ConfigRecord& config, const std::string& previous_printer) {
     ConfigValues v;
     v.place = PlaceText(config.Location.Place.Name);
-    v.latitude = MinutesValue(config.Location.Place.Latitude, 3);
-    v.longitude = MinutesValue(config.Location.Place.Longitude, 4);
-    v.houses = config.HouseSystem == kHouseSystemPlacidus ? "Placidus" : "GOH.";
+    // Minutes notation with a decimal point, as the form's number fields read it.
+    v.latitude = format::FormatDegMin(util::ToDouble(config.Location.Place.Latitude), 3, '.');
+    v.longitude = format::FormatDegMin(util::ToDouble(config.Location.Place.Longitude), 4, '.');
+    v.houses = config.HouseSystem == config::kHouseSystemPlacidus ? "Placidus" : "GOH.";
     switch (config.PrinterType) {
         case 9:
             v.printer = "9-Nadel";
@@ -74,9 +69,10 @@ ConfigValues ConfigValueTexts(const ConfigRecord& config, const std::string& pre
 
 std::string ConfigItems(const ConfigValues& v) {
     // The 22 markers behind "zurück" widen the first item to the 28 columns of the others.
-    return util::Utf8ToCp437("zurück") + std::string(22, '#') + " Ort:#" + v.place + " -Breite:##" +
-           v.latitude + " " + util::Utf8ToCp437("-Länge:###") + v.longitude + " " +
-           util::Utf8ToCp437("Häuser:###") + v.houses + " Drucker:##" + v.printer;
+    std::string items{"zurück"_cp437};
+    items.append(22, '#').append(" Ort:#").append(v.place).append(" -Breite:##").append(v.latitude);
+    items.append(" ").append("-Länge:###"_cp437).append(v.longitude).append(" ");
+    return items.append("Häuser:###"_cp437).append(v.houses).append(" Drucker:##").append(v.printer);
 }
 
 void ConfigurationDialog() {
@@ -85,22 +81,23 @@ void ConfigurationDialog() {
               "Ort:#12345678901234567890123 2 3 4 5 6", Title(), 0, false, tui::kMenuOpen, "");
     int8_t selection = kPlace;
     std::string printer;
-    ConfigRecord& config = *ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     for (;;) {
         ShowLocationBlock();
         const ConfigValues values = ConfigValueTexts(config, printer);
         printer = values.printer;
         selection = tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, ConfigItems(values), Title(),
-                              selection, false, tui::kMenuWait, HelpFileName());
+                              selection, false, tui::kMenuWait, config::HelpFileName());
         switch (selection) {
             case kPlace:
             case kLatitude:
             case kLongitude:
-                data::LoadPlace(ProgramFileName("ORX", ".KXO"), config.Location.Place);
+                data::LoadPlace(config::ProgramFileName("ORX", ".KXO"), config.Location.Place);
                 break;
             case kHouses:
-                config.HouseSystem =
-                    config.HouseSystem == kHouseSystemKoch ? kHouseSystemPlacidus : kHouseSystemKoch;
+                config.HouseSystem = config.HouseSystem == config::kHouseSystemKoch
+                                         ? config::kHouseSystemPlacidus
+                                         : config::kHouseSystemKoch;
                 break;
             case kPrinter:
                 ChoosePrinter(1);
@@ -114,9 +111,9 @@ void ConfigurationDialog() {
 }
 
 void ChoosePrinter(uint8_t ports) {
-    std::string items = util::Utf8ToCp437("zurück") + " LPT1##9-Nadel LPT1#24-Nadel LPT1#HPLJ-III";
+    std::string items{"zurück LPT1##9-Nadel LPT1#24-Nadel LPT1#HPLJ-III"_cp437};
     if (ports == 2) items += " LPT2##9-Nadel LPT2#24-Nadel LPT2#HPLJ-III";
-    ConfigRecord& config = *ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     int selection = (config.PrinterPort - 1) * 3 + 2;
     if (config.PrinterType > 24) {
         selection += 2;
@@ -129,7 +126,7 @@ void ChoosePrinter(uint8_t ports) {
     const int8_t result =
         tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), static_cast<uint8_t>(tui::TopWindowY()), items,
                   "Drucker", static_cast<int8_t>(selection), false,
-                  tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose, HelpFileName());
+                  tui::kMenuOpen | tui::kMenuWait | tui::kMenuClose, config::HelpFileName());
     if (result < 2) return;
     static constexpr uint8_t kTypes[] = {9, 24, 99};
     config.PrinterType = kTypes[(result - 2) % 3];

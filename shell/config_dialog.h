@@ -22,7 +22,7 @@ void ChoosePrinter(uint8_t ports);
 struct ConfigValues {
     std::string place, latitude, longitude, houses, printer;
 };
-ConfigValues ConfigValueTexts(const ConfigRecord& config, const std::string& previous_printer);
+ConfigValues ConfigValueTexts(const config::ConfigRecord& config, const std::string& previous_printer);
 
 // The six items, separated by single blanks, '#' for a blank inside an item.
 std::string ConfigItems(const ConfigValues& values);

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "bios/services.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
 #include "config/files.h"
 #include "data/name_forms.h"
-#include "format/bios.h"
 #include "platform/pc.h"
 #include "shell/config_dialog.h"
 #include "tui/menu.h"
@@ -20,18 +20,13 @@
 
 namespace shell {
 
+using namespace util::literals;
+
 namespace {
 
-const std::string& MenuItems() {
-    static const std::string items = util::Utf8ToCp437(
-        "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein ändere#Namen Config.#ORX Handbuch#lesen");
-    return items;
-}
-
-const std::string& MenuTitle() {
-    static const std::string title = util::Utf8ToCp437("Hauptmenü");
-    return title;
-}
+constexpr std::string_view kMenuItems =
+    "Quit Arbeitsbildsch. lade#Namen trage#Namen#ein ändere#Namen Config.#ORX Handbuch#lesen"_cp437;
+constexpr std::string_view kMenuTitle = "Hauptmenü"_cp437;
 
 enum MainMenuItem : int8_t {
     kLeft = 0,  // Esc
@@ -46,33 +41,33 @@ enum MainMenuItem : int8_t {
 
 // The work screen starts from the configured location at the computer clock's moment.
 void PrepareWorkScreenMoment() {
-    ConfigRecord& config = *ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     SetClockToLocationZone();
-    config.Moment.JulianDay = util::ToReal48(format::ClockJulianDay());
+    config.Moment.JulianDay = util::ToReal48(bios::ClockJulianDay());
 }
 
-void Act(int8_t selection) {
+void Act(int8_t selection, chart::WorkScreenState& workScreen) {
     switch (selection) {
         case kWorkScreen: {
             PrepareWorkScreenMoment();
             char key = 'T';
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, workScreen);
             break;
         }
         case kLoadName:
-            data::LoadName(ProgramFileName("ORX", ".KXN"), ConfigPointer()->Subject);
+            data::LoadName(config::ProgramFileName("ORX", ".KXN"), config::ConfigPointer()->Subject);
             break;
         case kEnterName:
-            data::EnterName(ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO"),
-                            ConfigPointer()->Subject);
+            data::EnterName(config::ProgramFileName("ORX", ".KXN"), config::ProgramFileName("ORX", ".KXO"),
+                            config::ConfigPointer()->Subject);
             break;
         case kChangeName:
-            data::ChangeName(ProgramFileName("ORX", ".KXN"), ProgramFileName("ORX", ".KXO"),
-                             ConfigPointer()->Subject);
+            data::ChangeName(config::ProgramFileName("ORX", ".KXN"), config::ProgramFileName("ORX", ".KXO"),
+                             config::ConfigPointer()->Subject);
             break;
         case kManual:
-            tui::ShowTextFile(ProgramFileName("ORX", ".DOC"), "", 1);
+            tui::ShowTextFile(config::ProgramFileName("ORX", ".DOC"), "", 1);
             break;
         case kConfiguration:
             ConfigurationDialog();
@@ -85,28 +80,31 @@ void Act(int8_t selection) {
 }  // namespace
 
 void SetClockToLocationZone() {
-    const data::Birth& location = ConfigPointer()->Location;
+    const config::Birth& location = config::ConfigPointer()->Location;
     const double days = util::ZoneOffsetDays(location.Zone, util::ToDouble(location.Place.Longitude));
     platform::SetClockZone(static_cast<int32_t>(std::lround(days * 86400)));
 }
 
 void MainMenu() {
     const int x = tui::TopWindowX();
-    tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), 0, false, tui::kMenuOpen, "");
+    tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, 0, false, tui::kMenuOpen, "");
     int8_t selection = kManual;
+    // The work screen's step and its second chart's last drawing carry over from one opening
+    // to the next for the whole run.
+    chart::WorkScreenState workScreen;
     for (;;) {
         ShowLocationBlock();
-        selection = tui::Menu(static_cast<uint8_t>(x), 3, MenuItems(), MenuTitle(), selection, false,
-                              tui::kMenuWait, HelpFileName());
+        selection = tui::Menu(static_cast<uint8_t>(x), 3, kMenuItems, kMenuTitle, selection, false,
+                              tui::kMenuWait, config::HelpFileName());
         if (selection <= kQuit) break;
-        Act(selection);
+        Act(selection, workScreen);
         selection = kWorkScreen;  // after any action the next pass offers the work screen
     }
     tui::CloseMenu();
 }
 
 void ShowLocationBlock() {
-    const ConfigRecord& config = *ConfigPointer();
+    const config::ConfigRecord& config = *config::ConfigPointer();
     CheckDiskSpace();
     platform::SetTextArea(3, 17, 79, 23);
     platform::ClearArea();
@@ -119,15 +117,15 @@ void ShowLocationBlock() {
     };
     write_row("      Radix: ", config.Subject.Name.view());
     write_row("   Standort: ", config.Location.Place.Name.view());
-    static const std::string houses = util::Utf8ToCp437("     Häuser: ");
-    platform::WriteLine(houses + (config.HouseSystem == kHouseSystemKoch ? "GOH." : "Placidus"));
+    std::string houses{"     Häuser: "_cp437};
+    platform::WriteLine(houses + (config.HouseSystem == config::kHouseSystemKoch ? "GOH." : "Placidus"));
     CheckDiskSpace();
     tui::RestoreTextArea();
 }
 
 void CheckDiskSpace() {
-    ConfigRecord& config = *ConfigPointer();
-    const int32_t free_bytes = platform::DiskFree(DataDirectory());
+    config::ConfigRecord& config = *config::ConfigPointer();
+    const int32_t free_bytes = platform::DiskFree(config::DataDirectory());
     const int32_t threshold = config.DiskFreeThreshold.get();
     if (free_bytes >= threshold) return;
     tui::SoundWarning(1);

@@ -2,34 +2,37 @@
 #include <array>
 #include <string>
 
+#include "bios/delay.h"
 #include "config/config.h"
 #include "config/files.h"
 #include "data/names.h"
 #include "data/places.h"
-#include "format/delay.h"
 #include "platform/pc.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
+#include "util/text.h"
 
 namespace shell {
 
+using namespace util::literals;
+
 namespace {
 
-// The start screen's texts, written in UTF-8 here and shown in code page 437.
-constexpr const char* kHeading =
-    "ORX  \u00b7  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  \u00b7  V.940307";
-constexpr std::array<const char*, 9> kTitleLines = {
+// The start screen's texts.
+constexpr std::string_view kHeading =
+    "ORX  ·  Radix, Transite, Aspekte und Lebenspunkte am Bildschirm  ·  V.940307"_cp437;
+constexpr std::array<std::string_view, 9> kTitleLines = {
     "Willkommen bei ORX!",
     "",
     "ORX berechnet Geburtshoroskope (Radix) mit Sonne,",
-    "Mond, Planeten, Mondknoten und den zwölf Häusern",
+    "Mond, Planeten, Mondknoten und den zwölf Häusern"_cp437,
     "und zeigt rings um das Radix die Transite eines",
-    "beliebigen Zeitpunkts: Schritt für Schritt von einer",
+    "beliebigen Zeitpunkts: Schritt für Schritt von einer"_cp437,
     "Minute bis zu tausend Jahren.",
-    "Version V.940307, Ausgabe für Linux.",
+    "Version V.940307, Ausgabe für Linux."_cp437,
     "Viel Freude mit ORX! Hilfe gibt es jederzeit mit F1.",
 };
 
@@ -41,22 +44,14 @@ constexpr std::array<const char*, 9> kTitleLines = {
 #define ORX_COMPILER "C++20"
 #endif
 
-constexpr const char* kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit " ORX_COMPILER;
+constexpr std::string_view kClosingBanner = "ORX für Linux, Version V.940307, gebaut mit "_cp437 ORX_COMPILER;
 
 void SetWindowColoursFromAttr(uint8_t attr) {
     tui::SetWindowColours(attr & 0x0F, (attr >> 4) & 0x07);
 }
 
-// Blanks of a host path shown in a message stay blanks instead of breaking the line.
-std::string AsMessageText(const std::string& host_text) {
-    std::string text = util::Utf8ToCp437(host_text);
-    for (char& c : text)
-        if (c == ' ') c = '#';
-    return text;
-}
-
 void DrawStartScreen() {
-    platform::WriteLine(util::Utf8ToCp437(kHeading));
+    platform::WriteLine(kHeading);
     platform::GotoXY(1, 2);
     for (int i = 0; i < 78; ++i) platform::WriteChar(196);
     SetWindowColoursFromAttr(platform::TextAttr());
@@ -65,7 +60,7 @@ void DrawStartScreen() {
 void WriteTitleLines() {
     for (std::size_t k = 1; k <= kTitleLines.size(); ++k) {
         platform::GotoXY(23, static_cast<int>(k) + 3);
-        platform::WriteLine(util::Utf8ToCp437(kTitleLines[k - 1]));
+        platform::WriteLine(kTitleLines[k - 1]);
     }
 }
 
@@ -92,14 +87,14 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
 // a temporary name and only then named, so an interrupted or failed seeding (a full disk)
 // leaves no empty file behind, and the next start seeds again. A failure is told once.
 void SeedDataFiles() {
-    const ConfigRecord& config = *ConfigPointer();
-    const data::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
+    const config::ConfigRecord& config = *config::ConfigPointer();
+    const config::Birth* slots[] = {&config.Subject, &config.Moment, &config.Location, &config.SubjectCopy};
     std::string failed;
     const auto seed = [&](std::string_view base_ext, auto save) {
-        const std::string path = ProgramFileName("ORX", base_ext);
+        const std::string path = config::ProgramFileName("ORX", base_ext);
         if (platform::FileExists(path)) return;
         const bool ok = platform::CreateWholeFile(path, [&](const std::string& fresh) {
-            for (const data::Birth* slot : slots)
+            for (const config::Birth* slot : slots)
                 if (!save(fresh, *slot)) return false;
             return true;
         });
@@ -107,16 +102,16 @@ void SeedDataFiles() {
     };
     // The atlas is built sorted: it is copied whole, and only the configuration's places are
     // inserted (or overwrite the atlas's place of the same name).
-    const std::string atlas = ProgramFileName("ORXATLAS", ".KXO");
+    const std::string atlas = config::ProgramFileName("ORXATLAS", ".KXO");
     bool atlas_copied = false;
-    seed(".KXO", [&](const std::string& file, const data::Birth& b) {
+    seed(".KXO", [&](const std::string& file, const config::Birth& b) {
         if (!atlas_copied && platform::FileExists(atlas)) {
             if (!CopyWholeFile(atlas, file)) return false;
             atlas_copied = true;
         }
         return data::SavePlace(file, b.Place);
     });
-    seed(".KXN", [](const std::string& file, const data::Birth& b) { return data::SaveName(file, b); });
+    seed(".KXN", [](const std::string& file, const config::Birth& b) { return data::SaveName(file, b); });
     if (failed.empty()) return;
     tui::SoundWarning(1);
     tui::ShowMessage(1, tui::MessageWith(tui::kNotCreated, failed));
@@ -138,19 +133,19 @@ void ShowStartFailure(std::string_view message, bool alarm) {
 int StartFailure(const std::string& message) {
     ShowStartFailure(message, true);
     tui::CloseAllWindows();
-    RestoreInterApplicationPointer();
+    config::RestoreInterApplicationPointer();
     return 1;
 }
 
 void ExitSequence(uint8_t start_attr) {
     // A failure to save loses this run's changes only.
-    SaveConfigurationIntoProgramFile(ConfigPointer(), kConfigSize);
-    RestoreInterApplicationPointer();
+    config::SaveConfigurationIntoProgramFile(config::ConfigPointer(), config::kConfigSize);
+    config::RestoreInterApplicationPointer();
     platform::SetTextMode(platform::LastTextMode());
     // The outer window was opened first: closing it puts back the screen and cursor found at start.
     tui::CloseAllWindows();
     platform::SetTextAttr(start_attr);
-    platform::WriteLine(util::Utf8ToCp437(kClosingBanner));
+    platform::WriteLine(kClosingBanner);
 }
 
 }  // namespace
@@ -170,27 +165,28 @@ bool CheckDisplayAdapter() {
 int ProgramEntry() {
     const uint8_t start_attr = platform::TextAttr();
     tui::InitWindows();
-    format::CalibrateDelay();
+    bios::CalibrateDelay();
     if (!CheckDisplayAdapter()) {
         tui::CloseAllWindows();
         return 1;
     }
 
-    PublishConfig();
-    ConfigRecord& config = *ConfigPointer();
+    config::PublishConfig();
+    config::ConfigRecord& config = *config::ConfigPointer();
     platform::SetTextAttr(config.TextAttr);
     SetWindowColoursFromAttr(config.TextAttr);
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX V.940307");
     // The data files live beside the program file, never in whatever directory is current.
     const std::string program_dir = platform::ProgramDirectory();
-    SetDataDirectory(program_dir);
+    config::SetDataDirectory(program_dir);
     SetClockToLocationZone();
-    PrepareMomentSlot();
+    config::PrepareMomentSlot();
     DrawStartScreen();
 
     if (program_dir.empty()) return StartFailure(std::string(tui::kNoProgramDirectory.before));
-    if (!platform::FileExists(ProgramFileName("ORX", ".DOC")))
-        return StartFailure(tui::MessageWith(tui::kManualNotFound, AsMessageText(DataDirectory())));
+    if (!platform::FileExists(config::ProgramFileName("ORX", ".DOC")))
+        return StartFailure(tui::MessageWith(tui::kManualNotFound,
+                                             util::MarkBlanks(util::Utf8ToCp437(config::DataDirectory()))));
     try {
         // The seeding's warning waits for a key too: a quit request there ends the run in order.
         SeedDataFiles();
@@ -200,7 +196,7 @@ int ProgramEntry() {
         // A frontend's orderly quit (window closed, SIGTERM) ends the run like "Quit"; a used-up
         // key script ends it at once, without touching the program file.
         if (!stop.orderly) {
-            RestoreInterApplicationPointer();
+            config::RestoreInterApplicationPointer();
             throw;
         }
         ExitSequence(start_attr);

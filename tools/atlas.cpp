@@ -17,26 +17,16 @@
 
 namespace tools {
 
+using namespace util::literals;
+
 namespace {
 
 constexpr std::size_t kFields = 19;
-constexpr std::size_t kNameLength = data::kNameLength;
+constexpr std::size_t kNameLength = config::kNameLength;
 
 // The lowest and highest latitudes the place form takes: -65:00 and 65:59.
 constexpr double kSouthernmost = -65.0;
 constexpr double kNorthernmost = 65 + 59 / 60.0;
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 template <typename T>
 bool ParseInteger(std::string_view text, T& value) {
@@ -97,12 +87,12 @@ struct State {
     std::string_view name;
 };
 constexpr State kStates[] = {
-    {"DE", "01", "BW"},   {"DE", "02", "BY"},   {"DE", "03", "HB"},    {"DE", "04", "HH"},
-    {"DE", "05", "HE"},   {"DE", "06", "NI"},   {"DE", "07", "NW"},    {"DE", "08", "RP"},
-    {"DE", "09", "SL"},   {"DE", "10", "SH"},   {"DE", "11", "BB"},    {"DE", "12", "MV"},
-    {"DE", "13", "SN"},   {"DE", "14", "ST"},   {"DE", "15", "TH"},    {"DE", "16", "BE"},
-    {"AT", "01", "Bgld"}, {"AT", "02", "Ktn"},  {"AT", "03", "N\x99"}, {"AT", "04", "O\x99"},
-    {"AT", "05", "Sbg"},  {"AT", "06", "Stmk"}, {"AT", "07", "T"},     {"AT", "08", "V"},
+    {"DE", "01", "BW"},   {"DE", "02", "BY"},   {"DE", "03", "HB"},       {"DE", "04", "HH"},
+    {"DE", "05", "HE"},   {"DE", "06", "NI"},   {"DE", "07", "NW"},       {"DE", "08", "RP"},
+    {"DE", "09", "SL"},   {"DE", "10", "SH"},   {"DE", "11", "BB"},       {"DE", "12", "MV"},
+    {"DE", "13", "SN"},   {"DE", "14", "ST"},   {"DE", "15", "TH"},       {"DE", "16", "BE"},
+    {"AT", "01", "Bgld"}, {"AT", "02", "Ktn"},  {"AT", "03", "NÖ"_cp437}, {"AT", "04", "OÖ"_cp437},
+    {"AT", "05", "Sbg"},  {"AT", "06", "Stmk"}, {"AT", "07", "T"},        {"AT", "08", "V"},
     {"AT", "09", "W"},
 };
 
@@ -118,20 +108,9 @@ struct Shortening {
     std::string_view to;
 };
 constexpr Shortening kShortenings[] = {
-    {" an der ", " a.d."},
-    {" in der ", " i.d."},
-    {" ob der ", " o.d."},
-    {" vor der ", " v.d."},
-    {" unter der ", " u.d."},
-    {" am ", " a."},
-    {" im ", " i."},
-    {" bei ", " b."},
-    {"Sankt ", "St."},
-    {"Saint-", "St-"},
-    {"Sainte-", "Ste-"},
-    {"stra\xE1"
-     "e",
-     "str."},
+    {" an der ", " a.d."},    {" in der ", " i.d."}, {" ob der ", " o.d."}, {" vor der ", " v.d."},
+    {" unter der ", " u.d."}, {" am ", " a."},       {" im ", " i."},       {" bei ", " b."},
+    {"Sankt ", "St."},        {"Saint-", "St-"},     {"Sainte-", "Ste-"},   {"straße"_cp437, "str."},
 };
 
 // UTF-8 as code page 437 when every character has a code and none is a control code.
@@ -216,7 +195,8 @@ std::vector<std::vector<Candidate*>> Clashes(std::vector<Candidate>& candidates)
 }  // namespace
 
 std::optional<GeoPlace> ParseGeoNamesLine(std::string_view line, std::string& error) {
-    const std::vector<std::string_view> f = SplitTabs(line);
+    // Tab-separated, an empty field between two tabs.
+    const std::vector<std::string_view> f = util::SplitAtBlanks(line, util::Blanks::kEachSeparates, "\t");
     if (f.size() != kFields) {
         error = std::to_string(f.size()) + " Felder statt 19";
         return std::nullopt;
@@ -231,23 +211,23 @@ std::optional<GeoPlace> ParseGeoNamesLine(std::string_view line, std::string& er
         return std::nullopt;
     }
     if (!ParseDecimal(f[4], p.latitude) || std::fabs(p.latitude) > 90) {
-        error = "Breite ung\xC3\xBCltig";
+        error = "Breite ungültig";
         return std::nullopt;
     }
     if (!ParseDecimal(f[5], p.longitude) || std::fabs(p.longitude) > 180) {
-        error = "L\xC3\xA4nge ung\xC3\xBCltig";
+        error = "Länge ungültig";
         return std::nullopt;
     }
     if (f[6].size() > 1 || !IsUpperLetters(f[6])) {
-        error = "Merkmalsklasse ung\xC3\xBCltig";
+        error = "Merkmalsklasse ungültig";
         return std::nullopt;
     }
     if (!(f[8].empty() || (f[8].size() == 2 && IsUpperLetters(f[8])))) {
-        error = "L\xC3\xA4ndercode ung\xC3\xBCltig";
+        error = "Ländercode ungültig";
         return std::nullopt;
     }
     if (!f[14].empty() && (!ParseInteger(f[14], p.population) || p.population < 0)) {
-        error = "Einwohnerzahl ung\xC3\xBCltig";
+        error = "Einwohnerzahl ungültig";
         return std::nullopt;
     }
     p.name = f[1];
@@ -293,9 +273,7 @@ std::optional<GermanNames> ReadGermanNames(std::string_view mo, std::string& err
     for (uint32_t k = 0; k < count; ++k) {
         std::string_view id, name;
         if (!text(originals, k, id) || !text(translations, k, name)) {
-            error = "Eintrag " + std::to_string(k) +
-                    " au\xC3\x9F"
-                    "erhalb der Datei";
+            error = "Eintrag " + std::to_string(k) + " außerhalb der Datei";
             return std::nullopt;
         }
         uint32_t geo_id = 0;
@@ -393,7 +371,7 @@ std::vector<AtlasPlace> BuildAtlas(const std::vector<GeoPlace>& all, const Germa
 
 std::string PlacesFileBytes(const std::vector<AtlasPlace>& atlas) {
     std::string bytes;
-    bytes.reserve(atlas.size() * sizeof(data::Place));
+    bytes.reserve(atlas.size() * sizeof(config::Place));
     for (const AtlasPlace& a : atlas) bytes.append(reinterpret_cast<const char*>(&a.place), sizeof a.place);
     return bytes;
 }

@@ -49,7 +49,7 @@ std::optional<GermanNames> ReadGermanNames(std::string_view mo, std::string& err
 std::string PlateCode(std::string_view country);
 
 struct AtlasPlace {
-    data::Place place;  // name in code page 437, at most 23 characters
+    config::Place place;  // name in code page 437, at most 23 characters
     std::string zone;
 };
 

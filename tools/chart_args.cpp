@@ -6,6 +6,7 @@
 
 #include "data/place_zones.h"
 #include "tools/chart_names.h"
+#include "tools/chart_transits.h"
 #include "tools/chart_zones.h"
 #include "util/real48.h"
 #include "util/text.h"
@@ -42,36 +43,39 @@ double ParseAngle(std::string_view text, const char* what, double min, double ma
 // The values of the options of a single chart, each given at most once.
 struct Options {
     std::optional<std::string_view> jd, lat, lon, houses, date, time, zone, png, scale, atJd, atDate, atTime,
-        name, names, place, places, tz;
-    bool json = false;
+        name, names, place, places, tz, from, to, aspectsAt;
+    bool json = false, csv = false, transits = false;
 };
 
 Options CollectOptions(const std::vector<std::string_view>& args) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        if (a == "--json") {
-            o.json = true;
+        if (a == "--json" || a == "--csv" || a == "--transits") {
+            (a == "--json" ? o.json : a == "--csv" ? o.csv : o.transits) = true;
             continue;
         }
-        std::optional<std::string_view>* slot = a == "--jd"        ? &o.jd
-                                                : a == "--lat"     ? &o.lat
-                                                : a == "--lon"     ? &o.lon
-                                                : a == "--houses"  ? &o.houses
-                                                : a == "--date"    ? &o.date
-                                                : a == "--time"    ? &o.time
-                                                : a == "--zone"    ? &o.zone
-                                                : a == "--png"     ? &o.png
-                                                : a == "--scale"   ? &o.scale
-                                                : a == "--at-jd"   ? &o.atJd
-                                                : a == "--at-date" ? &o.atDate
-                                                : a == "--at-time" ? &o.atTime
-                                                : a == "--name"    ? &o.name
-                                                : a == "--names"   ? &o.names
-                                                : a == "--place"   ? &o.place
-                                                : a == "--places"  ? &o.places
-                                                : a == "--tz"      ? &o.tz
-                                                                   : nullptr;
+        std::optional<std::string_view>* slot = a == "--jd"           ? &o.jd
+                                                : a == "--lat"        ? &o.lat
+                                                : a == "--lon"        ? &o.lon
+                                                : a == "--houses"     ? &o.houses
+                                                : a == "--date"       ? &o.date
+                                                : a == "--time"       ? &o.time
+                                                : a == "--zone"       ? &o.zone
+                                                : a == "--png"        ? &o.png
+                                                : a == "--scale"      ? &o.scale
+                                                : a == "--at-jd"      ? &o.atJd
+                                                : a == "--at-date"    ? &o.atDate
+                                                : a == "--at-time"    ? &o.atTime
+                                                : a == "--name"       ? &o.name
+                                                : a == "--names"      ? &o.names
+                                                : a == "--place"      ? &o.place
+                                                : a == "--places"     ? &o.places
+                                                : a == "--tz"         ? &o.tz
+                                                : a == "--from"       ? &o.from
+                                                : a == "--to"         ? &o.to
+                                                : a == "--aspects-at" ? &o.aspectsAt
+                                                                      : nullptr;
         if (!slot) throw BadInput{"unbekannte Option " + std::string(a)};
         if (i + 1 >= args.size()) throw BadInput{std::string(a) + " braucht einen Wert"};
         if (*slot) throw BadInput{std::string(a) + " ist doppelt angegeben"};
@@ -180,7 +184,7 @@ engine::Ephemeris TakeEphemeris(std::vector<std::string_view>& args) {
 double ParseJulianDay(std::string_view t) {
     const auto v = ParseNumber(t);
     if (!v) throw BadInput{"julianisches Datum ist keine Zahl: \"" + std::string(t) + "\""};
-    if (*v < data::kFirstMoment || *v > data::kLastMoment) throw BadInput{MomentRangeMessage(t)};
+    if (*v < config::kFirstMoment || *v > config::kLastMoment) throw BadInput{MomentRangeMessage(t)};
     return *v;
 }
 
@@ -207,10 +211,11 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         c.moment = util::ToDouble(req.person->JulianDay);
         req.zone = req.person->Zone;
         ParsePictureOptions(req, o.png, o.scale, o.atJd, o.atDate, o.atTime, std::nullopt);
+        ParseTransitOptions(req, {o.transits, o.csv, o.from, o.to, o.aspectsAt}, std::nullopt);
         return req;
     }
     if (o.places && !o.place) throw BadInput{"--places gehört zu --place"};
-    data::Place where{};
+    config::Place where{};
     if (o.place) {
         if (o.lat || o.lon) throw BadInput{"--place schließt --lat und --lon aus"};
         const std::string path = PlacesPath(o.places);
@@ -237,14 +242,11 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         std::string zone_name = o.tz ? std::string(*o.tz) : "";
         if (!o.tz) {
             const auto found = data::PlaceZone(ZonesPath(PlacesPath(o.places)), where);
-            if (!found) throw BadInput{"keine Zeitzone f\xC3\xBCr diesen Ort bekannt: --tz ZONE angeben"};
+            if (!found) throw BadInput{"keine Zeitzone für diesen Ort bekannt: --tz ZONE angeben"};
             zone_name = *found;
         }
         if (o.zone && !IsAuto(*o.zone))
-            throw BadInput{
-                "--tz und --zone schlie\xC3\x9F"
-                "en sich aus (au\xC3\x9F"
-                "er --zone auto)"};
+            throw BadInput{"--tz und --zone schließen sich aus (außer --zone auto)"};
         ZoneFromHistory(zone_name, ParseLocalJulianDay(*o.date, *o.time), req);
         c.moment = ParseLocalMoment(*o.date, *o.time, zone_name, req);
     } else {
@@ -253,6 +255,7 @@ Request ParseArguments(const std::vector<std::string_view>& args) {
         c.moment = ParseLocalMoment(*o.date, *o.time, *o.zone, req);
     }
     ParsePictureOptions(req, o.png, o.scale, o.atJd, o.atDate, o.atTime, o.zone);
+    ParseTransitOptions(req, {o.transits, o.csv, o.from, o.to, o.aspectsAt}, o.zone);
     return req;
 }
 

@@ -26,15 +26,22 @@ struct BadInput {
     std::string message;
 };
 
+// What orx-chart writes of the person: the chart, the exact transits of a span, or the transit
+// aspects of one moment.
+enum class Listing : uint8_t { kChart, kTransits, kAspectsAt };
+
 struct Request {
     engine::Chart chart;
     int8_t zone = kUniversalTime;  // the zone the date line is shown in; Universal Time unless one was given
     std::optional<int> zoneMinutes;  // instead of a zone code: an offset such as +05:30, in minutes
     bool json = false;
-    std::optional<data::Birth> person;    // read from the names file
+    std::optional<config::Birth> person;  // read from the names file
     std::optional<std::string_view> png;  // draw the work screen into this file
     int scale = 1;
     double transit = 0;  // the second chart's moment, Universal Time
+    Listing listing = Listing::kChart;
+    double from = 0, to = 0;  // the span of --transits, Universal Time
+    bool csv = false;
 };
 
 // A finite decimal number taking the whole text (a leading "+" allowed), read without the locale.

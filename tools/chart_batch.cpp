@@ -7,37 +7,18 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/chart_args.h"
 #include "tools/chart_output.h"
 #include "tools/chart_zones.h"
+#include "util/text.h"
 
 namespace tools {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-// Up to max blank-separated fields of a line; returns how many there are (possibly more than max).
-size_t SplitBlanks(std::string_view line, std::string_view* fields, size_t max) {
-    size_t count = 0;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
-        const size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) ++i;
-        if (i > start) {
-            if (count < max) fields[count] = line.substr(start, i - start);
-            ++count;
-        }
-    }
-    return count;
-}
 
 // %.7f without the locale and without printf, followed by a blank.
 void AppendFixed(std::string& out, double v) {
@@ -50,12 +31,13 @@ void AppendFixed(std::string& out, double v) {
 // One input line: nothing for a blank line or a comment, else its chart appended to out. Every line
 // stands alone: a houses-only line shows "-" for the bodies and their flags, which it does not compute.
 void BatchLine(std::string_view line, engine::EngineState& state, std::string& out) {
-    std::string_view f[6];
-    const size_t count = SplitBlanks(line, f, 6);
-    if (count == 0 || f[0][0] == '#') return;
+    const std::vector<std::string_view> fields =
+        util::SplitAtBlanks(line, util::Blanks::kRunsSeparate, " \t\r");
+    const size_t count = fields.size();
+    if (count == 0 || fields[0][0] == '#') return;
     if (count != 4 && count != 6)
         throw BadInput{"erwartet \"JD BREITE LÄNGE H\" oder \"DATUM ZEIT ZONE BREITE LÄNGE H\""};
-    const std::span<const std::string_view> fields(f, count);
+    const std::string_view* f = fields.data();
     const std::string_view* place = count == 4 ? f + 1 : f + 3;
     engine::Chart c;
     c.latitude = ParseLatitude(place[0]);

@@ -14,8 +14,8 @@
 
 namespace tools {
 
-data::Birth FindPerson(std::string_view name, std::string_view file) {
-    if (name.empty() || name.size() > data::kNameLength)
+config::Birth FindPerson(std::string_view name, std::string_view file) {
+    if (name.empty() || name.size() > config::kNameLength)
         throw BadInput{"--name braucht einen Namen von 1 bis 23 Zeichen"};
     const std::string path(file);
     if (!platform::FileExists(path)) throw BadInput{"Namensdatei nicht gefunden: " + path};
@@ -23,14 +23,14 @@ data::Birth FindPerson(std::string_view name, std::string_view file) {
     // without read permission is no names file either.
     if (platform::File probe; !probe.Open(path, platform::File::Mode::kRead))
         throw BadInput{"Namensdatei nicht lesbar: " + path};
-    data::Birth b{};
+    config::Birth b{};
     const data::FindResult found = data::FindRecordByName(path, sizeof b, util::Utf8ToCp437(name), &b);
     if (found.failed) throw BadInput{"Namensdatei nicht lesbar: " + path};
     if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};
     // A person the program's forms stored is always charted, one born on the first day of its
     // years east of Greenwich too.
     const double lat = util::ToDouble(b.Place.Latitude), lon = util::ToDouble(b.Place.Longitude);
-    if (!data::BirthMomentInRange(b) || !(std::fabs(lat) <= kLatitudeLimit) ||
+    if (!config::BirthMomentInRange(b) || !(std::fabs(lat) <= kLatitudeLimit) ||
         !(std::fabs(lon) <= kLongitudeLimit) || util::ZoneName(b.Zone).empty()) {
         throw BadInput{"der Eintrag \"" + std::string(name) + "\" in " + path + " ist beschädigt"};
     }
@@ -52,11 +52,11 @@ std::string ZonesPath(const std::string& places) {
     return (std::filesystem::path(places).parent_path() / "ORX.KXZ").string();
 }
 
-data::Place FindPlaceByName(std::string_view name, const std::string& path) {
-    if (name.empty() || name.size() > data::kNameLength)
+config::Place FindPlaceByName(std::string_view name, const std::string& path) {
+    if (name.empty() || name.size() > config::kNameLength)
         throw BadInput{"--place braucht einen Namen von 1 bis 23 Zeichen"};
     if (!platform::FileExists(path)) throw BadInput{"Ortsdatei nicht gefunden: " + path};
-    data::Place p{};
+    config::Place p{};
     const data::FindResult found = data::FindRecordByName(path, sizeof p, util::Utf8ToCp437(name), &p);
     if (found.failed) throw BadInput{"Ortsdatei nicht lesbar: " + path};
     if (!found.found) throw BadInput{"\"" + std::string(name) + "\" steht nicht in " + path};

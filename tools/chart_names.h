@@ -10,7 +10,7 @@
 namespace tools {
 
 // The person's Birth record by name from a names file.
-data::Birth FindPerson(std::string_view name, std::string_view file);
+config::Birth FindPerson(std::string_view name, std::string_view file);
 
 // The places file of --place: the one given, else ORX.KXO beside orx-chart, or the atlas
 // ORXATLAS.KXO there before the program's first start has made ORX.KXO.
@@ -20,6 +20,6 @@ std::string PlacesPath(std::optional<std::string_view> given);
 std::string ZonesPath(const std::string& places);
 
 // The place of that name in a places file, within the latitudes of the houses.
-data::Place FindPlaceByName(std::string_view name, const std::string& path);
+config::Place FindPlaceByName(std::string_view name, const std::string& path);
 
 }  // namespace tools

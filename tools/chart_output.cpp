@@ -14,15 +14,17 @@
 
 namespace tools {
 
+using namespace util::literals;
+
 namespace {
 
 // place form stops at 65:59.
 constexpr double kLatitudeLimit = 65 + 59.0 / 60;
 
-// Code page 437, like every text of the program: 148 is "ö", 129 "ü", 132 "ä".
+// Code page 437, like every text of the program.
 constexpr std::string_view kSignNames[12] = {
-    "Widder", "Stier",    "Zwillinge",  "Krebs",     "L\x94we",    "Jungfrau",
-    "Waage",  "Skorpion", "Sch\x81tze", "Steinbock", "Wassermann", "Fische",
+    "Widder", "Stier",    "Zwillinge",     "Krebs",     "Löwe"_cp437, "Jungfrau",
+    "Waage",  "Skorpion", "Schütze"_cp437, "Steinbock", "Wassermann", "Fische",
 };
 
 std::string Utf8(std::string_view cp437) {
@@ -48,24 +50,9 @@ std::string PadRight(std::string s, size_t width) {
     return s;
 }
 
-// "+05:30" for an offset in minutes.
-std::string OffsetName(int minutes) {
-    const int m = std::abs(minutes);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", minutes < 0 ? '-' : '+', m / 60, m % 60);
-    return buf;
-}
-
 // The date line as the program writes it, in the zone of the request.
 std::string DateLine(const Request& req) {
-    const engine::Chart& c = req.chart;
-    if (!req.zoneMinutes)
-        return format::FormatDateTime(c.moment, format::DateStyleGerman, req.zone, c.longitude);
-    // Shown as Universal Time shifted by the offset, with the offset in place of the zone's name.
-    std::string line = format::FormatDateTime(c.moment + *req.zoneMinutes / 1440.0, format::DateStyleGerman,
-                                              kUniversalTime, 0);
-    line.resize(line.size() - util::ZoneName(kUniversalTime).size());
-    return line + OffsetName(*req.zoneMinutes);
+    return DateLineAt(req, req.chart.moment);
 }
 
 std::string JsonString(std::string_view cp437) {
@@ -78,6 +65,17 @@ std::string JsonString(std::string_view cp437) {
 }
 
 }  // namespace
+
+std::string DateLineAt(const Request& req, double moment) {
+    const engine::Chart& c = req.chart;
+    if (!req.zoneMinutes)
+        return format::FormatDateTime(moment, format::DateStyleGerman, req.zone, c.longitude);
+    // Shown as Universal Time shifted by the offset, with the offset in place of the zone's name.
+    std::string line = format::FormatDateTime(moment + *req.zoneMinutes / 1440.0, format::DateStyleGerman,
+                                              kUniversalTime, 0);
+    line.resize(line.size() - util::ZoneName(kUniversalTime).size());
+    return line + util::OffsetText(*req.zoneMinutes * 60);
+}
 
 void PrintError(std::string_view message, std::string_view after) {
     const std::string text = "orx-chart: " + util::Utf8WithGlyphs(message) + "\n" + std::string(after);
@@ -104,7 +102,7 @@ void PrintText(const Request& req) {
     line(engine::kAscendantName, c.ascendant, ' ');
     line(engine::kMediumCoeliName, c.mediumCoeli, ' ');
 
-    out += "\n" + Utf8("H\x84user") + "\n";
+    out += "\n" + Utf8("Häuser"_cp437) + "\n";
     for (int h = 0; h < engine::kCuspCount; ++h) {
         char name[16];
         std::snprintf(name, sizeof name, "%2d", h + 1);
@@ -154,7 +152,7 @@ void PrintJson(const Request& req) {
 }
 
 int WritePicture(const Request& req) {
-    data::Birth subject{};
+    config::Birth subject{};
     if (req.person) {
         subject = *req.person;
     } else {

@@ -1,6 +1,7 @@
 // What orx-chart writes: the chart as text or JSON, the work screen as a picture, its messages.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tools/chart_args.h"
@@ -13,6 +14,9 @@ constexpr int kExitBadInput = 2;
 // A message on standard error. The parts of the input it repeats (arguments, paths, fields of
 // a line) show their control codes as the screen's glyphs, so none reaches the terminal.
 void PrintError(std::string_view message, std::string_view after = "");
+
+// The date line of a moment as the program writes it, in the zone of the request (code page 437).
+std::string DateLineAt(const Request& req, double moment);
 
 // The chart of the request as the position table shows it, in UTF-8 on standard output.
 void PrintText(const Request& req);

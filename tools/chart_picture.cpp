@@ -28,11 +28,11 @@ frontend::Image Enlarged(const frontend::Image& image, int scale) {
 
 }  // namespace
 
-bool WriteChartPicture(const data::Birth& subject, double transit, char houseSystem, int scale,
+bool WriteChartPicture(const config::Birth& subject, double transit, char houseSystem, int scale,
                        const std::string& path, std::string& error) {
     platform::InitMachine(platform::MachineOptions{});
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config = shell::DefaultConfig();
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config = config::DefaultConfig();
     config.Subject = subject;
     config.Moment = subject;
     config.Moment.JulianDay = util::ToReal48(transit);
@@ -40,23 +40,28 @@ bool WriteChartPicture(const data::Birth& subject, double transit, char houseSys
 
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
-    chart::EnterGraphics(driver, mode, "");
+    chart::WorkScreenState state;
+    chart::EnterGraphics(state.text, driver, mode, "");
+    const auto leave = [&] {
+        chart::UnhookAspectDisc(state.disc);
+        chart::LeaveGraphics();
+    };
     frontend::Image picture;
     try {
-        chart::SetUpWorkScreenGraphics();
+        chart::SetUpWorkScreenGraphics(state);
         chart::WorkScreenCharts charts;
         charts.MomentShown = transit;
-        chart::RebuildWorkScreen();
-        chart::FullRedraw(charts, config.Subject, config.Moment);
-        chart::RedrawSecondChart(charts);
+        chart::RebuildWorkScreen(state);
+        chart::FullRedraw(state, charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(state, charts);
         picture = frontend::RenderScreen();
     } catch (const platform::StopRun& stop) {
         // A chart the screen cannot draw ends as the program would, with its run-time error.
-        chart::LeaveGraphics();
+        leave();
         error = "Laufzeitfehler " + std::to_string(stop.exit_code) + " beim Zeichnen";
         return false;
     }
-    chart::LeaveGraphics();
+    leave();
     return frontend::WritePng(path, scale > 1 ? Enlarged(picture, scale) : picture, error);
 }
 

@@ -86,7 +86,7 @@ void ZoneFromHistory(std::string_view tz, double local, Request& req) {
             return;
         case data::AutoZone::Kind::kNotWhole:
             if (z.offset_seconds % 60 != 0)
-                throw BadInput{"Zone " + data::OffsetText(z.offset_seconds) +
+                throw BadInput{"Zone " + util::OffsetText(z.offset_seconds) +
                                " ohne ganze Minuten: --zone angeben"};
             req.zoneMinutes = z.offset_seconds / 60;
             return;
@@ -107,7 +107,7 @@ double ParseLocalMoment(std::string_view d, std::string_view t, std::string_view
     // The local moment to Universal Time.
     const double moment = local - (req.zoneMinutes ? *req.zoneMinutes / 1440.0
                                                    : util::ZoneOffsetDays(req.zone, req.chart.longitude));
-    if (moment < data::kFirstMoment || moment > data::kLastMoment) {
+    if (moment < config::kFirstMoment || moment > config::kLastMoment) {
         throw BadInput{MomentRangeMessage(std::string(d) + " " + std::string(t) + " " + std::string(zone))};
     }
     return moment;

@@ -66,13 +66,98 @@ std::string Characters(std::size_t n) {
     return std::to_string(n) + " Zeichen";
 }
 
-}  // namespace
-
-std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8, HelpSourceError& error) {
+// The topics read so far, with the lines they came from for the messages.
+struct HelpSource {
     std::vector<tui::HelpTopic> topics;
     std::vector<long> topic_lines;             // where each topic starts
     std::vector<std::vector<long>> ref_lines;  // where each reference stands
     std::map<std::string, long> names;         // name -> line
+};
+
+void StartTopic(HelpSource& source, std::string_view utf8_name, long number) {
+    const std::string name = ToCp437(utf8_name, number);
+    if (name.empty()) throw Failure{number, "Thema ohne Namen"};
+    if (name.size() > tui::kHelpNameMax)
+        throw Failure{number, "Themenname länger als " + Characters(tui::kHelpNameMax)};
+    if (!source.names.emplace(name, number).second)
+        throw Failure{number, "Thema doppelt (zuerst in Zeile " + std::to_string(source.names[name]) + ")"};
+    if (source.topics.size() == tui::kHelpMaxTopics)
+        throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxTopics) + " Themen"};
+    source.topics.push_back({name, {}, {}});
+    source.topic_lines.push_back(number);
+    source.ref_lines.emplace_back();
+}
+
+void AddReference(HelpSource& source, std::string_view utf8_name, long number) {
+    tui::HelpTopic& topic = source.topics.back();
+    const std::string name = ToCp437(utf8_name, number);
+    if (name.empty()) throw Failure{number, "Querverweis ohne Namen"};
+    if (topic.refs.size() == tui::kHelpMaxRefs)
+        throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxRefs) + " Querverweise"};
+    topic.refs.push_back(name);
+    source.ref_lines.back().push_back(number);
+}
+
+void AddTextLine(tui::HelpTopic& topic, std::string_view line, long number) {
+    const std::string text = ToCp437(line.starts_with("@@") ? line.substr(1) : line, number, true);
+    if (text.size() > tui::kHelpLineMax)
+        throw Failure{number, "Zeile länger als " + Characters(tui::kHelpLineMax) + " (" +
+                                  Characters(text.size()) + ")"};
+    if (topic.lines.size() == tui::kHelpMaxLines && !text.empty())
+        throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxLines) + " Zeilen im Thema"};
+    topic.lines.push_back(text);
+    // Empty lines at the end of a topic are dropped below; they never count.
+    if (topic.lines.size() > tui::kHelpMaxLines) topic.lines.pop_back();
+}
+
+// One line of the source, without its line end: a comment, a directive or a line of text.
+void ReadLine(HelpSource& source, std::string_view line, long number) {
+    if (line.starts_with("%")) return;
+    const auto topic_name = After(line, "@topic");
+    const auto ref_name = After(line, "@ref");
+    if (topic_name) {
+        StartTopic(source, *topic_name, number);
+        return;
+    }
+    if (line.starts_with("@") && !line.starts_with("@@") && !ref_name)
+        throw Failure{number, "unbekannte Anweisung (@topic, @ref; @@ für ein @)"};
+    if (source.topics.empty()) {
+        if (line.empty()) return;
+        throw Failure{number, "Text vor dem ersten @topic"};
+    }
+    if (ref_name) {
+        AddReference(source, *ref_name, number);
+    } else {
+        AddTextLine(source.topics.back(), line, number);
+    }
+}
+
+// Drops the empty lines that end each topic, then checks what only the whole file shows:
+// every topic fits the help window's buffer, every reference names a topic, the index exists.
+void FinishTopics(HelpSource& source) {
+    for (std::size_t i = 0; i < source.topics.size(); ++i) {
+        tui::HelpTopic& t = source.topics[i];
+        while (!t.lines.empty() && t.lines.back().empty()) t.lines.pop_back();
+        if (PackedSize(t) > tui::kHelpTopicBytes)
+            throw Failure{source.topic_lines[i], "Thema zu groß für die Hilfedatei (" +
+                                                     std::to_string(PackedSize(t)) + " Bytes, höchstens " +
+                                                     std::to_string(tui::kHelpTopicBytes) + ")"};
+    }
+    for (std::size_t i = 0; i < source.topics.size(); ++i) {
+        for (std::size_t k = 0; k < source.topics[i].refs.size(); ++k) {
+            if (!source.names.contains(source.topics[i].refs[k]))
+                throw Failure{source.ref_lines[i][k], "Querverweis auf ein unbekanntes Thema: \"" +
+                                                          util::Cp437ToUtf8(source.topics[i].refs[k]) + "\""};
+        }
+    }
+    if (!source.names.contains(std::string(tui::kHelpIndexTopic)))
+        throw Failure{0, "das Thema \"Hilfe\" fehlt (F1 und jeder unbekannte Titel führen dorthin)"};
+}
+
+}  // namespace
+
+std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8, HelpSourceError& error) {
+    HelpSource source;
     try {
         long number = 0;
         for (std::size_t start = 0; start <= utf8.size();) {
@@ -82,75 +167,14 @@ std::optional<std::vector<tui::HelpTopic>> ParseHelpSource(std::string_view utf8
             ++number;
             start = end + 1;
             if (end == utf8.size() && line.empty()) break;
-            if (line.starts_with("%")) continue;
-
-            const auto topic_name = After(line, "@topic");
-            const auto ref_name = After(line, "@ref");
-            if (topic_name) {
-                const std::string name = ToCp437(*topic_name, number);
-                if (name.empty()) throw Failure{number, "Thema ohne Namen"};
-                if (name.size() > tui::kHelpNameMax)
-                    throw Failure{number, "Themenname länger als " + Characters(tui::kHelpNameMax)};
-                if (!names.emplace(name, number).second)
-                    throw Failure{number,
-                                  "Thema doppelt (zuerst in Zeile " + std::to_string(names[name]) + ")"};
-                if (topics.size() == tui::kHelpMaxTopics)
-                    throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxTopics) + " Themen"};
-                topics.push_back({name, {}, {}});
-                topic_lines.push_back(number);
-                ref_lines.emplace_back();
-                continue;
-            }
-            if (line.starts_with("@") && !line.starts_with("@@") && !ref_name)
-                throw Failure{number, "unbekannte Anweisung (@topic, @ref; @@ für ein @)"};
-            if (topics.empty()) {
-                if (line.empty()) continue;
-                throw Failure{number, "Text vor dem ersten @topic"};
-            }
-            tui::HelpTopic& topic = topics.back();
-
-            if (ref_name) {
-                const std::string name = ToCp437(*ref_name, number);
-                if (name.empty()) throw Failure{number, "Querverweis ohne Namen"};
-                if (topic.refs.size() == tui::kHelpMaxRefs)
-                    throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxRefs) + " Querverweise"};
-                topic.refs.push_back(name);
-                ref_lines.back().push_back(number);
-                continue;
-            }
-            const std::string text = ToCp437(line.starts_with("@@") ? line.substr(1) : line, number, true);
-            if (text.size() > tui::kHelpLineMax)
-                throw Failure{number, "Zeile länger als " + Characters(tui::kHelpLineMax) + " (" +
-                                          Characters(text.size()) + ")"};
-            if (topic.lines.size() == tui::kHelpMaxLines && !text.empty())
-                throw Failure{number, "mehr als " + std::to_string(tui::kHelpMaxLines) + " Zeilen im Thema"};
-            topic.lines.push_back(text);
-            // Empty lines at the end of a topic are dropped below; they never count.
-            if (topic.lines.size() > tui::kHelpMaxLines) topic.lines.pop_back();
+            ReadLine(source, line, number);
         }
-        for (std::size_t i = 0; i < topics.size(); ++i) {
-            tui::HelpTopic& t = topics[i];
-            while (!t.lines.empty() && t.lines.back().empty()) t.lines.pop_back();
-            // The help window reads a topic into a buffer of this size.
-            if (PackedSize(t) > tui::kHelpTopicBytes)
-                throw Failure{topic_lines[i], "Thema zu groß für die Hilfedatei (" +
-                                                  std::to_string(PackedSize(t)) + " Bytes, höchstens " +
-                                                  std::to_string(tui::kHelpTopicBytes) + ")"};
-        }
-        for (std::size_t i = 0; i < topics.size(); ++i) {
-            for (std::size_t k = 0; k < topics[i].refs.size(); ++k) {
-                if (!names.contains(topics[i].refs[k]))
-                    throw Failure{ref_lines[i][k], "Querverweis auf ein unbekanntes Thema: \"" +
-                                                       util::Cp437ToUtf8(topics[i].refs[k]) + "\""};
-            }
-        }
-        if (!names.contains(std::string(tui::kHelpIndexTopic)))
-            throw Failure{0, "das Thema \"Hilfe\" fehlt (F1 und jeder unbekannte Titel führen dorthin)"};
+        FinishTopics(source);
     } catch (const Failure& f) {
         error = {f.line, f.message};
         return std::nullopt;
     }
-    return topics;
+    return std::move(source.topics);
 }
 
 }  // namespace tools

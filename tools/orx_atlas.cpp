@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,12 +73,15 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> files;
+struct AtlasArgs {
+    std::vector<std::string> files;  // the list, the places file and perhaps the zones file
     std::string german_path = kGermanNames;
     bool german_given = false;
+};
+
+// Reads the command line; an exit code when the run ends here (after --help or on a bad
+// argument), nothing when it goes on.
+std::optional<int> ReadArgs(int argc, char** argv, AtlasArgs& args) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -89,45 +93,49 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "orx-atlas: --deutsch erwartet einen Katalog\n");
                 return kExitBad;
             }
-            german_path = argv[++i];
-            german_given = true;
+            args.german_path = argv[++i];
+            args.german_given = true;
         } else if (arg.starts_with("--")) {
             std::fprintf(stderr, "orx-atlas: unbekannte Option %s\n", argv[i]);
             return kExitBad;
         } else {
-            files.emplace_back(arg);
+            args.files.emplace_back(arg);
         }
     }
-    if (files.size() < 2 || files.size() > 3) {
+    if (args.files.size() < 2 || args.files.size() > 3) {
         std::fprintf(stderr, kUsage, kGermanNames);
         return kExitBad;
     }
-    const std::string& list_path = files[0];
-    const std::string& places_path = files[1];
-    const std::string zones_path = files.size() == 3 ? files[2] : data::ZonesFileFor(places_path);
+    return std::nullopt;
+}
 
-    tools::GermanNames german;
+// The German names from the catalogue; a missing catalogue is fine unless it was asked for.
+// An exit code on failure.
+std::optional<int> LoadGermanNames(const AtlasArgs& args, tools::GermanNames& german) {
     std::string mo;
-    if (ReadFile(german_path, mo)) {
+    if (ReadFile(args.german_path, mo)) {
         std::string why;
         const auto names = tools::ReadGermanNames(mo, why);
         if (!names) {
-            std::fprintf(stderr, "%s: %s\n", german_path.c_str(), why.c_str());
+            std::fprintf(stderr, "%s: %s\n", args.german_path.c_str(), why.c_str());
             return kExitBad;
         }
         german = *names;
-    } else if (german_given) {
-        std::fprintf(stderr, "orx-atlas: %s: kann nicht gelesen werden\n", german_path.c_str());
+    } else if (args.german_given) {
+        std::fprintf(stderr, "orx-atlas: %s: kann nicht gelesen werden\n", args.german_path.c_str());
         return kExitFailure;
     }
+    return std::nullopt;
+}
 
+// Every line of the GeoNames list as a place, counting the lines; an exit code on failure.
+std::optional<int> ReadPlaceList(const std::string& list_path, std::vector<tools::GeoPlace>& all,
+                                 std::size_t& line_number) {
     std::string text;
     if (!ReadFile(list_path, text)) {
         std::fprintf(stderr, "orx-atlas: %s: kann nicht gelesen werden\n", list_path.c_str());
         return kExitFailure;
     }
-    std::vector<tools::GeoPlace> all;
-    std::size_t line_number = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -143,6 +151,24 @@ int main(int argc, char** argv) {
         }
         all.push_back(std::move(*place));
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AtlasArgs args;
+    if (const auto code = ReadArgs(argc, argv, args)) return *code;
+    const std::string& list_path = args.files[0];
+    const std::string& places_path = args.files[1];
+    const std::string zones_path = args.files.size() == 3 ? args.files[2] : data::ZonesFileFor(places_path);
+
+    tools::GermanNames german;
+    if (const auto code = LoadGermanNames(args, german)) return *code;
+    std::vector<tools::GeoPlace> all;
+    std::size_t line_number = 0;
+    if (const auto code = ReadPlaceList(list_path, all, line_number)) return *code;
+
     const std::vector<tools::AtlasPlace> atlas = tools::BuildAtlas(all, german);
     if (atlas.size() > static_cast<std::size_t>(32767)) {
         std::fprintf(stderr, "orx-atlas: %zu Orte, mehr als eine Ortsdatei fasst (32767)\n", atlas.size());

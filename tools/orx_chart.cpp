@@ -9,6 +9,7 @@
 #include "tools/chart_args.h"
 #include "tools/chart_batch.h"
 #include "tools/chart_output.h"
+#include "tools/chart_transits.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  orx-chart --date JJJJ-MM-TT --time HH:MM[:SS] [--zone auto | --tz TZ] --place ORT [--places DATEI]\n"
     "  orx-chart --name NAME --names ORX.KXN [--houses P|K] [--json]\n"
     "  orx-chart PERSON --png DATEI [--scale N] [--at-jd JD | --at-date JJJJ-MM-TT --at-time HH:MM[:SS]]\n"
+    "  orx-chart PERSON --transits --from DATUM --to DATUM [--csv | --json]\n"
+    "  orx-chart PERSON --aspects-at DATUM [--csv | --json]\n"
     "  orx-chart --batch [--threads N]   < Zeilen \"JD BREITE LÄNGE H\" oder\n"
     "                                      \"JJJJ-MM-TT HH:MM ZONE BREITE LÄNGE H\" (H: P, K, p, k)\n"
     "  orx-chart --version\n"
@@ -36,6 +39,14 @@ constexpr const char* kUsage =
     "(640 x 480, mit --scale N N-fach vergrößert, N bis 8): das Radix und rings darum die Transite\n"
     "des Zeitpunkts --at-jd (Weltzeit) oder --at-date/--at-time (in der Zone der Person), ohne\n"
     "Zeitpunkt die des Radix selbst.\n"
+    "\n"
+    "--transits gibt jeden Zeitpunkt von --from bis --to aus, zu dem ein Himmelskörper des Transits\n"
+    "(Sonne bis Pluto und Mondknoten) einen der elf Aspekte zu einem der 13 Punkte des Radix genau\n"
+    "bildet, auf die Minute, nach der Zeit geordnet (R: rückläufig); --aspects-at die Aspekte der\n"
+    "Transite eines Zeitpunkts zum Radix mit ihrem Orbis, applikativ oder separativ. DATUM ist\n"
+    "JJJJ-MM-TT (ein Tag als --to: bis zu seinem Ende) oder JJJJ-MM-TTTHH:MM in der Zone der Person.\n"
+    "--csv gibt Zeilen mit Kommas, --json eine Liste von Objekten mit \"jd\" (Weltzeit), \"transit\",\n"
+    "\"aspect\", \"angle\" (Grad) und \"natal\".\n"
     "\n"
     "JD ist ein julianisches Datum in Weltzeit von 2122832.5 bis 2926762.5 (die Jahre 1100 bis 3300),\n"
     "das Datum ein Tag der Jahre 1100 bis 3300. BREITE (Nord positiv, -65:59 bis 65:59: jenseits\n"
@@ -83,6 +94,7 @@ int main(int argc, char** argv) {
         for (const double moment : {req.chart.moment, req.png ? req.transit : req.chart.moment})
             if (!engine::EphemerisCovers(ephemeris, moment)) throw tools::SwissRangeRefusal(moment);
         if (req.png) return tools::WritePicture(req);
+        if (req.listing != tools::Listing::kChart) return tools::PrintTransits(req);
         if (!engine::ComputeChart(req.chart)) throw tools::SwissRangeRefusal(req.chart.moment);
         if (req.json) {
             tools::PrintJson(req);

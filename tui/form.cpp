@@ -8,7 +8,9 @@
 
 #include "platform/pc.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/fixed_chars.h"
 #include "util/text.h"
 
@@ -16,29 +18,11 @@ namespace tui {
 
 namespace {
 
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanIns = 82;
-constexpr uint8_t kScanDel = 83;
-
 // Enter sign, "oder F10"; "Abbruch", "ESC"; "Eingabe", double Enter sign.
-constexpr std::string_view kFormKeyHelpText = "<\xC4\xD9#oder#F10 Abbruch#ESC Eingabe#<\xCD\xBC";
+constexpr std::string_view kFormKeyHelpText = "<─┘#oder#F10 Abbruch#ESC Eingabe#<═╝"_cp437;
 
 double Frac(double x) {
     return x - std::trunc(x);
-}
-
-// The parts between single blanks (two blanks in a row make an empty part).
-std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t pos = 0;
-    for (;;) {
-        const std::size_t end = text.find(' ', pos);
-        parts.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
-        if (end == std::string_view::npos) break;
-        pos = end + 1;
-    }
-    return parts;
 }
 
 // Every code is shown as its glyph, so a field never moves the cursor out of its row.
@@ -167,18 +151,20 @@ namespace {
 
 // The fields of labels and values as FormEdit describes them, the input column's width set.
 void LoadFields(FormState& form, std::string_view labels, std::string_view values) {
-    for (std::string_view label : SplitAtBlanks(labels.substr(0, util::kMaxText))) {
+    for (std::string_view label :
+         util::SplitAtBlanks(labels.substr(0, util::kMaxText), util::Blanks::kEachSeparates)) {
         if (form.n == static_cast<int>(kFormMaxFields)) break;
         std::string& l = form.labels[static_cast<std::size_t>(form.n++)];
-        l = util::ReplaceChar(label.substr(0, kFormFieldWidth), '#', ' ');
+        l = util::UnmarkBlanks(label.substr(0, kFormFieldWidth));
         form.label_width = std::max(form.label_width, static_cast<int>(l.size()) + 1);
     }
     int widest = 0;
-    const std::vector<std::string_view> given = SplitAtBlanks(values.substr(0, util::kMaxText));
+    const std::vector<std::string_view> given =
+        util::SplitAtBlanks(values.substr(0, util::kMaxText), util::Blanks::kEachSeparates);
     for (std::size_t k = 0; k < given.size() && k < static_cast<std::size_t>(form.n); ++k) {
         const std::string_view value = given[k].substr(0, kFormFieldWidth);
         widest = std::max(widest, static_cast<int>(value.size()));
-        form.values[k] = util::TrimRight(util::ReplaceChar(value, '#', ' '));
+        form.values[k] = util::TrimRight(util::UnmarkBlanks(value));
     }
     form.initial = form.values;
     // The cursor arithmetic divides by the width.
@@ -277,10 +263,8 @@ std::string JoinedValues(const FormState& form) {
     std::string joined;
     for (int k = 0; k < form.n; ++k) {
         if (k > 0) joined.push_back(' ');
-        std::string field = form.values[static_cast<std::size_t>(k)];
-        std::replace(field.begin(), field.end(), ' ', '#');
-        std::replace(field.begin(), field.end(), '^', '#');
-        joined += field;
+        joined += util::ReplaceChar(util::MarkBlanks(form.values[static_cast<std::size_t>(k)]), '^',
+                                    util::kBlankMarker);
     }
     return joined;
 }

@@ -1,19 +1,8 @@
 #include "tui/form_fields.h"
 
-#include <algorithm>
+#include "util/text.h"
 
 namespace tui {
-
-namespace {
-
-// Blanks separate the parts of FormEdit's strings; inside a part they are the blank marker.
-std::string Marked(std::string_view text) {
-    std::string s(text);
-    std::replace(s.begin(), s.end(), ' ', '#');
-    return s;
-}
-
-}  // namespace
 
 FormStrings DescribeForm(std::span<const FormField> fields) {
     FormStrings form;
@@ -21,8 +10,9 @@ FormStrings DescribeForm(std::span<const FormField> fields) {
         const bool first = form.ranges.empty();
         std::string value = field.value;
         if (value.size() < field.width) value.resize(field.width, ' ');
-        form.labels += (first ? "" : " ") + Marked(field.label);
-        form.values += (first ? "" : " ") + Marked(value);
+        // Blanks separate the parts of FormEdit's strings; inside a part they are the marker.
+        form.labels += (first ? "" : " ") + util::MarkBlanks(field.label);
+        form.values += (first ? "" : " ") + util::MarkBlanks(value);
         form.ranges.push_back(util::ToReal48(field.minimum));
         form.ranges.push_back(util::ToReal48(field.maximum));
     }
@@ -31,14 +21,9 @@ FormStrings DescribeForm(std::span<const FormField> fields) {
 
 std::optional<std::vector<std::string>> AnswerFields(std::string_view answer) {
     if (FormCancelled(answer)) return std::nullopt;
-    std::vector<std::string> fields(1);
-    for (char c : answer) {
-        if (c == ' ') {
-            fields.emplace_back();
-        } else {
-            fields.back().push_back(c == '#' ? ' ' : c);
-        }
-    }
+    std::vector<std::string> fields;
+    for (std::string_view part : util::SplitAtBlanks(answer, util::Blanks::kEachSeparates))
+        fields.push_back(util::UnmarkBlanks(part));
     return fields;
 }
 

@@ -5,8 +5,10 @@
 
 #include "platform/pc.h"
 #include "tui/helpfile.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/text.h"
 
 namespace tui {
@@ -16,12 +18,6 @@ namespace {
 constexpr int kTextRows = 14;
 constexpr int kRefsRow = 16;
 constexpr char kDoubleLine = static_cast<char>(205);  // ═
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kScanShiftTab = 15;
-constexpr uint8_t kScanAltF1 = 104;
-constexpr uint8_t kScanAltF9 = 112;
-constexpr uint8_t kScanAltF10 = 113;
 
 // Pascal's mod gives negative results; the selection must wrap into 0..n-1.
 int Wrap(int value, int n) {
@@ -240,7 +236,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     const std::string path(helpFile);
     if (!platform::FileExists(path)) {
         SoundAlarm(1);
-        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(path)));
+        ShowMessage(1, MessageWith(kFileNotFound, util::MarkBlanks(path)));
         return;
     }
     // A help file on a read-only medium is still shown; only its mode and ring are not kept.
@@ -262,9 +258,7 @@ void ShowHelp(std::string_view helpFile, std::string_view topic) {
     s.topic = std::string(topic.substr(0, util::kMaxText));
 
     const int windows = WindowCount();
-    OpenWindowCentered(19, 62, kFramed,
-                       "Hilfe: [F1], zur\x81"
-                       "ck: [Esc]");
+    OpenWindowCentered(19, 62, kFramed, "Hilfe: [F1], zurück: [Esc]"_cp437);
     if (WindowCount() == windows) return;  // refused: the stack said why
     platform::GotoXY(2, kRefsRow);
     platform::WriteText("Querverweise: ");

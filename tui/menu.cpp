@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "tui/help.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 #include "util/pstring.h"
 #include "util/text.h"
@@ -26,16 +27,11 @@ int ParseItems(std::string_view items, Item* table, std::size_t& width) {
     items = items.substr(0, util::kMaxText);
     int n = 0;
     width = 0;
-    std::size_t pos = 0;
-    while (pos < items.size() && n < static_cast<int>(kMenuMaxItems)) {
-        std::size_t end = items.find(' ', pos);
-        if (end == std::string_view::npos) end = items.size();
-        if (end > pos) {
-            table[n].Assign(util::ReplaceChar(items.substr(pos, end - pos), '#', kShownBlank));
-            width = std::max(width, table[n].size());
-            ++n;
-        }
-        pos = end + 1;
+    for (std::string_view item : util::SplitAtBlanks(items, util::Blanks::kRunsSeparate)) {
+        if (n == static_cast<int>(kMenuMaxItems)) break;
+        table[n].Assign(util::ReplaceChar(item, util::kBlankMarker, kShownBlank));
+        width = std::max(width, table[n].size());
+        ++n;
     }
     for (int k = 0; k < n; ++k) {
         std::string padded = table[k].str();
@@ -43,6 +39,95 @@ int ParseItems(std::string_view items, Item* table, std::size_t& width) {
         table[k].Assign(padded);
     }
     return n;
+}
+
+// What the keys may do in one call of Menu.
+struct MenuKeys {
+    bool arrows;  // Left and Right leave the menu
+    uint8_t flags;
+    std::string_view helpFile;
+    std::string_view title;
+};
+
+void OpenMenuWindow(uint8_t x, uint8_t y, int n, std::size_t width, std::string_view title) {
+    const int cols = static_cast<int>(width) + 2;
+    if (x == 0 && y == 0) {
+        OpenWindowCentered(n, cols, kFramed, title);
+    } else {
+        OpenWindowAt(x, y, n, cols, kFramed, title);
+    }
+}
+
+void DrawItems(const Item* table, int n, int sel) {
+    for (int k = 1; k <= n; ++k) {
+        platform::GotoXY(2, k);
+        if (k == sel) ToggleInverse();
+        platform::WriteGlyphs(table[k - 1].view());  // items may be stored names (places)
+        if (k == sel) ToggleInverse();
+    }
+}
+
+// Moves the selection by an extended key, or ends the menu with the code the key gives;
+// true when the menu ends. A selection of 0 stands for item n.
+bool ApplyScanKey(uint8_t scan, int n, const MenuKeys& keys, int& sel) {
+    switch (scan) {
+        case kScanUp:
+            sel = (sel + n - 1) % n;
+            return false;
+        case kScanDown:
+            sel = (sel + 1) % n;
+            return false;
+        case kScanHome:
+        case kScanPgUp:
+            sel = 1;
+            return false;
+        case kScanEnd:
+        case kScanPgDn:
+            sel = n;
+            return false;
+        case kScanLeft:
+            if (!keys.arrows) return false;
+            sel = -sel;
+            return true;
+        case kScanRight:
+            if (!keys.arrows) return false;
+            sel += 64;
+            return true;
+        case kScanDel:
+            if ((keys.flags & kMenuDelete) == 0) return false;
+            sel += kMenuDeleted;
+            return true;
+        case kScanF1:
+            if (keys.helpFile.empty()) {
+                ShowMessage(0, kKeyHelpText);
+            } else {
+                ShowHelp(keys.helpFile, keys.title);
+            }
+            HideCursor();  // the message showed it again; the menu keeps it hidden
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Picks the item a typed initial names, or ends the menu with Enter or (as 0) with Esc;
+// true when the menu ends.
+bool ApplyTypedKey(uint8_t character, const Item* table, int n, int& sel) {
+    bool done = false;
+    const char typed = util::UpcaseGermanChar(static_cast<char>(character));
+    // From the bottom up, so that of several items with this initial the topmost wins.
+    for (int k = n; k >= 1; --k) {
+        if (util::UpcaseGermanChar(table[k - 1][0]) == typed) {
+            sel = k;
+            done = true;
+        }
+    }
+    if (character == kKeyEsc) {
+        sel = 0;
+        done = true;
+    }
+    if (character == kKeyEnter) done = true;
+    return done;
 }
 
 }  // namespace
@@ -62,94 +147,21 @@ int8_t Menu(uint8_t x, uint8_t y, std::string_view items, std::string_view title
     // A selection outside the items highlights nothing.
     int sel = selection >= 0 && selection <= n ? selection : 0;
 
-    if ((flags & kMenuOpen) != 0) {
-        const int cols = static_cast<int>(width) + 2;
-        if (x == 0 && y == 0) {
-            OpenWindowCentered(n, cols, kFramed, title);
-        } else {
-            OpenWindowAt(x, y, n, cols, kFramed, title);
-        }
-    }
+    if ((flags & kMenuOpen) != 0) OpenMenuWindow(x, y, n, width, title);
 
+    const MenuKeys keys{arrows, flags, helpFile, title};
     bool done = false;
     while (!done) {
-        for (int k = 1; k <= n; ++k) {
-            platform::GotoXY(2, k);
-            if (k == sel) ToggleInverse();
-            platform::WriteGlyphs(table[k - 1].view());  // items may be stored names (places)
-            if (k == sel) ToggleInverse();
-        }
+        DrawItems(table, n, sel);
         if ((flags & kMenuWait) == 0 || n == 0) {
             if (sel == 0) sel = n;
             break;
         }
-
         const KeyCode key = ReadKeyCode();
-        if (key.extended()) {
-            switch (key.second) {
-                case kScanUp:
-                    sel = (sel + n - 1) % n;
-                    break;
-                case kScanDown:
-                    sel = (sel + 1) % n;
-                    break;
-                case kScanHome:
-                case kScanPgUp:
-                    sel = 1;
-                    break;
-                case kScanEnd:
-                case kScanPgDn:
-                    sel = n;
-                    break;
-                case kScanLeft:
-                    if (arrows) {
-                        sel = -sel;
-                        done = true;
-                    }
-                    break;
-                case kScanRight:
-                    if (arrows) {
-                        sel += 64;
-                        done = true;
-                    }
-                    break;
-                case kScanDelete:
-                    if ((flags & kMenuDelete) != 0) {
-                        sel += kMenuDeleted;
-                        done = true;
-                    }
-                    break;
-                case kScanF1:
-                    if (helpFile.empty()) {
-                        ShowMessage(0, kKeyHelpText);
-                    } else {
-                        ShowHelp(helpFile, title);
-                    }
-                    HideCursor();  // the message showed it again; the menu keeps it hidden
-                    break;
-                default:
-                    break;
-            }
-        }
+        if (key.extended()) done = ApplyScanKey(key.second, n, keys, sel);
         // Up from item 1 gives 0 above: that is item n.
         if (sel == 0) sel = n;
-        if (done) break;
-
-        if (!key.extended()) {
-            const char typed = util::UpcaseGermanChar(static_cast<char>(key.first));
-            // From the bottom up, so that of several items with this initial the topmost wins.
-            for (int k = n; k >= 1; --k) {
-                if (util::UpcaseGermanChar(table[k - 1][0]) == typed) {
-                    sel = k;
-                    done = true;
-                }
-            }
-            if (key.first == kKeyEsc) {
-                sel = 0;
-                done = true;
-            }
-            if (key.first == kKeyEnter) done = true;
-        }
+        if (!done && !key.extended()) done = ApplyTypedKey(key.first, table, n, sel);
     }
 
     if ((flags & kMenuClose) != 0) {

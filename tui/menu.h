@@ -12,7 +12,6 @@ inline constexpr uint8_t kMenuOpen = 2;    // open the window first
 inline constexpr uint8_t kMenuWait = 4;    // wait for keys
 inline constexpr uint8_t kMenuDelete = 8;  // Del on item k returns kMenuDeleted + k
 inline constexpr int8_t kMenuDeleted = 32;
-inline constexpr uint8_t kScanDelete = 83;  // the Del key
 
 inline constexpr std::size_t kMenuMaxItems = 20;
 inline constexpr std::size_t kMenuItemWidth = 30;

@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "util/cp437.h"
+
 namespace tui {
+
+using namespace util::literals;
 
 struct MessageText {
     std::string_view before;
@@ -34,9 +38,7 @@ inline constexpr MessageText kFileNotFound{"", " not#found"};
 inline constexpr MessageText kHelpFileRequired{"", " erforderlich"};  // after the help file's magic
 inline constexpr MessageText kHelpIndexMissing{"Hilfe-Thema#\"Hilfe\" fehlt"};
 inline constexpr MessageText kFreeMemory{"", "#KB"};  // after the kilobytes
-inline constexpr MessageText kFileTooLarge{
-    " Datei#zu#gro\xE1"
-    " "};
+inline constexpr MessageText kFileTooLarge{" Datei#zu#groß "_cp437};
 inline constexpr MessageText kPrintQuestion{"", " drucken#?"};
 inline constexpr MessageText kPrinterNotReady{"LPT", "#not#ready"};  // around the port's digit
 inline constexpr MessageText kPrintStop{"Druck-Stop#?"};
@@ -51,11 +53,9 @@ inline constexpr MessageText kLowDiskSpace{"Achtung#!#nur#noch ", "#Bytes#frei"}
 
 // Names.
 inline constexpr MessageText kNamesFileNotFound{"", " nicht#gefunden"};  // after the file's path
-inline constexpr MessageText kDamaged{"",
-                                      " besch\x84"
-                                      "digt"};  // after the person's name
-// Deleting from "w�hle Namen" and "Ortsliste", after the name.
-inline constexpr MessageText kDeleteQuestion{"", "#l\x94schen?"};
+inline constexpr MessageText kDamaged{"", " beschädigt"_cp437};          // after the person's name
+// Deleting from "wähle Namen" and "Ortsliste", after the name.
+inline constexpr MessageText kDeleteQuestion{"", "#löschen?"_cp437};
 
 // An AUTO zone from the birth place's zone history.
 inline constexpr MessageText kPlaceZoneUnknown{"Zeitzone#des#Ortes#unbekannt: bitte#eine#Zeitzone#eintragen"};
@@ -71,8 +71,7 @@ inline constexpr MessageText kZoneChoice{"#(J)#oder#", "#(N)?"};
 
 // Work screen.
 inline constexpr MessageText kOutsideSwiss{
-    "Radix#au\xE1"
-    "erhalb#der#Swiss#Ephemeris: sie#rechnet#3001#v.#Chr.#bis#April#3003"};
+    "Radix#außerhalb#der#Swiss#Ephemeris: sie#rechnet#3001#v.#Chr.#bis#April#3003"_cp437};
 
 inline constexpr const MessageText* kMessageTexts[] = {
     &kWrongCoordinates, &kOutOfMemory,      &kAllWindowsClosed, &kOutOfMem,          &kFileNotFound,

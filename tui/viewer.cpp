@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "format/bios.h"
+#include "bios/services.h"
 #include "platform/pc.h"
 #include "tui/form.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 #include "util/text.h"
 
@@ -24,11 +26,9 @@ constexpr std::size_t kPrintLineMax = 255;
 
 // "Ende: [Esc]", the arrows, "Bild", "Pos1", the Enter sign, "rückw." and "für" in the
 // screen's character set; a blank starts a new line of the message.
-const std::string kViewerKeyHelp =
-    "Ende:#[Esc] \x18\x19#\xF1"
-    "1#Zeile##\x1A\x1B#\xF1\xAB#Bild Bild\x18#\x19"
-    "Bild##Pos1#Ende V/R#<\xC4\xD9:#Suchen#vor/r\x81"
-    "ckw. L/Z:#Zeilen-Nummern D/P:#Datei#drucken Parameter#f\x81r#VOZ: #1:#Dateiname #2:#Suchbegriff";
+constexpr std::string_view kViewerKeyHelp =
+    "Ende:#[Esc] ↑↓#±1#Zeile##→←#±½#Bild Bild↑#↓Bild##Pos1#Ende V/R#<─┘:#Suchen#vor/rückw. "
+    "L/Z:#Zeilen-Nummern D/P:#Datei#drucken Parameter#für#VOZ: #1:#Dateiname #2:#Suchbegriff"_cp437;
 
 std::string Number(std::size_t value, uint8_t width) {
     return util::PadLeft(std::to_string(value), width);
@@ -88,8 +88,8 @@ void Search(Viewer& v) {
 
 // The search form of "V" and "R"; true when a search text was accepted.
 bool AskSearchText(Viewer& v, std::string_view label) {
-    std::string value = util::ReplaceChar(v.search, ' ', '#');
-    value.resize(kSearchTextMax, '#');
+    std::string value = util::MarkBlanks(v.search);
+    value.resize(kSearchTextMax, util::kBlankMarker);
     FormEdit(1, 2, label, value, kSearchRange, 1, "", "");
     if (FormCancelled(value)) return false;
     v.search = value;
@@ -202,15 +202,12 @@ void ActOnKey(Viewer& v, KeyCode key, const std::string& fileName, uint8_t print
         case 'V':
         case 'F':
             v.backward = false;
-            if (AskSearchText(v, "Suche#vorw\x84rts")) Search(v);
+            if (AskSearchText(v, "Suche#vorwärts"_cp437)) Search(v);
             HideCursor();
             break;
         case 'R':
             v.backward = true;
-            if (AskSearchText(v,
-                              "Suche#r\x81"
-                              "ckw\x84rts"))
-                Search(v);
+            if (AskSearchText(v, "Suche#rückwärts"_cp437)) Search(v);
             HideCursor();
             break;
         case 'L':
@@ -240,7 +237,7 @@ void ActOnKey(Viewer& v, KeyCode key, const std::string& fileName, uint8_t print
 }  // namespace
 
 std::string PrepareSearchText(std::string_view typed) {
-    std::string s = util::UpcaseGerman(util::TrimRight(util::ReplaceChar(typed, '#', ' ')));
+    std::string s = util::UpcaseGerman(util::TrimRight(util::UnmarkBlanks(typed)));
     if (s.size() > kSearchTextMax) s.resize(kSearchTextMax);
     return s;
 }
@@ -260,14 +257,14 @@ std::string AskFileName() {
     std::string value = "d:\\dir\\name.ext###############";
     FormEdit(1, 2, "Datei#?", value, kFileNameRange, 1, "", "");
     if (FormCancelled(value)) return {};
-    return util::ReplaceChar(value, '#', ' ');
+    return util::UnmarkBlanks(value);
 }
 
 void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uint8_t printerPort) {
     std::string name(fileName);
     if (name.empty()) name = AskFileName();
     if (!platform::FileExists(name)) {
-        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(name)));
+        ShowMessage(1, MessageWith(kFileNotFound, util::MarkBlanks(name)));
         return;
     }
     if (platform::MaxAvail() < kViewerTableBytes + kViewerReserve) {
@@ -278,10 +275,10 @@ void ShowTextFile(std::string_view fileName, std::string_view initialSearch, uin
     // is as good as missing.
     platform::TextReader reader;
     if (!reader.Open(name)) {
-        ShowMessage(1, MessageWith(kFileNotFound, MessageWord(name)));
+        ShowMessage(1, MessageWith(kFileNotFound, util::MarkBlanks(name)));
         return;
     }
-    format::EnableBlink();
+    bios::EnableBlink();
     platform::HeapBlock table(kViewerTableBytes);
     Viewer v;
     v.lines = reinterpret_cast<uint32_t*>(table.data());
@@ -324,9 +321,9 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     const std::string name(fileName);
     platform::TextReader reader;
     if (name.empty() || !platform::FileExists(name) || !reader.Open(name)) return;
-    if (!AskYesNo(1, 3, MessageWith(kPrintQuestion, MessageWord(name)))) return;
+    if (!AskYesNo(1, 3, MessageWith(kPrintQuestion, util::MarkBlanks(name)))) return;
     const std::string digit(1, static_cast<char>('0' + port));
-    if (!format::PrinterReady(port)) {
+    if (!bios::PrinterReady(port)) {
         SoundAlarm(1);
         ShowMessage(1, MessageWith(kPrinterNotReady, digit));
         return;
@@ -364,14 +361,14 @@ void PrintTextFile(std::string_view fileName, uint8_t port) {
     if (!ok || !reader.ok()) {
         CloseWindow();
         SoundWarning(1);
-        ShowMessage(1, MessageWith(kErrorPrinting, MessageWord(name)));
+        ShowMessage(1, MessageWith(kErrorPrinting, util::MarkBlanks(name)));
         close_both();
         return;
     }
     send("\x0C\r");
     close_both();
     SoundClick(1);
-    ShowMessage(1, MessageWord(name));
+    ShowMessage(1, util::MarkBlanks(name));
     CloseWindow();
 }
 

@@ -5,8 +5,9 @@
 #include <new>
 #include <string>
 
-#include "format/delay.h"
+#include "bios/delay.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/messages.h"
 #include "util/text.h"
 
@@ -303,12 +304,6 @@ void MessageBox(uint8_t kind, std::string_view title, std::string_view text) {
     }
 }
 
-std::string MessageWord(std::string_view text) {
-    std::string word(text);
-    std::replace(word.begin(), word.end(), ' ', '#');
-    return word;
-}
-
 void ShowMessage(uint8_t kind, std::string_view text) {
     HideCursor();
     const int before = WindowCount();
@@ -357,37 +352,37 @@ bool AskYesNo(uint8_t kind, uint8_t sound, std::string_view text) {
 void SoundClick(int n) {
     for (int i = 0; i < n; ++i) {
         platform::Sound(2000);
-        format::CalibratedDelay(3);
+        bios::CalibratedDelay(3);
         platform::NoSound();
-        if (n > 1) format::CalibratedDelay(100);
+        if (n > 1) bios::CalibratedDelay(100);
     }
 }
 
 void SoundAlarm(int n) {
     for (int i = 0; i < n; ++i) {
-        if (n > 1) format::CalibratedDelay(300);  // silent: every sound ends with the speaker off
+        if (n > 1) bios::CalibratedDelay(300);  // silent: every sound ends with the speaker off
         for (int j = 1; j <= 3; ++j) {
             for (int k = 5; k <= 15; ++k) {
                 platform::Sound(static_cast<uint16_t>(j * k * 200));
-                format::CalibratedDelay(2);
+                bios::CalibratedDelay(2);
             }
             platform::NoSound();
-            format::CalibratedDelay(51);
+            bios::CalibratedDelay(51);
         }
     }
 }
 
 void SoundWarning(int n) {
     for (int i = 0; i < n; ++i) {
-        if (n > 1) format::CalibratedDelay(300);
+        if (n > 1) bios::CalibratedDelay(300);
         for (int j = 0; j < 3; ++j) {
             platform::Sound(1000);
-            format::CalibratedDelay(100);
+            bios::CalibratedDelay(100);
             platform::NoSound();
-            format::CalibratedDelay(50);
+            bios::CalibratedDelay(50);
         }
         platform::Sound(500);
-        format::CalibratedDelay(200);
+        bios::CalibratedDelay(200);
         platform::NoSound();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tui/keys.h"
 #include "util/pstring.h"
 
 namespace tui {
@@ -76,8 +77,6 @@ void ShowCursor();
 void MessageBox(uint8_t kind, std::string_view title, std::string_view text);
 // Box, click, wait for a key, close.
 void ShowMessage(uint8_t kind, std::string_view text);
-// A text such as a file name as one word of a message: its blanks stay blanks on one line.
-std::string MessageWord(std::string_view text);
 // Box with "#J/N" appended; sound 1 alarm, 2 warning, 3 click before it. True for J or Y,
 // false for N or Esc; every other key sounds the warning.
 bool AskYesNo(uint8_t kind, uint8_t sound, std::string_view text);
@@ -87,29 +86,9 @@ void SoundClick(int n);
 void SoundAlarm(int n);
 void SoundWarning(int n);
 
-// An ordinary key c as {c, 0}, an extended key as {0, scan code}.
-struct KeyCode {
-    uint8_t first = 0;
-    uint8_t second = 0;
-    bool extended() const { return first == 0; }
-    friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
 KeyCode ReadKeyCode();
 bool KeyWaiting();
 // Waits for a key, then empties the keyboard buffer.
 void WaitKeyAndFlush();
-
-// Keys the dialogs look at.
-inline constexpr uint8_t kKeyEnter = 13;
-inline constexpr uint8_t kKeyEsc = 27;
-inline constexpr uint8_t kScanF1 = 59;
-inline constexpr uint8_t kScanHome = 71;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanPgUp = 73;
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanEnd = 79;
-inline constexpr uint8_t kScanDown = 80;
-inline constexpr uint8_t kScanPgDn = 81;
 
 }  // namespace tui

@@ -71,6 +71,30 @@ std::string ReplaceChar(std::string_view s, char from, char to) {
     return out;
 }
 
+std::string MarkBlanks(std::string_view s) {
+    return ReplaceChar(s, ' ', kBlankMarker);
+}
+
+std::string UnmarkBlanks(std::string_view s) {
+    return ReplaceChar(s, kBlankMarker, ' ');
+}
+
+std::vector<std::string_view> SplitAtBlanks(std::string_view text, Blanks gaps, std::string_view blanks) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    for (;;) {
+        if (gaps == Blanks::kRunsSeparate) {
+            pos = text.find_first_not_of(blanks, pos);
+            if (pos == std::string_view::npos) break;
+        }
+        const std::size_t end = text.find_first_of(blanks, pos);
+        parts.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+    return parts;
+}
+
 void ExpandLeadingBlanks(std::string& s) {
     if (s.empty() || static_cast<uint8_t>(s[0]) > 31) return;
     std::string out(static_cast<uint8_t>(s[0]), ' ');

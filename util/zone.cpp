@@ -1,6 +1,8 @@
 #include "util/zone.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace util {
 
@@ -68,6 +70,20 @@ std::optional<int8_t> ZoneCodeOfOffset(int32_t offset_seconds) {
     const int32_t hours = offset_seconds / 3600;
     if (hours < kZoneFirst || hours > 23) return std::nullopt;
     return static_cast<int8_t>(hours);
+}
+
+std::string OffsetText(int32_t offset_seconds) {
+    const char sign = offset_seconds < 0 ? '-' : '+';
+    const int64_t a = std::llabs(int64_t{offset_seconds});
+    char buffer[24];
+    if (a % 60 == 0) {
+        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld", sign, static_cast<long long>(a / 3600),
+                      static_cast<long long>(a / 60 % 60));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld:%02lld", sign, static_cast<long long>(a / 3600),
+                      static_cast<long long>(a / 60 % 60), static_cast<long long>(a % 60));
+    }
+    return buffer;
 }
 
 }  // namespace util

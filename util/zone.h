@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace util {
@@ -35,5 +36,9 @@ bool IsAutoZone(std::string_view name);
 // The code of a whole-hour offset from Universal Time (-12..+23 hours; the named codes where
 // the table has one: +1 MEZ, +2 MES, -5 EST ...). Nothing for an offset that is no whole hour.
 std::optional<int8_t> ZoneCodeOfOffset(int32_t offset_seconds);
+
+// "+05:30", "-03:30", "+00:53:28": an offset from Universal Time, the seconds only where the
+// offset is no whole minute.
+std::string OffsetText(int32_t offset_seconds);
 
 }  // namespace util

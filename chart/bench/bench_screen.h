@@ -1,7 +1,7 @@
 #pragma once
 // The work screen of the default person with its second chart at a fixed moment, opened on a
 // machine started with the given options, and one step of it: what every benchmark of the
-// work screen times or draws on.
+// work screen times or draws on. The screen is closed again at the end of the object's scope.
 #include <cstdint>
 
 #include "chart/graphics_text.h"
@@ -12,27 +12,36 @@
 
 namespace chart::bench {
 
-inline WorkScreenCharts OpenWorkScreen(const platform::MachineOptions& options) {
-    platform::InitMachine(options);
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    config.Moment = config.Location;
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    EnterGraphics(driver, mode, "");
-    SetUpWorkScreenGraphics();
-    WorkScreenCharts charts;
-    charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
-    RebuildWorkScreen();
-    FullRedraw(charts, config.Subject, config.Moment);
-    RedrawSecondChart(charts);
-    return charts;
-}
+struct BenchScreen {
+    explicit BenchScreen(const platform::MachineOptions& options) {
+        platform::InitMachine(options);
+        config::ConfigRecord& config = *config::ConfigPointer();
+        config.Moment = config.Location;
+        int16_t driver = 0, mode = 0;
+        platform::DetectGraph(driver, mode);
+        EnterGraphics(state.text, driver, mode, "");
+        SetUpWorkScreenGraphics(state);
+        charts.MomentShown = 2461396.875;  // 2026-12-22 09:00 UT
+        RebuildWorkScreen(state);
+        FullRedraw(state, charts, config.Subject, config.Moment);
+        RedrawSecondChart(state, charts);
+    }
+    ~BenchScreen() {
+        UnhookAspectDisc(state.disc);
+        LeaveGraphics();
+    }
+    BenchScreen(const BenchScreen&) = delete;
+    BenchScreen& operator=(const BenchScreen&) = delete;
 
-// The second moment one step on, its date line and its chart redrawn, as ↑ does.
-inline void StepWorkScreen(WorkScreenCharts& charts) {
-    charts.MomentShown += Step;
-    ShowMomentLine(57, 24, StepIndex, charts.MomentShown);
-    RedrawSecondChart(charts);
-}
+    // The second moment one step on, its date line and its chart redrawn, as ↑ does.
+    void Step() {
+        charts.MomentShown += StepTable[state.stepIndex];
+        ShowMomentLine(57, 24, state.stepIndex, charts.MomentShown);
+        RedrawSecondChart(state, charts);
+    }
+
+    WorkScreenState state;
+    WorkScreenCharts charts;
+};
 
 }  // namespace chart::bench

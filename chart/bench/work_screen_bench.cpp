@@ -21,12 +21,13 @@ namespace {
 
 void RunSteps(benchmark::State& state, engine::Ephemeris ephemeris) {
     engine::ProgramEngineState().ephemeris = ephemeris;
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
-    for (auto _ : state) {
-        chart::bench::StepWorkScreen(charts);
-        benchmark::DoNotOptimize(platform::GraphicsPixels());
+    {
+        chart::bench::BenchScreen screen({});
+        for (auto _ : state) {
+            screen.Step();
+            benchmark::DoNotOptimize(platform::GraphicsPixels());
+        }
     }
-    chart::LeaveGraphics();
     engine::ProgramEngineState().ephemeris = engine::Ephemeris::kOrx;
 }
 
@@ -41,15 +42,14 @@ void BM_SwissTransitStep(benchmark::State& state) {
 BENCHMARK(BM_SwissTransitStep)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
 void BM_FullRedraw(benchmark::State& state) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
-    const shell::ConfigRecord& config = *shell::ConfigPointer();
+    chart::bench::BenchScreen screen({});
+    const config::ConfigRecord& config = *config::ConfigPointer();
     for (auto _ : state) {
-        chart::RebuildWorkScreen();
-        chart::FullRedraw(charts, config.Subject, config.Moment);
-        chart::RedrawSecondChart(charts);
+        chart::RebuildWorkScreen(screen.state);
+        chart::FullRedraw(screen.state, screen.charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(screen.state, screen.charts);
         benchmark::DoNotOptimize(platform::GraphicsPixels());
     }
-    chart::LeaveGraphics();
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 

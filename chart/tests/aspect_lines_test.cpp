@@ -8,24 +8,14 @@
 #include <cstring>
 
 #include "chart/tests/chart_fixture.h"
+#include "chart/tests/default_orbs.h"
 
 namespace {
 
 using namespace chart;
+using chart_test::DefaultOrbs;
 using chart_test::GraphicsTest;
-
-struct Orbs {
-    uint8_t aspect[12];
-    uint8_t body[13];
-};
-
-Orbs DefaultOrbs() {
-    Orbs o;
-    o.aspect[0] = 5;
-    for (int i = 1; i < 12; ++i) o.aspect[i] = 100;
-    for (uint8_t& b : o.body) b = 100;
-    return o;
-}
+using chart_test::Orbs;
 
 struct AspectCase {
     const char* what;
@@ -88,9 +78,9 @@ TEST_F(GraphicsTest, TheDiscTakesAColourNeitherBackgroundNorBlack) {
     const DiscColourCase cases[] = {{15, 1}, {0, 15}, {1, 15}, {14, 15}};
     for (const DiscColourCase& c : cases) {
         platform::SetBkColor(c.background);
-        DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
-        EXPECT_EQ(DiscColour(), c.disc) << c.background;
-        UnhookAspectDisc();
+        DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
+        EXPECT_EQ(screen.disc.discColour, c.disc) << c.background;
+        UnhookAspectDisc(screen.disc);
     }
 }
 
@@ -124,7 +114,7 @@ engine::Chart ChartWithThreeAspects() {
 TEST_F(GraphicsTest, AnAspectLinesColourDependsOnTheDrawingAloneNotOnEarlierOnes) {
     const engine::Chart natal = ChartWithThreeAspects();
     const auto opposition = [&] {
-        DrawAspectDisc(natal, 219, 239, 159, 1.0, false);
+        DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, false);
         return platform::GetPixel(219 + 98, 239);
     };
     platform::SetBkColor(0);
@@ -134,7 +124,7 @@ TEST_F(GraphicsTest, AnAspectLinesColourDependsOnTheDrawingAloneNotOnEarlierOnes
     EXPECT_NE(opposition(), Aspects.Colours[11]);
     platform::SetBkColor(0);
     EXPECT_EQ(opposition(), fresh);
-    UnhookAspectDisc();
+    UnhookAspectDisc(screen.disc);
 }
 
 // Pixels of colour c strictly inside the disc, clear of its outline.
@@ -151,7 +141,7 @@ TEST_F(GraphicsTest, TheDiscIsFilledAndCarriesOneLinePerAspect) {
     platform::SetBkColor(1);
     const engine::Chart natal = ChartWithThreeAspects();
     platform::SetColor(7);
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
     const int r = 159 * 5 / 8;
     EXPECT_EQ(r, 99);
     EXPECT_EQ(platform::GetColor(), 7) << "the drawing colour is put back";
@@ -171,14 +161,14 @@ TEST_F(GraphicsTest, TheDiscIsFilledAndCarriesOneLinePerAspect) {
     EXPECT_EQ(InsideDisc(Pixels(), Aspects.Colours[10]), 0) << "no quincunx";
     const platform::LineSettings line = platform::GetLineSettings();
     EXPECT_FALSE(line.user_pattern) << "the line style is put back";
-    UnhookAspectDisc();
+    UnhookAspectDisc(screen.disc);
 }
 
 int g_dumps = 0;
 std::string g_atDump;
 void Dump() {
     ++g_dumps;
-    g_atDump = chart_test::TypingFrontend::Pixels();
+    g_atDump = tui_test::ScriptedFrontend::Pixels();
 }
 
 TEST_F(GraphicsTest, PrintKeyClearsTheDiscOncePerDrawingAndPassesOnToTheDump) {
@@ -186,8 +176,8 @@ TEST_F(GraphicsTest, PrintKeyClearsTheDiscOncePerDrawingAndPassesOnToTheDump) {
     platform::SetPrintScreenVector(Dump);
     platform::SetBkColor(1);
     const engine::Chart natal = ChartWithThreeAspects();
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);  // a second drawing keeps the dump as next
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);  // a second drawing keeps the dump as next
     EXPECT_EQ(platform::GetPrintScreenVector(), AspectDiscPrintHook);
     const int lines = InsideDisc(Pixels(), Aspects.Colours[11]) + InsideDisc(Pixels(), Aspects.Colours[7]);
     ASSERT_GT(lines, 3 * 96);
@@ -219,15 +209,15 @@ TEST_F(GraphicsTest, UnhookPutsBackTheHandlerFoundAtTheFirstDrawing) {
     g_dumps = 0;
     platform::SetPrintScreenVector(Dump);
     const engine::Chart natal = ChartWithThreeAspects();
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
-    UnhookAspectDisc();
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
+    UnhookAspectDisc(screen.disc);
     EXPECT_EQ(platform::GetPrintScreenVector(), Dump);
-    UnhookAspectDisc();
+    UnhookAspectDisc(screen.disc);
     EXPECT_EQ(platform::GetPrintScreenVector(), Dump);
     // With the PC's own handler (none) beneath, the hook clears the disc and ends there.
     platform::SetPrintScreenVector(nullptr);
-    DrawAspectDisc(natal, 219, 239, 159, 1.0, true);
+    DrawAspectDisc(screen.disc, natal, 219, 239, 159, 1.0, true);
     platform::RaisePrintScreen();
     platform::KeyPressed();
     EXPECT_EQ(platform::GetPrintScreenVector(), nullptr);

@@ -156,7 +156,7 @@ TEST_F(GraphicsTest, ReadKeyBlinksABarUntilAKeyComesAndErasesIt) {
                 n += pixels[static_cast<std::size_t>((GridY(10) + y) * 640 + GridX(20) + x)] == 15;
         return n;
     };
-    EXPECT_GT(barPixels(fe.screen_at_key), 8) << "the bar stood there while the program waited";
+    EXPECT_GT(barPixels(fe.pixels_at_key), 8) << "the bar stood there while the program waited";
     EXPECT_EQ(barPixels(Pixels()), 0);
     EXPECT_EQ(GraphicsWhereX(), 20);
 }
@@ -169,11 +169,11 @@ TEST_F(GraphicsTest, LeavingPutsBackTheTextScreenAndThePrintVector) {
     int16_t driver = 0, mode = 0;
     platform::DetectGraph(driver, mode);
     print::DumpActive = true;
-    EnterGraphics(driver, mode, "");
+    EnterGraphics(screen.text, driver, mode, "");
     EXPECT_EQ(platform::GetPrintScreenVector(), print::PrintScreenHandler)
         << "the print key dumps the screen";
     EXPECT_FALSE(print::DumpActive);
-    EnterGraphics(driver, mode, "");  // a second entry keeps what the first found
+    EnterGraphics(screen.text, driver, mode, "");  // a second entry keeps what the first found
     platform::SetPrintScreenVector(nullptr);
     EXPECT_TRUE(GraphicsTextMode());
     EXPECT_NE(platform::CurrentTextDevice(), nullptr);
@@ -349,7 +349,7 @@ TEST_F(GraphicsTest, MessageBoxOnEgaIsCentredAndReturnsTheKey) {
         EXPECT_EQ(GridText(12, 1, 80), cellsBefore);
     }
     // While it waited: a frame from x 232 to 407 (22 characters of 8 pixels), 7 rows high.
-    const std::string& shown = fe.screen_at_key;
+    const std::string& shown = fe.pixels_at_key;
     const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y * 640 + x)]; };
     const int y1 = 174 - 349 * 7 / 50, y2 = 349 - y1;
     EXPECT_EQ(at(232, y1 + 20), 15);

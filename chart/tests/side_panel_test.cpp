@@ -89,7 +89,7 @@ TEST_F(GraphicsTest, PositionTableRowsFlagsAndSignGlyphs) {
     c.retrograde[engine::kMars] = ' ';
     c.ascendant = 123.5;
     c.mediumCoeli = 359.99;
-    ShowPositionTable(57, 6, c);
+    ShowPositionTable(screen.wheel, 57, 6, c);
     EXPECT_EQ(GridText(10, 57, 66), "    5:07R ") << "the Sun, row 10";
     EXPECT_EQ(GridText(11, 60, 65), "29:59R");
     EXPECT_EQ(GridText(14, 60, 65), " 5:07 ") << "Mars is direct";
@@ -102,7 +102,7 @@ TEST_F(GraphicsTest, PositionTableRowsFlagsAndSignGlyphs) {
         for (int i = 0; i < 11; ++i)
             for (int b = 0; b < 11; ++b) {
                 const bool set = (g[static_cast<std::size_t>(i)] >> b) & 1;
-                if ((Shown(456 + 5 - b, TextRowY(row) - 5 + i) == 15) != set) return false;
+                if ((Shown(456 + 5 - b, TextRowY(screen.wheel, row) - 5 + i) == 15) != set) return false;
             }
         return true;
     };
@@ -114,7 +114,7 @@ TEST_F(GraphicsTest, PositionTableRowsFlagsAndSignGlyphs) {
     // A new table replaces the old one's texts and glyphs.
     c.bodies[engine::kSun] = 45;
     c.retrograde[engine::kSun] = ' ';
-    ShowPositionTable(57, 6, c);
+    ShowPositionTable(screen.wheel, 57, 6, c);
     EXPECT_EQ(GridText(10, 60, 65), "15:00 ");
     EXPECT_TRUE(drawn(10, TableSignGlyphs[2]));
 }
@@ -127,11 +127,11 @@ TEST_F(GraphicsTest, LongitudesOutsideTheCircleStillNameASign) {
     c.bodies[engine::kMoon] = 100000.5;
     c.ascendant = -0.25;
     c.mediumCoeli = 725;
-    ShowPositionTable(57, 6, c);
+    ShowPositionTable(screen.wheel, 57, 6, c);
     const auto drawnAny = [&](int row) {
         for (int i = 0; i < 11; ++i)
             for (int b = 0; b < 11; ++b)
-                if (Shown(456 + 5 - b, TextRowY(row) - 5 + i) == 15) return true;
+                if (Shown(456 + 5 - b, TextRowY(screen.wheel, row) - 5 + i) == 15) return true;
         return false;
     };
     for (const int row : {7, 8, 10, 11}) EXPECT_TRUE(drawnAny(row)) << row;
@@ -159,30 +159,29 @@ TEST_F(GraphicsTest, LifePointRowFollowsTheSwitches) {
         {1, "     ", "23:56"},
         {0, "     ", "     "},
     };
-    shell::ConfigPointer()->YearsPerHouse = util::ToReal48(7);
-    LifePointsShown = true;
+    config::ConfigPointer()->YearsPerHouse = util::ToReal48(7);
     for (const SwitchCase& c : cases) {
-        shell::ConfigPointer()->LifePointSwitches = 3;
+        config::ConfigPointer()->LifePointSwitches = 3;
         int16_t a1 = 0, a2 = 0;
-        ShowLifePoints(57, 9, natal, second, a1, a2);
-        shell::ConfigPointer()->LifePointSwitches = c.switches;
+        ShowLifePoints(screen.wheel, true, 57, 9, natal, second, a1, a2);
+        config::ConfigPointer()->LifePointSwitches = c.switches;
         a1 = -1, a2 = -1;
-        ShowLifePoints(57, 9, natal, second, a1, a2);
+        ShowLifePoints(screen.wheel, true, 57, 9, natal, second, a1, a2);
         EXPECT_EQ(GridText(9, 60, 64), c.forward) << int{c.switches};
         EXPECT_EQ(GridText(9, 74, 78), c.backward) << int{c.switches};
         EXPECT_EQ(a1, c.switches > 1 ? 226 : -1) << int{c.switches};
         EXPECT_EQ(a2, c.switches & 1 ? 134 : -1) << int{c.switches};
-        const int marker1 = 8 * (57 + 9) + 3, marker2 = 8 * (57 + 11) + 1, y = TextRowY(9);
+        const int marker1 = 8 * (57 + 9) + 3, marker2 = 8 * (57 + 11) + 1, y = TextRowY(screen.wheel, 9);
         EXPECT_EQ(Shown(marker1 - 3, y), c.switches > 1 ? 15 : 1) << "the forward marker's left edge";
         EXPECT_EQ(Shown(marker2 + 3, y), c.switches & 1 ? 15 : 1) << "the backward marker's right edge";
     }
     // Hidden, or no years per house: the row is cleared and the angles stay.
     for (const bool hidden : {true, false}) {
-        shell::ConfigPointer()->LifePointSwitches = 3;
-        LifePointsShown = !hidden;
-        shell::ConfigPointer()->YearsPerHouse = util::ToReal48(hidden ? 7 : 0);
+        config::ConfigPointer()->LifePointSwitches = 3;
+        const bool shown = !hidden;
+        config::ConfigPointer()->YearsPerHouse = util::ToReal48(hidden ? 7 : 0);
         int16_t a1 = 11, a2 = 12;
-        ShowLifePoints(57, 9, natal, second, a1, a2);
+        ShowLifePoints(screen.wheel, shown, 57, 9, natal, second, a1, a2);
         EXPECT_EQ(GridText(9, 57, 78), std::string(22, ' '));
         EXPECT_EQ(a1, 11);
         EXPECT_EQ(a2, 12);
@@ -190,7 +189,7 @@ TEST_F(GraphicsTest, LifePointRowFollowsTheSwitches) {
 }
 
 TEST_F(GraphicsTest, MomentLineAndItsMarker) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment.Zone = 1;
     const double jd = 2461396.5 + 9.0 / 24;  // 2026-12-22 09:00 UT
     ShowMomentLine(57, 24, 9, jd);
@@ -204,8 +203,8 @@ TEST_F(GraphicsTest, MomentLineAndItsMarker) {
 }
 
 TEST_F(GraphicsTest, SubjectBlockHouseSystemAndMomentPlace) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
-    data::Birth b{};
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config::Birth b{};
     b.Name = "Erika Muster";
     b.JulianDay = util::ToReal48(2449418.5 + 12.75 / 24);  // 1994-03-07 12:45 UT
     b.Zone = 1;

@@ -45,10 +45,10 @@ TEST_F(GraphicsTest, WheelGeometryFollowsScreenAspectRatioAndScale) {
     };
     for (const GeometryCase& c : cases) {
         Start(c.adapter);
-        shell::ConfigPointer()->WheelScale.set(c.wheelScale);
-        ComputeWheelGeometry();
-        ComputeRingRadii();
-        const WheelGeometry& w = Wheel;
+        config::ConfigPointer()->WheelScale.set(c.wheelScale);
+        ComputeWheelGeometry(screen.wheel);
+        ComputeRingRadii(screen.wheel);
+        const WheelGeometry& w = screen.wheel;
         const WheelGeometry& e = c.expected;
         SCOPED_TRACE(testing::Message()
                      << "height " << platform::GetMaxY() + 1 << ", scale " << c.wheelScale);
@@ -83,7 +83,9 @@ engine::Chart ChartWithFirstCusp(double cusp1) {
 
 TEST_F(GraphicsTest, TheFirstCuspLiesLeftAndLongitudesIncreaseCounterClockwise) {
     const engine::Chart natal = ChartWithFirstCusp(100);
-    const auto at = [&](double longitude) { return WheelPoint(100, ScreenAngle(longitude, natal)); };
+    const auto at = [&](double longitude) {
+        return WheelPoint(screen.wheel, 100, ScreenAngle(longitude, natal));
+    };
     EXPECT_EQ(at(100), (Point{219 - 100, 239}));
     EXPECT_EQ(at(190), (Point{219, 239 + 100})) << "a quarter on, below the centre";
     EXPECT_EQ(at(280), (Point{219 + 100, 239}));
@@ -108,12 +110,13 @@ TEST_F(GraphicsTest, NatalGlyphsTicksAndSignsStandWhereTheWheelPutsThem) {
     // Every body halfway between two cusps and alone: 11 pixels inside the natal radius.
     for (int i = 0; i < engine::kBodyCount; ++i) natal.bodies[static_cast<std::size_t>(i)] = 15 + 30.0 * i;
     platform::ClearDevice();
-    DrawNatalWheel(natal);
+    DrawNatalWheel(screen.wheel, screen.drawn, natal);
     const double sunAngle = ScreenAngle(15, natal);
     EXPECT_EQ(sunAngle, 195);
-    const Point sun = WheelPoint(Wheel.NatalGlyphRadius - 11, sunAngle);
+    const Point sun = WheelPoint(screen.wheel, screen.wheel.NatalGlyphRadius - 11, sunAngle);
     EXPECT_TRUE(DrawnAt(PointGlyphs[2], 11, sun.x, sun.y, 15));
-    const Point mercury = WheelPoint(Wheel.NatalGlyphRadius - 11, ScreenAngle(75, natal));
+    const Point mercury =
+        WheelPoint(screen.wheel, screen.wheel.NatalGlyphRadius - 11, ScreenAngle(75, natal));
     EXPECT_TRUE(DrawnAt(PointGlyphs[4], 11, mercury.x, mercury.y, 15));
     // The tick runs from the inner ring 5 pixels inwards (11 div 2), its ends truncated.
     const double t = sunAngle * M_PI / 180;
@@ -123,7 +126,7 @@ TEST_F(GraphicsTest, NatalGlyphsTicksAndSignsStandWhereTheWheelPutsThem) {
         EXPECT_EQ(platform::GetPixel(x, y), 15) << r;
     }
     // Aries in the middle of its sign, upright.
-    const Point aries = WheelPoint(Wheel.SignGlyphRadius, 195);
+    const Point aries = WheelPoint(screen.wheel, screen.wheel.SignGlyphRadius, 195);
     EXPECT_TRUE(DrawnAt(WheelSignGlyphs[1], 15, aries.x, aries.y, 15));
     // The Ascendant's line: horizontal from the centre to the left, ending in a small circle
     // that touches the inner ring.
@@ -193,8 +196,9 @@ TEST_F(GraphicsTest, TheSecondChartIsRedrawnWithoutATraceOfTheLastOne) {
     const engine::Chart natal = ChartWithFirstCusp(100);
     const auto screenAfter = [&](std::initializer_list<double> shifts) {
         platform::ClearDevice();
-        DrawNatalWheel(natal);
-        for (const double shift : shifts) DrawSecondChart(natal, SecondChartAt(shift), 20, 250, true, 3);
+        DrawNatalWheel(screen.wheel, screen.drawn, natal);
+        for (const double shift : shifts)
+            DrawSecondChart(screen.wheel, screen.drawn, natal, SecondChartAt(shift), 20, 250, true, 3);
         std::string shown;
         for (int y = 0; y <= platform::GetMaxY(); ++y)
             for (int x = 0; x <= platform::GetMaxX(); ++x) shown += static_cast<char>(Shown(x, y));
@@ -214,8 +218,8 @@ TEST_F(GraphicsTest, TheWheelNeverTouchesTheSeparator) {
     for (const platform::Adapter adapter : {platform::Adapter::kVga, platform::Adapter::kEga}) {
         SCOPED_TRACE(adapter == platform::Adapter::kVga ? "VGA" : "EGA");
         Start(adapter);
-        RebuildWorkScreen();
-        const int separator = Wheel.SeparatorX;
+        RebuildWorkScreen(screen);
+        const int separator = screen.wheel.SeparatorX;
         const auto panel = [&] {
             std::string pixels;
             for (int y = 0; y <= platform::GetMaxY(); ++y)
@@ -224,7 +228,7 @@ TEST_F(GraphicsTest, TheWheelNeverTouchesTheSeparator) {
             return pixels;
         };
         const std::string frame = panel();
-        ASSERT_EQ(frame[0], Wheel.ForeColour) << "the separator is drawn";
+        ASSERT_EQ(frame[0], screen.wheel.ForeColour) << "the separator is drawn";
         const auto changed = [&] {
             const std::string now = panel();
             int n = 0;
@@ -233,19 +237,19 @@ TEST_F(GraphicsTest, TheWheelNeverTouchesTheSeparator) {
         };
         // The natal first cusp at 180 degrees: a longitude is its screen angle.
         const engine::Chart natal = ChartWithFirstCusp(180);
-        DrawNatalWheel(natal);
+        DrawNatalWheel(screen.wheel, screen.drawn, natal);
         EXPECT_EQ(changed(), 0) << "the natal wheel";
-        SecondChartDrawn() = {};  // the first drawing of a run erases at angle 0
+        screen.drawn = {};  // the first drawing of a run erases at angle 0
         for (const double angle : {0.0, 0.0, 1.4, 3.0, 359.0, 356.5, 2.0, 0.0}) {
             engine::Chart second = natal;
             second.bodies.fill(angle);
             second.ascendant = second.mediumCoeli = angle;
-            DrawSecondChart(natal, second, 0, 0, true, 3);
+            DrawSecondChart(screen.wheel, screen.drawn, natal, second, 0, 0, true, 3);
             EXPECT_EQ(changed(), 0) << "pixels of the separator or the panel, the second chart at " << angle;
         }
         // On the 640 x 350 screen a glyph's 11-pixel box at angle 0 reaches the separator's column.
         if (adapter == platform::Adapter::kEga) {
-            EXPECT_EQ(WheelPoint(Wheel.OuterGlyphRadius, 0).x + 5, separator);
+            EXPECT_EQ(WheelPoint(screen.wheel, screen.wheel.OuterGlyphRadius, 0).x + 5, separator);
         }
     }
 }
@@ -256,17 +260,17 @@ TEST_F(GraphicsTest, TheSecondChartRemembersWhereItDrew) {
     second.bodies[engine::kSun] = 100.6;
     second.ascendant = 10.4;
     second.cusps[9] = 280.5;
-    SecondChartMemory& m = SecondChartDrawn();
+    SecondChartMemory& m = screen.drawn;
     m.markers = {7, 8};
-    DrawSecondChart(natal, second, 30, 40, true, 2);
+    DrawSecondChart(screen.wheel, screen.drawn, natal, second, 30, 40, true, 2);
     EXPECT_EQ(m.points[0], 181);
     EXPECT_EQ(m.points[11], 90);
     EXPECT_EQ(m.cusps[9], 361) << "rounded, not reduced";
     EXPECT_EQ(m.markers[0], 30);
     EXPECT_EQ(m.markers[1], 8) << "the backward marker is off and keeps its angle";
     // The Sun's glyph stands at the outer glyph radius with a tick pair outside the ring.
-    const Point glyph = WheelPoint(Wheel.OuterGlyphRadius, 181);
-    const Point tick = WheelPoint(Wheel.RingOuterRadius + 2, 181);
+    const Point glyph = WheelPoint(screen.wheel, screen.wheel.OuterGlyphRadius, 181);
+    const Point tick = WheelPoint(screen.wheel, screen.wheel.RingOuterRadius + 2, 181);
     EXPECT_EQ(Shown(glyph.x, glyph.y), 15) << "the Sun's centre dot";
     EXPECT_EQ(Shown(tick.x, tick.y), 15);
 }

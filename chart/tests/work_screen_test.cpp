@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "chart/aspect_lines.h"
 #include "chart/tests/chart_fixture.h"
+#include "config/tests/record_kept.h"
 #include "engine/calendar.h"
 #include "format/format.h"
+#include "tui/tests/scripted_frontend.h"
 #include "tui/windows.h"
 #include "util/real48.h"
 
@@ -49,8 +52,9 @@ TEST(Steps, RightGoesFinerAndLeftCoarserOverTheDateLinesDigits) {
     for (int i = 1; i < n; ++i) EXPECT_GT(StepTable[order[i - 1]], StepTable[order[i]]) << order[i];
     EXPECT_EQ(format::FormatDateTime(moment + StepTable[0], format::DateStyleYearFirst, 0, 0).substr(0, 8),
               "3026/12/");
-    EXPECT_EQ(StepIndex, 9) << "a run starts with the day step";
-    EXPECT_EQ(Step, 1.0);
+    const WorkScreenState start;
+    EXPECT_EQ(start.stepIndex, 9) << "a run starts with the day step";
+    EXPECT_EQ(StepTable[start.stepIndex], 1.0);
 }
 
 struct PresentCase {
@@ -59,8 +63,9 @@ struct PresentCase {
     double hoursUt;
 };
 
-TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+using PresentMoment = config_test::RecordKept<>;
+
+TEST_F(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     platform::MachineOptions options;
     options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
     const PresentCase cases[] = {
@@ -73,35 +78,34 @@ TEST(PresentMoment, TheClockInUniversalTimeByTheLocationsZone) {
     };
     for (const PresentCase& c : cases) {
         platform::InitMachine(options);
-        shell::ConfigPointer()->Location.Zone = c.zone;
-        shell::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
-        EXPECT_NEAR(PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
+        config::ConfigPointer()->Location.Zone = c.zone;
+        config::ConfigPointer()->Location.Place.Longitude = util::ToReal48(c.longitude);
+        EXPECT_NEAR(chart::PresentMoment(), 2461396.5 + c.hoursUt / 24, 1e-6) << int{c.zone};
     }
-    *shell::ConfigPointer() = saved;
 }
 
 }  // namespace
 
 namespace {
 
-// Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
-class StopAtFirstWait : public platform::Frontend {
-  public:
-    void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-        if (kind != platform::PollKind::kKeyWait) return;
-        graphicsWhenStopped = platform::GraphicsActive();
-        throw platform::StopRun{0, true};
+// The work screen's runs: the configuration record put back after each, whatever it changed.
+class WorkScreen : public config_test::RecordKept<> {
+  protected:
+    void TearDown() override {
+        platform::SetFrontend(nullptr);
+        RecordKept::TearDown();
     }
-    bool graphicsWhenStopped = false;
 };
 
 void NoDump() {}
 
-TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+TEST_F(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     platform::InitMachine({});
-    StopAtFirstWait stopper;
+    // Ends the run the orderly way (a window closed, SIGTERM) as soon as the program waits for a key.
+    tui_test::ScriptedFrontend stopper{tui_test::kWaitsOnly};
+    stopper.at_end = platform::StopRun{0, true};
+    bool graphicsWhenStopped = false;
+    stopper.on_wait = [&] { graphicsWhenStopped = platform::GraphicsActive(); };
     platform::SetFrontend(&stopper);
     platform::SetTextAttr(0x1F);
     tui::InitWindows();
@@ -111,8 +115,9 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     platform::SetPrintScreenVector(NoDump);
 
     char key = 'T';
-    EXPECT_THROW(chart::WorkScreen(key), platform::StopRun);
-    EXPECT_TRUE(stopper.graphicsWhenStopped);
+    chart::WorkScreenState state;
+    EXPECT_THROW(chart::WorkScreen(key, state), platform::StopRun);
+    EXPECT_TRUE(graphicsWhenStopped);
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_FALSE(chart::GraphicsTextMode());
     EXPECT_EQ(platform::CurrentTextDevice(), nullptr);
@@ -124,25 +129,23 @@ TEST(WorkScreen, AnOrderlyStopWhileOpenLeavesEverythingAsFound) {
     EXPECT_EQ(
         std::vector<uint8_t>(platform::ScreenMemory(), platform::ScreenMemory() + platform::kScreenBytes),
         screen);
-    platform::SetFrontend(nullptr);
     platform::SetPrintScreenVector(nullptr);
-    *shell::ConfigPointer() = saved;
 }
 
 }  // namespace
 
 namespace {
 
-TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+TEST_F(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     platform::InitMachine({});
     tui::InitWindows();
     const int windows = tui::WindowCount();
     platform::HeapBlock all(platform::MaxAvail());
     ASSERT_TRUE(all);
     char key = 'T';
+    chart::WorkScreenState state;
     try {
-        chart::WorkScreen(key);
+        chart::WorkScreen(key, state);
         ADD_FAILURE() << "the work screen opened without its chart records";
     } catch (const platform::StopRun& stop) {
         EXPECT_EQ(stop.exit_code, 203);
@@ -151,7 +154,47 @@ TEST(WorkScreen, NoRoomForTheChartRecordsIsAHeapOverflow) {
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(tui::WindowCount(), windows);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
-    *shell::ConfigPointer() = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The step chosen on one opening is where the next opening of the run starts: its date line's
+// marker stands under the same digit, and Up moves the moment by that step.
+TEST_F(WorkScreen, TheStepCarriesOverToTheNextOpening) {
+    platform::MachineOptions options;
+    options.clock = platform::DateTime{2026, 12, 22, 10, 0, 0};
+    platform::InitMachine(options);
+    tui_test::ScriptedFrontend fe{tui_test::kTypingPace};
+    std::string gridAtKey;  // the grid's characters when the last key was typed, row by row
+    fe.on_wait = [&] {
+        gridAtKey.assign(platform::GraphicsTextCells(),
+                         platform::GraphicsTextCells() + platform::kColumns * platform::kRows);
+    };
+    platform::SetFrontend(&fe);
+    tui::InitWindows();
+    config::ConfigRecord& config = *config::ConfigPointer();
+    config.Moment = config.Location;
+    const auto markerColumn = [&] {
+        // The marker's row is the one below the date line, row 25 of the grid.
+        const std::string row = gridAtKey.substr((25 - 1) * platform::kColumns, platform::kColumns);
+        return static_cast<int>(row.find('^')) + 1;
+    };
+    chart::WorkScreenState state;
+    fe.Script({0, tui::kScanLeft, 0, tui::kScanLeft, tui::kKeyEsc});
+    char key = 'T';
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(state.stepIndex, 6) << "two steps coarser than the day: the month";
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the marker as the last key found it";
+
+    fe.Script({0, tui::kScanUp, tui::kKeyEsc});
+    chart::WorkScreen(key, state);
+    EXPECT_EQ(markerColumn(), 57 + 6) << "the second opening starts with the month step";
+    EXPECT_EQ(gridAtKey.substr((24 - 1) * platform::kColumns + 56, 10), "2027/ 1/21")
+        << "Up went a month on from the present moment";
+    platform::SetFrontend(nullptr);
 }
 
 }  // namespace
@@ -161,15 +204,15 @@ namespace {
 using chart_test::GraphicsTest;
 
 TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodies) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     config.Moment = config.Location;
     const auto charted = [&](uint8_t letter) {
         config.HouseSystem = letter;
         chart::WorkScreenCharts charts;
         charts.MomentShown = 2461396.875;
-        chart::RebuildWorkScreen();
-        chart::FullRedraw(charts, config.Subject, config.Moment);
-        chart::RedrawSecondChart(charts);
+        chart::RebuildWorkScreen(screen);
+        chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+        chart::RedrawSecondChart(screen, charts);
         return charts;
     };
     const chart::WorkScreenCharts placidus = charted('P');
@@ -182,7 +225,7 @@ TEST_F(GraphicsTest, AStoredHouseSystemOtherThanKochComputesPlacidusWithAllBodie
     const chart::WorkScreenCharts koch = charted('K');
     EXPECT_EQ(koch.NatalChart.houseSystem, 'K');
     EXPECT_NE(koch.NatalChart.cusps, placidus.NatalChart.cusps);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
@@ -192,7 +235,7 @@ namespace {
 // Whatever bytes the program file's chart slots hold, the screen is drawn, or the run ends
 // with the run-time library's invalid floating-point operation where a value has no integer.
 TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
-    shell::ConfigRecord& config = *shell::ConfigPointer();
+    config::ConfigRecord& config = *config::ConfigPointer();
     const double values[] = {0, -1e30, 1e30, 1.7e38, -1.7e38, 1e-30, 5e6, -5e6};
     int drawn = 0, refused = 0;
     // With either engine: the Swiss Ephemeris leaves a chart it cannot compute as it was.
@@ -209,9 +252,9 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
                 chart::WorkScreenCharts charts;
                 charts.MomentShown = 2461396.875;
                 try {
-                    chart::RebuildWorkScreen();
-                    chart::FullRedraw(charts, config.Subject, config.Moment);
-                    chart::RedrawSecondChart(charts);
+                    chart::RebuildWorkScreen(screen);
+                    chart::FullRedraw(screen, charts, config.Subject, config.Moment);
+                    chart::RedrawSecondChart(screen, charts);
                     ++drawn;
                 } catch (const platform::StopRun& stop) {
                     EXPECT_EQ(stop.exit_code, 207);
@@ -223,36 +266,23 @@ TEST_F(GraphicsTest, ChartSlotsOfAnyValueAreDrawnOrEndInARunTimeError) {
     // Both ways are taken: the ordinary slots draw, the huge ones end the run.
     EXPECT_GT(drawn, 0);
     EXPECT_GT(refused, 0);
-    chart::UnhookAspectDisc();
+    chart::UnhookAspectDisc(screen.disc);
 }
 
 }  // namespace
 
 namespace {
 
-// Answers every wait for a key with Enter and notes what the text screen showed and whether
-// graphics were on.
-class EnterAtEveryWait : public platform::Frontend {
-  public:
-    void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-        if (kind != platform::PollKind::kKeyWait) return;
-        if (++waits > 3) throw platform::StopRun{0, true};
-        graphicsSeen = graphicsSeen || platform::GraphicsActive();
-        text.clear();
-        for (std::size_t i = 0; i < platform::kScreenBytes; i += 2)
-            text += static_cast<char>(platform::ScreenMemory()[i]);
-        platform::PushKey(13, 0x1C);
-    }
-    int waits = 0;
-    bool graphicsSeen = false;
+// The characters of a text screen.
+std::string TextOf(const tui_test::Screen& screen) {
     std::string text;
-};
+    for (std::size_t i = 0; i < platform::kScreenBytes; i += 2) text += static_cast<char>(screen[i]);
+    return text;
+}
 
 // With the Swiss Ephemeris a natal moment after its range is refused with a message before the
 // screen opens; ORX's own series opens the screen on the same person.
-TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
-    const shell::ConfigRecord saved = *shell::ConfigPointer();
+TEST_F(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
     engine::EngineState& state = engine::ProgramEngineState();
     struct Case {
         engine::Ephemeris ephemeris;
@@ -268,26 +298,35 @@ TEST(WorkScreen, ANatalMomentTheEphemerisDoesNotCoverIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.natal);
         platform::InitMachine({});
-        EnterAtEveryWait fe;
+        // Enter at each of three waits, noting whether graphics were on; the fourth ends the run.
+        tui_test::ScriptedFrontend fe{tui_test::kWaitsOnly};
+        fe.keys.assign(3, tui_test::BiosKey{tui::kKeyEnter, 0x1C});
+        fe.at_end = platform::StopRun{0, true};
+        bool graphicsSeen = false;
+        fe.on_wait = [&] {
+            graphicsSeen = graphicsSeen || (fe.screens.size() <= 3 && platform::GraphicsActive());
+        };
         platform::SetFrontend(&fe);
         tui::InitWindows();
         state.ephemeris = c.ephemeris;
-        shell::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
+        config::ConfigPointer()->Subject.JulianDay = util::ToReal48(c.natal);
         char key = 'T';
+        chart::WorkScreenState screen;
         try {
-            chart::WorkScreen(key);
+            chart::WorkScreen(key, screen);
             EXPECT_EQ(key, 27);
         } catch (const platform::StopRun&) {
             EXPECT_TRUE(c.opens) << "a refusal waits for one key only";
         }
-        EXPECT_EQ(fe.graphicsSeen, c.opens);
-        EXPECT_EQ(fe.text.find("au\xE1"
-                               "erhalb der Swiss Ephemeris") != std::string::npos,
+        EXPECT_EQ(graphicsSeen, c.opens);
+        const std::string text = TextOf(fe.screens.at(std::min<std::size_t>(fe.screens.size(), 3) - 1));
+        EXPECT_EQ(text.find("au\xE1"
+                            "erhalb der Swiss Ephemeris") != std::string::npos,
                   !c.opens)
-            << fe.text;
+            << text;
         EXPECT_FALSE(platform::GraphicsActive());
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved;
+        RestoreRecord();
     }
     state.ephemeris = engine::Ephemeris::kOrx;
 }

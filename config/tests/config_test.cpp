@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes RecordBytes(const shell::ConfigRecord& c) {
+Bytes RecordBytes(const config::ConfigRecord& c) {
     const auto* p = reinterpret_cast<const uint8_t*>(&c);
     return Bytes(p, p + sizeof c);
 }
@@ -53,7 +53,7 @@ Bytes Le(uint32_t v, int n) {
 
 // The record as the stored format lays it out, written down independently of the struct.
 Bytes ExpectedDefaults() {
-    Bytes image(shell::kConfigSize, 0);
+    Bytes image(config::kConfigSize, 0);
     auto put = [&image](std::size_t offset, const Bytes& bytes) {
         std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
     };
@@ -109,13 +109,13 @@ Bytes ReadFileBytes(const fs::path& path) {
 
 TEST(ConfigRecord, DefaultImageIsByteExact) {
     const Bytes expected = ExpectedDefaults();
-    const Bytes actual = RecordBytes(shell::DefaultConfig());
+    const Bytes actual = RecordBytes(config::DefaultConfig());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(actual[i], expected[i]) << "byte at offset " << i;
 }
 
 TEST(ConfigRecord, FieldsReadTheStoredValues) {
-    const shell::ConfigRecord& c = shell::DefaultConfig();
+    const config::ConfigRecord& c = config::DefaultConfig();
     EXPECT_EQ(c.Magic.view(), "KX_Cfg");
     EXPECT_EQ(c.DiskFreeThreshold.get(), 32767);
     EXPECT_EQ(c.WheelScale.get(), 100);
@@ -137,12 +137,12 @@ TEST(ConfigRecord, LittleEndianFieldsKeepTheirSign) {
 // The test program carries the record like the real one: its bytes in the file equal the defaults.
 TEST(ConfigRecord, ProgramFileCarriesTheInitialImage) {
     const std::string exe = fs::read_symlink("/proc/self/exe");
-    const int64_t offset = platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, exe);
+    const int64_t offset = platform::ProgramFileOffset(config::ConfigPointer(), config::kConfigSize, exe);
     ASSERT_GT(offset, 0);
     const Bytes file = ReadFileBytes(exe);
-    ASSERT_LE(static_cast<std::size_t>(offset) + shell::kConfigSize, file.size());
+    ASSERT_LE(static_cast<std::size_t>(offset) + config::kConfigSize, file.size());
     const Bytes stored(file.begin() + offset,
-                       file.begin() + offset + static_cast<int64_t>(shell::kConfigSize));
+                       file.begin() + offset + static_cast<int64_t>(config::kConfigSize));
     EXPECT_EQ(stored, ExpectedDefaults());
 }
 
@@ -152,21 +152,21 @@ TEST(ConfigRecord, StartPreparation) {
     const uint8_t before[4] = {1, 2, 3, 4};
     std::memcpy(area, before, 4);
 
-    shell::ConfigRecord& c = *shell::ConfigPointer();
-    const shell::ConfigRecord saved = c;
+    config::ConfigRecord& c = *config::ConfigPointer();
+    const config::ConfigRecord saved = c;
     c.Subject.Name = "Erika Beispiel";
     c.Location.Zone = 5;
     c.PrinterPort = 2;
     c.Location.Place.Name = "Kassel";
 
-    shell::PublishConfig();
+    config::PublishConfig();
     EXPECT_NE(std::memcmp(area, before, 4), 0) << "the record's address is published";
     EXPECT_EQ(c.SubjectCopy.Name.view(), "Erika Beispiel");
 
-    shell::StoreProgramDir(std::string(100, 'd'));
+    config::StoreProgramDir(std::string(100, 'd'));
     EXPECT_EQ(c.ProgramDir.view(), std::string(79, 'd'));
 
-    shell::PrepareMomentSlot();
+    config::PrepareMomentSlot();
     EXPECT_EQ(c.PrinterPort, 1);
     EXPECT_EQ(c.Location.Zone, 1);
     // The moment slot is the location as saved: the zone is reset after the copy.
@@ -174,7 +174,7 @@ TEST(ConfigRecord, StartPreparation) {
     c.Moment.Zone = 1;
     EXPECT_EQ(std::memcmp(&c.Moment, &c.Location, sizeof c.Moment), 0);
 
-    shell::RestoreInterApplicationPointer();
+    config::RestoreInterApplicationPointer();
     EXPECT_EQ(std::memcmp(area, before, 4), 0);
     c = saved;
 }
@@ -183,26 +183,26 @@ TEST(ConfigRecord, StartPreparation) {
 // default; the slots' other fields are not looked at.
 TEST(ConfigRecord, ChartSlotsOutsideTheRangeStartFromTheirDefaults) {
     platform::InitMachine({});
-    shell::ConfigRecord& c = *shell::ConfigPointer();
-    const shell::ConfigRecord saved = c;
-    const shell::ConfigRecord& defaults = shell::DefaultConfig();
+    config::ConfigRecord& c = *config::ConfigPointer();
+    const config::ConfigRecord saved = c;
+    const config::ConfigRecord& defaults = config::DefaultConfig();
     for (const config_test::MomentCase& m : config_test::MomentCases()) {
         SCOPED_TRACE(m.what);
-        for (data::Birth shell::ConfigRecord::*slot :
-             {&shell::ConfigRecord::Subject, &shell::ConfigRecord::Location}) {
+        for (config::Birth config::ConfigRecord::*slot :
+             {&config::ConfigRecord::Subject, &config::ConfigRecord::Location}) {
             c = saved;
             (c.*slot).Name = "Erika Beispiel";
             (c.*slot).JulianDay = m.julian_day;
             (c.*slot).Place.Latitude = util::ToReal48(1e30);
-            shell::PublishConfig();
-            shell::RestoreInterApplicationPointer();
+            config::PublishConfig();
+            config::RestoreInterApplicationPointer();
             if (m.in_range) {
                 EXPECT_EQ((c.*slot).Name.view(), "Erika Beispiel");
                 EXPECT_EQ((c.*slot).JulianDay, m.julian_day);
             } else {
-                EXPECT_EQ(std::memcmp(&(c.*slot), &(defaults.*slot), sizeof(data::Birth)), 0);
+                EXPECT_EQ(std::memcmp(&(c.*slot), &(defaults.*slot), sizeof(config::Birth)), 0);
             }
-            EXPECT_EQ(std::memcmp(&c.SubjectCopy, &c.Subject, sizeof(data::Birth)), 0);
+            EXPECT_EQ(std::memcmp(&c.SubjectCopy, &c.Subject, sizeof(config::Birth)), 0);
         }
     }
     c = saved;
@@ -224,12 +224,13 @@ class ProgramImage : public ::testing::Test {
         platform::MachineOptions options;
         options.program_path = program_.string();
         platform::InitMachine(options);
-        saved_ = *shell::ConfigPointer();
-        offset_ = platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, program_.string());
+        saved_ = *config::ConfigPointer();
+        offset_ =
+            platform::ProgramFileOffset(config::ConfigPointer(), config::kConfigSize, program_.string());
         ASSERT_GT(offset_, 0);
     }
     void TearDown() override {
-        *shell::ConfigPointer() = saved_;
+        *config::ConfigPointer() = saved_;
         fs::permissions(dir_, fs::perms::owner_all);
         fs::remove_all(dir_);
         platform::InitMachine({});
@@ -237,7 +238,7 @@ class ProgramImage : public ::testing::Test {
     Bytes StoredRecord() const {
         const Bytes file = ReadFileBytes(program_);
         return Bytes(file.begin() + offset_,
-                     file.begin() + offset_ + static_cast<int64_t>(shell::kConfigSize));
+                     file.begin() + offset_ + static_cast<int64_t>(config::kConfigSize));
     }
     std::vector<fs::path> Entries() const { return {fs::directory_iterator(dir_), fs::directory_iterator()}; }
 
@@ -245,11 +246,11 @@ class ProgramImage : public ::testing::Test {
     // writes anywhere); 1 for success, 0 for failure.
     int SaveAsUnprivileged() {
         if (geteuid() != 0)
-            return shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize);
+            return config::SaveConfigurationIntoProgramFile(config::ConfigPointer(), config::kConfigSize);
         const pid_t child = fork();
         if (child == 0) {
             bool ok = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-            ok = ok && shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize);
+            ok = ok && config::SaveConfigurationIntoProgramFile(config::ConfigPointer(), config::kConfigSize);
             _exit(ok ? 1 : 0);
         }
         int status = 0;
@@ -258,17 +259,17 @@ class ProgramImage : public ::testing::Test {
     }
 
     fs::path dir_, program_;
-    shell::ConfigRecord saved_;
+    config::ConfigRecord saved_;
     int64_t offset_ = 0;
 };
 
 TEST_F(ProgramImage, SaveWritesTheRecordAndTheNextStartLoadsIt) {
-    shell::ConfigRecord& c = *shell::ConfigPointer();
+    config::ConfigRecord& c = *config::ConfigPointer();
     c.DiskFreeThreshold.set(26383);
-    c.HouseSystem = shell::kHouseSystemKoch;
+    c.HouseSystem = config::kHouseSystemKoch;
     const auto mtime = fs::last_write_time(program_);
 
-    ASSERT_TRUE(shell::SaveConfigurationIntoProgramFile(&c, shell::kConfigSize));
+    ASSERT_TRUE(config::SaveConfigurationIntoProgramFile(&c, config::kConfigSize));
     EXPECT_EQ(StoredRecord(), RecordBytes(c));
     EXPECT_EQ(fs::status(program_).permissions(), fs::perms(0750));
     EXPECT_NE(fs::last_write_time(program_), mtime);
@@ -290,15 +291,15 @@ TEST_F(ProgramImage, SaveWritesTheRecordAndTheNextStartLoadsIt) {
 TEST(ConfigRecord, SavedStateWasLoaded) {
     const char* expected = std::getenv("ORX_EXPECT_THRESHOLD");
     if (expected == nullptr) GTEST_SKIP() << "runs inside a rewritten program file";
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), std::atoi(expected));
-    EXPECT_EQ(shell::ConfigPointer()->HouseSystem, shell::kHouseSystemKoch);
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), std::atoi(expected));
+    EXPECT_EQ(config::ConfigPointer()->HouseSystem, config::kHouseSystemKoch);
 }
 
 TEST_F(ProgramImage, ReadBackReplacesTheRecordWithTheStoredBytes) {
     // Bytes behind a string's length carry no meaning but are stored and read back as they are.
-    shell::ConfigRecord& c = *shell::ConfigPointer();
+    config::ConfigRecord& c = *config::ConfigPointer();
     c.unused225.chars[70] = 'x';
-    ASSERT_TRUE(shell::SaveConfigurationIntoProgramFile(&c, shell::kConfigSize));
+    ASSERT_TRUE(config::SaveConfigurationIntoProgramFile(&c, config::kConfigSize));
     EXPECT_EQ(c.unused225.chars[70], 'x');
     EXPECT_EQ(StoredRecord()[225 + 71], 'x');
 }
@@ -310,16 +311,16 @@ TEST_F(ProgramImage, WrongMagicLeavesEverythingAsItWas) {
         f.put('Q');
     }
     const Bytes before = ReadFileBytes(program_);
-    shell::ConfigPointer()->DiskFreeThreshold.set(12345);
-    EXPECT_FALSE(shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize));
+    config::ConfigPointer()->DiskFreeThreshold.set(12345);
+    EXPECT_FALSE(config::SaveConfigurationIntoProgramFile(config::ConfigPointer(), config::kConfigSize));
     EXPECT_EQ(ReadFileBytes(program_), before);
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 12345);
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), 12345);
     EXPECT_EQ(Entries().size(), 1u);
 }
 
 TEST_F(ProgramImage, MissingProgramFileFails) {
     fs::remove(program_);
-    EXPECT_FALSE(shell::SaveConfigurationIntoProgramFile(shell::ConfigPointer(), shell::kConfigSize));
+    EXPECT_FALSE(config::SaveConfigurationIntoProgramFile(config::ConfigPointer(), config::kConfigSize));
     EXPECT_TRUE(Entries().empty());
 }
 
@@ -332,7 +333,7 @@ TEST_F(ProgramImage, ReadOnlyProgramFileOrDirectoryFailsAndKeepsTheFile) {
         fs::permissions(dir_, k.dir);
         fs::permissions(program_, k.file);
         const Bytes before = ReadFileBytes(program_);
-        shell::ConfigPointer()->DiskFreeThreshold.set(11111);
+        config::ConfigPointer()->DiskFreeThreshold.set(11111);
         EXPECT_EQ(SaveAsUnprivileged(), 0);
         EXPECT_EQ(ReadFileBytes(program_), before);
         EXPECT_EQ(Entries().size(), 1u);
@@ -345,7 +346,7 @@ TEST(ProgramFileOffset, OnlyInitialisedDataOfTheProgramHasOne) {
     const std::string exe = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(platform::ProgramFileOffset(zero_filled, sizeof zero_filled, exe), -1);
     EXPECT_EQ(platform::ProgramFileOffset(&on_stack, sizeof on_stack, exe), -1);
-    EXPECT_EQ(platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, "/nonexistent"), -1);
+    EXPECT_EQ(platform::ProgramFileOffset(config::ConfigPointer(), config::kConfigSize, "/nonexistent"), -1);
 }
 
 }  // namespace

@@ -27,21 +27,21 @@ TEST(BuildFileName, CutsEachPartAndTheResult) {
         {std::string(100, 'd'), "ORX", ".KXN", dir79},
         {"", "", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(shell::BuildFileName(c.dir, c.base, c.ext), c.expected) << c.dir;
+    for (const Case& c : cases) EXPECT_EQ(config::BuildFileName(c.dir, c.base, c.ext), c.expected) << c.dir;
 }
 
 TEST(ProgramFileName, KeepsALongHostDirectoryWhole) {
-    const std::string saved = shell::DataDirectory();
+    const std::string saved = config::DataDirectory();
     const std::string dir = "/" + std::string(120, 'p') + "/";
-    shell::SetDataDirectory(dir);
-    EXPECT_EQ(shell::ProgramFileName("ORX", ".KXN"), dir + "ORX.KXN");
-    EXPECT_EQ(shell::ProgramFileName("ABCDEFGHIJ", ".ABCDEF"), dir + "ABCDEFGH.ABC");
-    EXPECT_EQ(shell::HelpFileName(), dir + "ORX.HLP");
-    EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), dir.substr(0, 79));
+    config::SetDataDirectory(dir);
+    EXPECT_EQ(config::ProgramFileName("ORX", ".KXN"), dir + "ORX.KXN");
+    EXPECT_EQ(config::ProgramFileName("ABCDEFGHIJ", ".ABCDEF"), dir + "ABCDEFGH.ABC");
+    EXPECT_EQ(config::HelpFileName(), dir + "ORX.HLP");
+    EXPECT_EQ(config::ConfigPointer()->ProgramDir.view(), dir.substr(0, 79));
 
-    shell::SetDataDirectory("/opt/orx");  // the directory always ends in "/"
-    EXPECT_EQ(shell::DataDirectory(), "/opt/orx/");
-    shell::SetDataDirectory(saved);
+    config::SetDataDirectory("/opt/orx");  // the directory always ends in "/"
+    EXPECT_EQ(config::DataDirectory(), "/opt/orx/");
+    config::SetDataDirectory(saved);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ inline std::vector<MomentCase> MomentCases() {
         {"zero exponent, mantissa bits set", util::Real48{{0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}}, false},
         {"huge", ToReal48(1e30), false},
         {"negative", ToReal48(-2449423.5), false},
-        {"just before the first", ToReal48(data::kFirstMoment - 1.001), false},
-        {"just after the last", ToReal48(data::kLastMoment + 1.001), false},
-        {"the first", ToReal48(data::kFirstMoment - 1), true},
+        {"just before the first", ToReal48(config::kFirstMoment - 1.001), false},
+        {"just after the last", ToReal48(config::kLastMoment + 1.001), false},
+        {"the first", ToReal48(config::kFirstMoment - 1), true},
         // 1 January 1100, 0:00 in the zone 23 hours east of Greenwich, as the forms store it.
-        {"the forms' first moment", ToReal48(data::kFirstMoment - 23.0 / 24), true},
-        {"the last", ToReal48(data::kLastMoment + 1), true},
+        {"the forms' first moment", ToReal48(config::kFirstMoment - 23.0 / 24), true},
+        {"the last", ToReal48(config::kLastMoment + 1), true},
         {"1994", ToReal48(2449423.5), true},
     };
 }

@@ -38,8 +38,8 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-data::Birth Person(const char* name) {
-    data::Birth b{};
+config::Birth Person(const char* name) {
+    config::Birth b{};
     b.Name = name;
     b.JulianDay = util::ToReal48(2449419.0);
     b.Zone = 1;
@@ -49,7 +49,7 @@ data::Birth Person(const char* name) {
 
 // 32 766 records named B00000 ... in order: one insertion short of full.
 void WriteFullFile(const std::string& path) {
-    std::vector<data::Birth> records;
+    std::vector<config::Birth> records;
     records.reserve(32766);
     for (int i = 0; i < 32766; ++i) {
         char name[16];
@@ -58,7 +58,7 @@ void WriteFullFile(const std::string& path) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(records.data()),
-              static_cast<std::streamsize>(records.size() * sizeof(data::Birth)));
+              static_cast<std::streamsize>(records.size() * sizeof(config::Birth)));
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         fs::remove(copy);
         bool saved = false;
         inserts.push_back(Seconds([&] { saved = data::SaveName(names, Person("A")); }));
-        if (!saved || fs::file_size(names) != 32767 * sizeof(data::Birth)) {
+        if (!saved || fs::file_size(names) != 32767 * sizeof(config::Birth)) {
             std::fprintf(stderr, "the insert failed\n");
             return 1;
         }
@@ -98,11 +98,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 32766; i += 97) {
             char text[16];
             std::snprintf(text, sizeof text, "B%05d", i);
-            data::Name name(text);
+            config::Name name(text);
             most_reads = std::max(most_reads, data::FindName(names, name).reads);
             ++searches;
         }
-        data::Name missing("C");
+        config::Name missing("C");
         most_reads = std::max(most_reads, data::FindName(names, missing).reads);
         ++searches;
     });
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     const double copy_median = Median(copies);
     const double flushed_median = Median(flushed_copies);
     const double insert_median = Median(inserts);
-    std::printf("names file of 32766 records (%zu bytes), %d runs, medians:\n", 32766 * sizeof(data::Birth),
+    std::printf("names file of 32766 records (%zu bytes), %d runs, medians:\n", 32766 * sizeof(config::Birth),
                 runs);
     std::printf("  plain copy of the file        %8.3f ms\n", copy_median * 1e3);
     std::printf("  copy flushed to the disk      %8.3f ms\n", flushed_median * 1e3);

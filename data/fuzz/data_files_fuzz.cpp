@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "tui/fuzz/fuzz_input.h"
+#include "tui/keys.h"
 #include "tui/windows.h"
 
 namespace {
@@ -33,7 +34,7 @@ class KeyFeeder : public platform::Frontend {
             // Out of keys: Esc leaves every list; a second wait after it ends the run.
             if (escaped_) throw platform::StopRun{};
             escaped_ = true;
-            platform::PushKey(27, 1);
+            platform::PushKey(tui::kKeyEsc, 1);
             return;
         }
         platform::PushKey(keys_[next_].first, keys_[next_].second);
@@ -67,10 +68,10 @@ bool WithinCapacity(const util::PString<N>& s) {
     return s.size() <= N && s.view().size() <= N;
 }
 
-bool Clamped(const data::Birth& b) {
-    return b.Name.length <= data::kNameLength && b.Place.Name.length <= data::kNameLength &&
+bool Clamped(const config::Birth& b) {
+    return b.Name.length <= config::kNameLength && b.Place.Name.length <= config::kNameLength &&
            std::all_of(std::begin(b.Comments), std::end(b.Comments),
-                       [](const data::Name& c) { return c.length <= data::kNameLength; });
+                       [](const config::Name& c) { return c.length <= config::kNameLength; });
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tui_fuzz::InputBytes input(data, size);
     const auto take = [&] { return input.Take(); };
 
-    const std::size_t key_length = std::min<std::size_t>(take(), data::kNameLength);
+    const std::size_t key_length = std::min<std::size_t>(take(), config::kNameLength);
     std::string key;
     for (std::size_t i = 0; i < key_length; ++i) key.push_back(static_cast<char>(take()));
     const int32_t start = static_cast<int8_t>(take());
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string places = Directory() + "ORX.KXO";
     WriteFile(names, file, file_size);
     WriteFile(places, file, file_size);
-    shell::SetDataDirectory(Directory());
+    config::SetDataDirectory(Directory());
 
     // A fresh machine costs more than the rest of a run: it is set up again only after a run
     // that was cut off inside a dialog. Every other run must give back all it took.
@@ -113,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     platform::SetFrontend(&feeder);
 
-    const int64_t name_records = static_cast<int64_t>(file_size / sizeof(data::Birth));
-    const int64_t place_records = static_cast<int64_t>(file_size / sizeof(data::Place));
+    const int64_t name_records = static_cast<int64_t>(file_size / sizeof(config::Birth));
+    const int64_t place_records = static_cast<int64_t>(file_size / sizeof(config::Place));
 
     // The search: a position among the whole records, and few reads.
-    data::Name name(key);
+    config::Name name(key);
     const data::FindResult found = data::FindName(names, name);
     Check(found.position >= -1 && found.position < std::max<int64_t>(name_records, 0), "FindName position");
     Check(!found.found || found.position >= 0, "FindName match without a position");
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     // One record, as the forms then show it.
-    if (const std::optional<data::Birth> record = data::ReadNameAt(names, start)) {
+    if (const std::optional<config::Birth> record = data::ReadNameAt(names, start)) {
         Check(name_records > 0, "ReadNameAt without records");
         Check(Clamped(*record), "ReadNameAt lengths");
         const std::string answer = data::ChangeNameAnswer(*record);
@@ -153,11 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The lists, with the input's keys; whatever is chosen is a record of the file.
     try {
         feeder.Reset(keys);
-        if (const std::optional<data::Birth> chosen = data::ChooseName(names, start))
+        if (const std::optional<config::Birth> chosen = data::ChooseName(names, start))
             Check(Clamped(*chosen), "ChooseName lengths");
         Check(tui::WindowCount() == 1, "ChooseName closes its window");
         feeder.Reset(keys);
-        data::Place place{};
+        config::Place place{};
         place.Name = key;
         const data::PlaceSearch search = data::FindPlace(places, place, true);
         Check(search.position >= -1 && search.position < std::max<int64_t>(place_records, 0),

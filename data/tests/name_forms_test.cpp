@@ -16,12 +16,13 @@
 #include "config/config.h"
 #include "config/files.h"
 #include "config/tests/moment_cases.h"
+#include "config/tests/record_kept.h"
 #include "data/names.h"
 #include "data/place_forms.h"
 #include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;
@@ -30,45 +31,42 @@ namespace {
 
 using namespace tui_test;
 
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanDel = 83;
-
 std::string Padded(std::string_view s) {
     std::string out(s);
     out.resize(23, '#');
     return out;
 }
 
-class PersonForms : public TuiTest {
+class PersonForms : public config_test::RecordKept<TuiTest> {
   protected:
     void SetUp() override {
-        TuiTest::SetUp();
+        RecordKept::SetUp();
         dir_ = fs::temp_directory_path() / ("orx_forms_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        shell::SetDataDirectory(dir_.string() + "/");
+        config::SetDataDirectory(dir_.string() + "/");
         names_ = (dir_ / "ORX.KXN").string();
         places_ = (dir_ / "ORX.KXO").string();
-        shell::ConfigPointer()->Location.Zone = 1;  // "MEZ" as the default zone
+        config::ConfigPointer()->Location.Zone = 1;  // "MEZ" as the default zone
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
         ASSERT_TRUE(data::SavePlace(places_, Place("Melsungen/D", 51.1333, 9.5333)));
         ASSERT_TRUE(data::SavePlace(places_, Place("Sydney", -33.8667, 151.2167)));
     }
     void TearDown() override {
-        TuiTest::TearDown();
+        RecordKept::TearDown();
         fs::remove_all(dir_);
     }
 
-    static data::Place Place(std::string_view name, double lat, double lon) {
-        data::Place p{};
+    static config::Place Place(std::string_view name, double lat, double lon) {
+        config::Place p{};
         p.Name = name;
         p.Latitude = util::ToReal48(lat);
         p.Longitude = util::ToReal48(lon);
         return p;
     }
-    static data::Birth Person(std::string_view name) {
-        data::Birth b{};
+    static config::Birth Person(std::string_view name) {
+        config::Birth b{};
         b.Name = name;
         b.JulianDay = util::ToReal48(engine::DateToJulianDay(1990, 5, 1, 11.0));
         b.Zone = 1;
@@ -76,11 +74,8 @@ class PersonForms : public TuiTest {
         return b;
     }
 
-    void Type(std::string_view text) {
-        for (char c : text) fe.Key(static_cast<uint8_t>(c));
-    }
-    void Enter() { fe.Key(13); }
-    void Esc() { fe.Key(27); }
+    void Enter() { fe.Key(tui::kKeyEnter); }
+    void Esc() { fe.Key(tui::kKeyEsc); }
     void Ext(uint8_t scan) { fe.Extended(scan); }
 
     // The name form of "trage Namen ein": every field typed and ended with Enter. The zone
@@ -89,15 +84,15 @@ class PersonForms : public TuiTest {
                       std::string_view year, std::string_view time, std::string_view zone,
                       std::string_view place, std::string_view comment = "") {
         for (std::string_view field : {name, day, month, year, time}) {
-            Type(field);
+            fe.Type(field);
             Enter();
         }
-        Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
-        Type(zone);
+        Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel);
+        fe.Type(zone);
         Enter();
-        Type(comment);
+        fe.Type(comment);
         Enter(), Enter(), Enter();
-        Type(place);
+        fe.Type(place);
         Enter();
     }
 
@@ -105,15 +100,15 @@ class PersonForms : public TuiTest {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::vector<data::Birth> Persons() const {
+    std::vector<config::Birth> Persons() const {
         const std::string bytes = FileBytes(names_);
-        std::vector<data::Birth> out(bytes.size() / sizeof(data::Birth));
-        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(data::Birth));
+        std::vector<config::Birth> out(bytes.size() / sizeof(config::Birth));
+        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(config::Birth));
         return out;
     }
     std::vector<std::string> StoredNames() const {
         std::vector<std::string> out;
-        for (const data::Birth& b : Persons()) out.push_back(b.Name.str());
+        for (const config::Birth& b : Persons()) out.push_back(b.Name.str());
         return out;
     }
 
@@ -146,7 +141,7 @@ double Hours(double jd) {
 }
 
 TEST_F(PersonForms, EnterNameStoresUniversalTimeAndTheFoundPlace) {
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     TypeNameForm("M\x81ller", "7", "3", "1994", "13:45", "MEZ", "melsungen/d", "Kommentar eins");
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "M\x81ller");
@@ -178,7 +173,7 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
     };
     for (const Case& c : cases) {
         fs::remove(names_);
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         TypeNameForm("Zonentest", "1", "6", "2000", "12:00", c.typed, "Melsungen/D");
         ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.typed;
         EXPECT_EQ(current.Zone, c.code) << c.typed;
@@ -189,8 +184,8 @@ TEST_F(PersonForms, ZoneTextBecomesTheFirstMatchingCode) {
 }
 
 TEST_F(PersonForms, AZoneThatIsNoZoneIsRefusedAndNothingIsStored) {
-    data::Birth current = Person("Vorher");
-    const data::Birth before = current;
+    config::Birth current = Person("Vorher");
+    const config::Birth before = current;
     TypeNameForm("Zonentest", "1", "6", "2000", "12:00", "XYZ", "Melsungen/D");
     Esc();  // the form refuses the zone and waits in it
     EXPECT_FALSE(data::EnterName(names_, places_, current));
@@ -264,7 +259,7 @@ TEST_F(AutoZones, TheZoneComesFromThePlacesHistoryAtTheMomentOfBirth) {
     };
     for (const auto& c : cases) {
         fs::remove(names_);
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         TypeNameForm("Zonentest", c.day, c.month, c.year, c.time, c.zone, c.place);
         ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.place << " " << c.year << " " << c.zone;
         EXPECT_EQ(current.Zone, c.code) << c.place << " " << c.year << " " << c.zone;
@@ -291,7 +286,7 @@ TEST_F(AutoZones, ATimeSkippedOrShownTwiceIsAskedAboutNamingBothZones) {
         {"27", "10", 'n', "2:30 Uhr gab es dort zweimal.", 1, 1.5},
     };
     for (const auto& c : cases) {
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         fe.screens.clear();
         TypeNameForm("Zonentest", c.day, c.month, "2024", "2:30", "AUTO", "Berlin/D");
         fe.Key(static_cast<uint8_t>(c.answer));
@@ -310,14 +305,14 @@ TEST_F(AutoZones, ATimeSkippedOrShownTwiceIsAskedAboutNamingBothZones) {
 }
 
 TEST_F(AutoZones, AnOffsetOfNoWholeHourKeepsTheEntryUntilAZoneIsTyped) {
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     TypeNameForm("Zonentest", "1", "1", "2000", "12:00", "AUTO", "Mumbai/IND");
     fe.Key(' ');  // the message "Zone +05:30 ohne Code"
     // The form again, as it was: down to the zone field, a zone typed, F10.
     for (int k = 0; k < 5; ++k) Ext(tui::kScanDown);
-    Ext(kScanDel), Ext(kScanDel), Ext(kScanDel), Ext(kScanDel);
-    Type("+05");
-    Ext(kScanF10);
+    Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel);
+    fe.Type("+05");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Zone, 5);
     EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 7, kSecond);
@@ -336,7 +331,7 @@ TEST_F(AutoZones, AnOffsetOfNoWholeHourKeepsTheEntryUntilAZoneIsTyped) {
 
 TEST_F(AutoZones, WithoutACompanionFileAutoIsToldAndTheEntryKept) {
     fs::remove(data::ZonesFileFor(places_));
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     TypeNameForm("Zonentest", "1", "7", "1980", "12:00", "AUTO", "Fulda/D");
     fe.Key(' ');  // "Zeitzone des Ortes unbekannt"
     Esc();        // the form again: cancelled
@@ -351,7 +346,7 @@ TEST(PlaceZonesFile, DamagedCompanionsAreNoCompanions) {
     data::ZonePlace p{};
     p.Name = "Fulda/D";
     const std::string good = data::ZonesFileBytes({"Europe/Berlin"}, {p});
-    data::Place fulda{};
+    config::Place fulda{};
     fulda.Name = "FULDA/D";
     const struct {
         std::string bytes;
@@ -377,30 +372,30 @@ TEST(PlaceZonesFile, DamagedCompanionsAreNoCompanions) {
 }
 
 TEST_F(PersonForms, UnknownPlaceGoesThroughTheListAndThePlaceForm) {
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     TypeNameForm("Anna", "1", "1", "1950", "0:00", "MEZ", "Paris");
     Esc();  // the place list "Ortsliste": nothing chosen
     // The place form, prefilled with "Paris", the cursor in the latitude.
-    Type("48:52");
+    fe.Type("48:52");
     Enter();
-    Type("2:20");
+    fe.Type("2:20");
     Enter();
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Place.Name.str(), "Paris");
     EXPECT_NEAR(util::ToDouble(current.Place.Latitude), 48 + 52 / 60.0, 1e-9);
     EXPECT_NEAR(util::ToDouble(current.Place.Longitude), 2 + 20 / 60.0, 1e-9);
-    data::Place paris = Place("PARIS", 0, 0);
+    config::Place paris = Place("PARIS", 0, 0);
     EXPECT_TRUE(data::FindPlace(places_, paris, false).found);
     EXPECT_EQ(paris.Name.str(), "Paris");
     EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 23, kSecond) << "midnight MEZ is 23:00 UT";
 }
 
 TEST_F(PersonForms, NegativeMinutesAreStoredAsDecimalDegreesAndListedAgain) {
-    data::Place typed = Place("Sidney", 0, 0);
+    config::Place typed = Place("Sidney", 0, 0);
     Ext(tui::kScanDown);  // from the name to the latitude
-    Type("-33:52");
+    fe.Type("-33:52");
     Enter();
-    Type("151:13");
+    fe.Type("151:13");
     Enter();
     ASSERT_TRUE(data::EnterPlace(places_, typed, 1));
     EXPECT_NEAR(util::ToDouble(typed.Latitude), -33.8667, 1e-4);
@@ -408,7 +403,7 @@ TEST_F(PersonForms, NegativeMinutesAreStoredAsDecimalDegreesAndListedAgain) {
 
     fe.screens.clear();
     Esc();
-    data::Place key = Place("Sid", 0, 0);
+    config::Place key = Place("Sid", 0, 0);
     EXPECT_FALSE(data::FindPlace(places_, key, true).found);
     ASSERT_EQ(fe.screens.size(), 1u);
     bool listed = false;
@@ -443,7 +438,7 @@ TEST_F(PersonForms, PlaceListOpensForAMatchContainedInTheNextName) {
         fe.screens.clear();
         for (int scan : c.keys) Ext(static_cast<uint8_t>(scan));
         if (c.list) Enter();
-        data::Place place = Place(c.key, 0, 0);
+        config::Place place = Place(c.key, 0, 0);
         EXPECT_EQ(data::FindPlace(places_, place, true).found, c.found) << c.key;
         EXPECT_EQ(place.Name.str(), c.result) << c.key;
         EXPECT_EQ(!fe.screens.empty(), c.list) << c.key;
@@ -455,28 +450,28 @@ TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
     ASSERT_TRUE(data::SaveName(names_, Person("Anna")));
     const std::string names_before = FileBytes(names_);
     const std::string places_before = FileBytes(places_);
-    const data::Birth before = Person("Aktuell");
+    const config::Birth before = Person("Aktuell");
     struct Case {
         const char* form;
         std::function<void()> keys;
-        std::function<bool(data::Birth&)> run;
+        std::function<bool(config::Birth&)> run;
     };
     const Case cases[] = {
-        {"trage Namen ein", [&] { Type("Neu"), Esc(); },
-         [&](data::Birth& b) { return data::EnterName(names_, places_, b); }},
+        {"trage Namen ein", [&] { fe.Type("Neu"), Esc(); },
+         [&](config::Birth& b) { return data::EnterName(names_, places_, b); }},
         {"place form after trage Namen ein",
          [&] { TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Paris"), Esc(), Esc(); },
-         [&](data::Birth& b) { return data::EnterName(names_, places_, b); }},
-        {"\x84ndere Namen", [&] { Type("Anders"), Esc(); },
-         [&](data::Birth& b) { return data::ChangeName(names_, places_, b); }},
-        {"lade Namen", [&] { Type("Anna"), Esc(); },
-         [&](data::Birth& b) { return data::LoadName(names_, b); }},
-        {"wähle Namen", [&] { Type("Anna"), Enter(), Esc(); },
-         [&](data::Birth& b) { return data::LoadName(names_, b); }},
+         [&](config::Birth& b) { return data::EnterName(names_, places_, b); }},
+        {"\x84ndere Namen", [&] { fe.Type("Anders"), Esc(); },
+         [&](config::Birth& b) { return data::ChangeName(names_, places_, b); }},
+        {"lade Namen", [&] { fe.Type("Anna"), Esc(); },
+         [&](config::Birth& b) { return data::LoadName(names_, b); }},
+        {"wähle Namen", [&] { fe.Type("Anna"), Enter(), Esc(); },
+         [&](config::Birth& b) { return data::LoadName(names_, b); }},
     };
     for (const Case& c : cases) {
         c.keys();
-        data::Birth current = before;
+        config::Birth current = before;
         EXPECT_FALSE(c.run(current)) << c.form;
         EXPECT_EQ(std::memcmp(&current, &before, sizeof before), 0) << c.form;
         EXPECT_EQ(FileBytes(names_), names_before) << c.form;
@@ -488,15 +483,15 @@ TEST_F(PersonForms, CancelledFormsLeaveEverythingUntouched) {
 
 TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
     for (const char* n : {"Anna", "Maier", "Zorn"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
-    data::Birth current = Person("Maier");
-    Type("Meier");
-    Ext(kScanF10);
+    config::Birth current = Person("Maier");
+    fe.Type("Meier");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "Meier");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}));
 
-    Type("m");
-    Ext(kScanF10);
+    fe.Type("m");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "meier");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Anna", "Meier", "Zorn"}))
@@ -507,14 +502,14 @@ TEST_F(PersonForms, ChangeNameRenamesButACaseChangeIsNoRename) {
 // that leaves exactly one page (4096 bytes) free; skipped where nothing can be mounted.
 class SmallDisk {
   public:
-    SmallDisk(const fs::path& at, const std::vector<data::Birth>& records) : at_(at) {
+    SmallDisk(const fs::path& at, const std::vector<config::Birth>& records) : at_(at) {
         fs::create_directories(at_);
         mounted_ =
             std::system(("mount -t tmpfs -o size=64k tmpfs " + at_.string() + " 2>/dev/null").c_str()) == 0;
         if (!mounted_) return;
         std::ofstream(names(), std::ios::binary)
             .write(reinterpret_cast<const char*>(records.data()),
-                   static_cast<std::streamsize>(records.size() * sizeof(data::Birth)));
+                   static_cast<std::streamsize>(records.size() * sizeof(config::Birth)));
         const std::string filler = (at_ / "filler").string();
         std::FILE* f = std::fopen(filler.c_str(), "wb");
         const std::vector<char> page(4096, 'f');
@@ -546,7 +541,7 @@ TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
     };
     for (const Case& c : {Case{"full file", 32767, false}, Case{"small disk", 30, true}}) {
         SCOPED_TRACE(c.what);
-        std::vector<data::Birth> stored = {Person("Maier")};
+        std::vector<config::Birth> stored = {Person("Maier")};
         for (int i = 1; i < c.records; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "P%05d", i);
@@ -561,13 +556,13 @@ TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
         } else {
             std::ofstream(names, std::ios::binary)
                 .write(reinterpret_cast<const char*>(stored.data()),
-                       static_cast<std::streamsize>(stored.size() * sizeof(data::Birth)));
+                       static_cast<std::streamsize>(stored.size() * sizeof(config::Birth)));
         }
         const std::string before = FileBytes(names);
-        data::Birth current = Person("Maier");
+        config::Birth current = Person("Maier");
         fe.keys.clear();
-        Type("Meier");
-        Ext(kScanF10);
+        fe.Type("Meier");
+        Ext(tui::kScanF10);
         Enter();  // takes the message away
         fe.screens.clear();
         fe.tones.clear();
@@ -593,13 +588,13 @@ TEST_F(PersonForms, ARenameThatCannotBeStoredKeepsThePersonAndSaysSo) {
 }
 
 TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) {
-    data::Birth current = Person("Anna");
+    config::Birth current = Person("Anna");
     current.Place.Latitude = util::ToReal48(12.25);  // not what the places file says
     ASSERT_TRUE(data::SaveName(names_, current));
     fs::remove(places_);
     for (int k = 0; k < 6; ++k) Ext(tui::kScanDown);
-    Type("neu");
-    Ext(kScanF10);
+    fe.Type("neu");
+    Ext(tui::kScanF10);
     ASSERT_TRUE(data::ChangeName(names_, places_, current));
     EXPECT_EQ(current.Comments[0].str(), "neu");
     EXPECT_EQ(util::ToDouble(current.Place.Latitude), 12.25);
@@ -610,19 +605,19 @@ TEST_F(PersonForms, ChangingTheCommentsKeepsTheCoordinatesWithoutThePlacesFile) 
 
 TEST_F(PersonForms, AFailedSaveStillMakesThePersonCurrent) {
     std::ofstream(names_).close();
-    fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32767);  // full
-    data::Birth current = Person("Vorher");
+    fs::resize_file(fs::path(names_), sizeof(config::Birth) * 32767);  // full
+    config::Birth current = Person("Vorher");
     TypeNameForm("Neu", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D");
     fe.tones.clear();
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "Neu");
-    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+    EXPECT_EQ(fs::file_size(names_), sizeof(config::Birth) * 32767);
     EXPECT_TRUE(fe.tones.empty()) << "no message, no sound";
     EXPECT_EQ(tui::WindowCount(), 1);
 }
 
 TEST_F(PersonForms, BlankMarkerTypedIntoTextFieldsIsABlank) {
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     TypeNameForm("Anna#Maria", "1", "1", "1950", "0:00", "MEZ", "Melsungen/D", "a#b");
     ASSERT_TRUE(data::EnterName(names_, places_, current));
     EXPECT_EQ(current.Name.str(), "Anna Maria");
@@ -645,10 +640,10 @@ TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
     };
     for (const Case& c : cases) {
         fe.screens.clear();
-        Type(c.typed);
+        fe.Type(c.typed);
         Enter();  // the load form
         Enter();  // the list
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         ASSERT_TRUE(data::LoadName(names_, current)) << c.typed;
         EXPECT_EQ(current.Name.str(), c.loaded) << c.typed;
         EXPECT_EQ(Highlighted(fe.screens.back()), c.highlighted) << c.typed;
@@ -660,7 +655,7 @@ TEST_F(PersonForms, LoadNameHighlightsTheStartAndEnterLoadsIt) {
 TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
     for (const config_test::MomentCase& m : config_test::MomentCases()) {
         SCOPED_TRACE(m.what);
-        data::Birth stored = Person("Erika Beispiel");
+        config::Birth stored = Person("Erika Beispiel");
         stored.JulianDay = m.julian_day;
         {
             std::ofstream out(names_, std::ios::binary | std::ios::trunc);
@@ -668,11 +663,11 @@ TEST_F(PersonForms, LoadNameRefusesAMomentOutsideTheRange) {
         }
         fe.screens.clear();
         fe.tones.clear();
-        Type("Erika");
+        fe.Type("Erika");
         Enter();                   // the load form
         Enter();                   // the list
         if (!m.in_range) Enter();  // the message
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         EXPECT_EQ(data::LoadName(names_, current), m.in_range);
         EXPECT_EQ(current.Name.str(), m.in_range ? "Erika Beispiel" : "Vorher");
         EXPECT_EQ(current.JulianDay, m.in_range ? m.julian_day : Person("Vorher").JulianDay);
@@ -700,10 +695,10 @@ TEST_F(PersonForms, OneRecordFileShowsOneOrTwoRows) {
     };
     for (const Case& c : {Case{"Mara", 1, "Mara  "}, Case{"Anna", 1, "Mara  "}, Case{"Zeno", 2, "      "}}) {
         fe.screens.clear();
-        Type(c.typed);
+        fe.Type(c.typed);
         Enter();
         Enter();
-        data::Birth current = Person("Vorher");
+        config::Birth current = Person("Vorher");
         ASSERT_TRUE(data::LoadName(names_, current)) << c.typed;
         EXPECT_EQ(current.Name.str(), "Mara");
         EXPECT_EQ(WindowRows(fe.screens.back(), tui::TopWindowX(), tui::TopWindowY()), c.rows) << c.typed;
@@ -721,7 +716,7 @@ TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
     {
         std::ofstream out(names_, std::ios::binary | std::ios::trunc);
         for (const std::string& n : all) {
-            const data::Birth b = Person(n);
+            const config::Birth b = Person(n);
             out.write(reinterpret_cast<const char*>(&b), sizeof b);
         }
     }
@@ -742,13 +737,13 @@ TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
         {150, {tui::kScanHome}, 11, 25},                    // 125 before it
         {299, {tui::kScanEnd}, 6, 299},                     // the last one
         {150, {tui::kScanEnd, tui::kScanLeft}, 11, 150},    // back to the start
-        {150, {tui::kScanDown, kScanF10}, 11, 151},         // other keys do nothing
+        {150, {tui::kScanDown, tui::kScanF10}, 11, 151},    // other keys do nothing
     };
     for (const Case& c : cases) {
         fe.screens.clear();
         for (int scan : c.scans) Ext(static_cast<uint8_t>(scan));
         Enter();
-        const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
+        const std::optional<config::Birth> chosen = data::ChooseName(names_, c.start);
         ASSERT_TRUE(chosen) << c.start;
         EXPECT_EQ(chosen->Name.str(), all[static_cast<std::size_t>(c.chosen)]) << c.start;
         EXPECT_EQ(WindowRows(fe.screens.back(), tui::TopWindowX(), tui::TopWindowY()), c.rows) << c.start;
@@ -758,7 +753,7 @@ TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
 
 TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     // No file: "lade Namen" shows nothing at all.
-    data::Birth current = Person("Vorher");
+    config::Birth current = Person("Vorher");
     EXPECT_FALSE(data::LoadName(names_, current));
     EXPECT_TRUE(fe.screens.empty());
 
@@ -787,30 +782,26 @@ TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
 TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
     const struct {
         int32_t start;  // 1: the list opens on "Berta"
-        std::vector<std::pair<uint8_t, uint8_t>> keys;
+        Keys keys;
         std::vector<std::string> stored;
         const char* loaded;  // the person Enter loads at the end, or nothing (Esc)
     } cases[] = {
-        {1,
-         {{0, kScanDel}, {'j', 0}, {13, 0}},
-         {"Anna", "Carl"},
-         "Carl"},  // the list again, on the next name
-        {1, {{0, kScanDel}, {'n', 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},
-        {1, {{0, kScanDel}, {27, 0}, {13, 0}}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
+        {1, {0, tui::kScanDel, 'j', 13}, {"Anna", "Carl"}, "Carl"},  // the list again, on the next name
+        {1, {0, tui::kScanDel, 'n', 13}, {"Anna", "Berta", "Carl"}, "Berta"},
+        {1, {0, tui::kScanDel, 27, 13}, {"Anna", "Berta", "Carl"}, "Berta"},  // Esc is no
         // The last name deleted: the list again on the one before it.
-        {1,
-         {{0, tui::kScanDown}, {0, kScanDel}, {'j', 0}, {0, kScanDel}, {'j', 0}, {13, 0}},
-         {"Anna"},
-         "Anna"},
+        {1, {0, tui::kScanDown, 0, tui::kScanDel, 'j', 0, tui::kScanDel, 'j', 13}, {"Anna"}, "Anna"},
         // The empty row behind the last name asks nothing.
-        {3, {{0, kScanDel}, {27, 0}}, {"Anna", "Berta", "Carl"}, nullptr},
+        {3, {0, tui::kScanDel, 27}, {"Anna", "Berta", "Carl"}, nullptr},
     };
     for (const auto& c : cases) {
         fs::remove(names_);
         for (const char* name : {"Anna", "Berta", "Carl"}) ASSERT_TRUE(data::SaveName(names_, Person(name)));
-        fe.keys.assign(c.keys.begin(), c.keys.end());
-        const std::optional<data::Birth> chosen = data::ChooseName(names_, c.start);
-        EXPECT_EQ(StoredNames(), c.stored) << c.keys.size();
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        fe.keys.clear();
+        fe.Script(c.keys);
+        const std::optional<config::Birth> chosen = data::ChooseName(names_, c.start);
+        EXPECT_EQ(StoredNames(), c.stored);
         EXPECT_EQ(chosen.has_value(), c.loaded != nullptr);
         if (chosen && c.loaded) {
             EXPECT_EQ(chosen->Name.str(), c.loaded);
@@ -822,15 +813,15 @@ TEST_F(PersonForms, DelInTheNameListDeletesThePersonAfterAQuestion) {
 
 TEST_F(PersonForms, DelInThePlaceListDeletesThePlaceAfterAQuestion) {
     // The places: Melsungen/D, Sydney. The list opens on Melsungen/D (item 2).
-    data::Place chosen{};
-    fe.Script({0, kScanDel, 'n', 0, kScanDel, 'j', 13});
+    config::Place chosen{};
+    fe.Script({0, tui::kScanDel, 'n', 0, tui::kScanDel, 'j', tui::kKeyEnter});
     ASSERT_TRUE(data::PlaceList(places_, 0, chosen));
     EXPECT_EQ(chosen.Name.str(), "Sydney") << "the list again, Sydney highlighted first";
-    data::Place melsungen = Place("Melsungen/D", 0, 0);
+    config::Place melsungen = Place("Melsungen/D", 0, 0);
     EXPECT_FALSE(data::FindPlace(places_, melsungen, false).found);
     EXPECT_EQ(fs::file_size(places_), 36u);
     // Del on "zurück" deletes nothing.
-    fe.Script({0, tui::kScanUp, 0, kScanDel, 27});
+    fe.Script({0, tui::kScanUp, 0, tui::kScanDel, tui::kKeyEsc});
     EXPECT_FALSE(data::PlaceList(places_, 0, chosen));
     EXPECT_EQ(fs::file_size(places_), 36u);
     EXPECT_EQ(tui::WindowCount(), 1);
@@ -849,7 +840,7 @@ TEST_F(PersonForms, ControlCodesInNamesShowAsGlyphs) {
 // Records written by anything else: a zone code outside the table and a moment far outside
 // the calendar still give a form to edit.
 TEST_F(PersonForms, ChangeNameAnswerOfOddRecords) {
-    data::Birth odd = Person("Odd");
+    config::Birth odd = Person("Odd");
     odd.Zone = 100;
     const std::string answer = data::ChangeNameAnswer(odd);
     EXPECT_NE(answer.find(" ???"), std::string::npos) << answer;

@@ -67,8 +67,8 @@ class DataFiles : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static data::Birth Person(std::string_view name, double jd = 2440000.5) {
-        data::Birth b{};
+    static config::Birth Person(std::string_view name, double jd = 2440000.5) {
+        config::Birth b{};
         b.Name = name;
         b.JulianDay = util::ToReal48(jd);
         b.Zone = 1;
@@ -86,7 +86,7 @@ class DataFiles : public ::testing::Test {
     }
     std::vector<std::string> NamesInFile() const {
         std::vector<std::string> out;
-        for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
+        for (const auto& b : ReadAll<config::Birth>(names_)) out.push_back(b.Name.str());
         return out;
     }
 
@@ -102,7 +102,7 @@ TEST_F(DataFiles, SaveNameCreatesInsertsInOrderAndOverwritesEqualNames) {
     // MÜLLER onto Müller: the stored spelling stays, every other field is new.
     ASSERT_TRUE(data::SaveName(names_, Person("M\x81ller", 1.0)));
     ASSERT_TRUE(data::SaveName(names_, Person("M\x9ALLER", 2.0)));
-    const auto records = ReadAll<data::Birth>(names_);
+    const auto records = ReadAll<config::Birth>(names_);
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[3].Name.str(), "M\x81ller");
     EXPECT_EQ(util::ToDouble(records[3].JulianDay), 2.0);
@@ -119,13 +119,13 @@ TEST_F(DataFiles, FindNameReportsTheNeighbourWithoutAMatch) {
     for (const Case& c : {Case{"DORA", true, 1, "Dora"}, Case{"Anton", false, -1, "Anton"},
                           Case{"C\x84sar", false, 0, "C\x84sar"}, Case{"Emil", false, 1, "Emil"},
                           Case{"Zeno", false, 2, "Zeno"}, Case{"fritz", true, 2, "Fritz"}}) {
-        data::Name name(c.name);
+        config::Name name(c.name);
         const data::FindResult r = data::FindName(names_, name);
         EXPECT_EQ(r.found, c.found) << c.name;
         EXPECT_EQ(r.position, c.position) << c.name;
         EXPECT_EQ(name.str(), c.after);
     }
-    data::Name missing("Dora");
+    config::Name missing("Dora");
     EXPECT_FALSE(data::FindName(names_ + ".none", missing).found);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DataFiles, InsertInFrontMovesEveryBlock) {
             char name[16];
             std::snprintf(name, sizeof name, "N%04d", i);
             expected.push_back(name);
-            const data::Birth b = Person(name, i);
+            const config::Birth b = Person(name, i);
             out.write(reinterpret_cast<const char*>(&b), sizeof b);
         }
     }
@@ -153,7 +153,7 @@ TEST_F(DataFiles, InsertInFrontMovesEveryBlock) {
     expected.insert(expected.begin() + 301, "N0300x");
     expected.insert(expected.begin(), "A");
     EXPECT_EQ(NamesInFile(), expected);
-    EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_)[600].JulianDay), 598.0)
+    EXPECT_EQ(util::ToDouble(ReadAll<config::Birth>(names_)[600].JulianDay), 598.0)
         << "other fields move along";
 }
 
@@ -171,7 +171,7 @@ TEST_F(DataFiles, DeleteRemovesExactlyOneRecord) {
 TEST_F(DataFiles, FullFileAndShortMemoryRefuseTheSave) {
     std::ofstream(places_).close();
     fs::resize_file(fs::path(places_), 36 * 32767);  // 32767 places: full
-    data::Place p{};
+    config::Place p{};
     p.Name = "Kassel";
     EXPECT_FALSE(data::SavePlace(places_, p));
     EXPECT_EQ(fs::file_size(places_), 36u * 32767);
@@ -185,7 +185,7 @@ TEST_F(DataFiles, FullFileAndShortMemoryRefuseTheSave) {
 
 TEST_F(DataFiles, SavePlaceOverwritesWithTheNameAsTyped) {
     auto place = [](std::string_view name, double lat) {
-        data::Place p{};
+        config::Place p{};
         p.Name = name;
         p.Latitude = util::ToReal48(lat);
         return p;
@@ -193,7 +193,7 @@ TEST_F(DataFiles, SavePlaceOverwritesWithTheNameAsTyped) {
     for (auto p : {place("Melsungen/D", 51.1), place("Irgendwo", 48.16), place("Kassel", 51.3),
                    place("irgendwo", 48.5)})
         ASSERT_TRUE(data::SavePlace(places_, p));
-    const auto records = ReadAll<data::Place>(places_);
+    const auto records = ReadAll<config::Place>(places_);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].Name.str(), "irgendwo");
     EXPECT_EQ(util::ToDouble(records[0].Latitude), 48.5);
@@ -211,7 +211,7 @@ void WriteRecords(const std::string& path, const std::vector<Record>& records, s
 }
 
 TEST_F(DataFiles, ReadNameWindowHoldsTheNamesAroundTheCentre) {
-    WriteRecords<data::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
+    WriteRecords<config::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
     struct Case {
         int32_t centre;
         int first, last;  // the window entries that hold names
@@ -233,7 +233,7 @@ TEST_F(DataFiles, ReadNameWindowHoldsTheNamesAroundTheCentre) {
 }
 
 TEST_F(DataFiles, ReadNameWindowNeverFillsTheEndEntries) {
-    std::vector<data::Birth> many;
+    std::vector<config::Birth> many;
     for (int i = 0; i < 300; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "N%04d", i);
@@ -249,14 +249,14 @@ TEST_F(DataFiles, ReadNameWindowNeverFillsTheEndEntries) {
 }
 
 TEST_F(DataFiles, ReadNameAtTakesTheLastJustPastTheEnd) {
-    WriteRecords<data::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
+    WriteRecords<config::Birth>(names_, {Person("Anna"), Person("Berta"), Person("Dora")});
     struct Case {
         int32_t index;
         const char* name;  // nullptr: nothing read
     };
     for (const Case& c :
          {Case{-5, "Anna"}, Case{0, "Anna"}, Case{2, "Dora"}, Case{3, "Dora"}, Case{4, nullptr}}) {
-        const std::optional<data::Birth> b = data::ReadNameAt(names_, c.index);
+        const std::optional<config::Birth> b = data::ReadNameAt(names_, c.index);
         ASSERT_EQ(b.has_value(), c.name != nullptr) << c.index;
         if (b) {
             EXPECT_EQ(b->Name.str(), c.name) << c.index;
@@ -270,33 +270,33 @@ TEST_F(DataFiles, ReadNameAtTakesTheLastJustPastTheEnd) {
 // ignore them, and saving or deleting keeps them at the end instead of cutting the file.
 TEST_F(DataFiles, PartialTrailingRecordIsIgnoredAndKept) {
     const std::string tail(50, 'x');
-    WriteRecords<data::Birth>(names_, {Person("Berta"), Person("Dora")}, tail);
-    data::Name name("Zeno");
+    WriteRecords<config::Birth>(names_, {Person("Berta"), Person("Dora")}, tail);
+    config::Name name("Zeno");
     EXPECT_EQ(data::FindName(names_, name).position, 1);
     EXPECT_EQ(data::ReadNameAt(names_, 2)->Name.str(), "Dora");
 
     ASSERT_TRUE(data::SaveName(names_, Person("Anna")));
     ASSERT_TRUE(data::SaveName(names_, Person("Zeno")));
-    EXPECT_EQ(fs::file_size(names_), 4 * sizeof(data::Birth) + tail.size());
+    EXPECT_EQ(fs::file_size(names_), 4 * sizeof(config::Birth) + tail.size());
     ASSERT_TRUE(data::DeleteName(names_, Person("Zeno")));
     ASSERT_TRUE(data::DeleteName(names_, Person("Berta")));
-    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth) + tail.size());
+    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(config::Birth) + tail.size());
     std::ifstream in(names_, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
-    data::Name anna("anna"), dora("DORA");
+    config::Name anna("anna"), dora("DORA");
     EXPECT_EQ(data::FindName(names_, anna).position, 0);
     EXPECT_EQ(data::FindName(names_, dora).position, 1);
 }
 
 // A length byte above the capacity of 23 reads as 23 characters, never past the name.
 TEST_F(DataFiles, OverlongLengthBytesAreClamped) {
-    data::Birth wild = Person("Wolfgang Amadeus Mozart!");
+    config::Birth wild = Person("Wolfgang Amadeus Mozart!");
     wild.Name.length = 200;
     wild.Place.Name.length = 255;
     wild.Comments[1].length = 24;
-    WriteRecords<data::Birth>(names_, {Person("Anna"), wild});
-    const std::optional<data::Birth> b = data::ReadNameAt(names_, 1);
+    WriteRecords<config::Birth>(names_, {Person("Anna"), wild});
+    const std::optional<config::Birth> b = data::ReadNameAt(names_, 1);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Name.length, 23);
     EXPECT_EQ(b->Place.Name.length, 23);
@@ -304,18 +304,18 @@ TEST_F(DataFiles, OverlongLengthBytesAreClamped) {
     data::NameWindow window{};
     ASSERT_TRUE(data::ReadNameWindow(names_, 0, window));
     EXPECT_EQ(window.at(1).str(), "Wolfgang Amadeus Mozart");
-    data::Name name("wolfgang amadeus mozart");
+    config::Name name("wolfgang amadeus mozart");
     EXPECT_TRUE(data::FindName(names_, name).found);
     EXPECT_EQ(name.str(), "Wolfgang Amadeus Mozart");
 }
 
 TEST_F(DataFiles, DeletingTheLastRecordCutsExactlyOneRecord) {
     for (const char* n : {"Berta", "Dora", "Fritz"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
-    const auto before = ReadAll<data::Birth>(names_);
+    const auto before = ReadAll<config::Birth>(names_);
     ASSERT_TRUE(data::DeleteName(names_, Person("Fritz")));
-    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(data::Birth));
-    const auto after = ReadAll<data::Birth>(names_);
-    EXPECT_EQ(std::memcmp(after.data(), before.data(), 2 * sizeof(data::Birth)), 0);
+    EXPECT_EQ(fs::file_size(names_), 2 * sizeof(config::Birth));
+    const auto after = ReadAll<config::Birth>(names_);
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), 2 * sizeof(config::Birth)), 0);
 }
 
 // The saved file is a new one renamed over the old: it keeps the old one's permissions and
@@ -332,7 +332,7 @@ TEST_F(DataFiles, InsertAndDeleteKeepPermissionsAndLeaveNoTemporaryFile) {
 
 TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
     ASSERT_TRUE(data::SaveName(names_, Person("Berta")));
-    data::Place kassel{};
+    config::Place kassel{};
     kassel.Name = "Kassel";
     ASSERT_TRUE(data::SavePlace(places_, kassel));
     fs::permissions(names_, fs::perms(0444));
@@ -340,12 +340,12 @@ TEST_F(DataFiles, ReadOnlyFilesAreNotChanged) {
     const auto before = fs::file_size(names_);
     EXPECT_FALSE(data::SaveName(names_, Person("Anna")));
     EXPECT_FALSE(data::DeleteName(names_, Person("Berta")));
-    data::Place aachen{};
+    config::Place aachen{};
     aachen.Name = "Aachen";
     EXPECT_FALSE(data::SavePlace(places_, aachen));
     EXPECT_EQ(fs::file_size(names_), before);
     EXPECT_EQ(NamesInFile(), std::vector<std::string>{"Berta"});
-    EXPECT_EQ(fs::file_size(places_), sizeof(data::Place));
+    EXPECT_EQ(fs::file_size(places_), sizeof(config::Place));
 }
 
 // The permission bits hold for every user, the superuser too: a file without write bits is
@@ -358,9 +358,9 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
         std::function<bool()> change;
         bool allowed;
     };
-    data::Place kassel{};
+    config::Place kassel{};
     kassel.Name = "Kassel";
-    data::Place aachen{};
+    config::Place aachen{};
     aachen.Name = "Aachen";
     const auto owner = fs::perms(0755);
     const Case cases[] = {
@@ -403,7 +403,7 @@ TEST_F(DataFiles, PermissionBitsKeepFilesForEveryUser) {
             EXPECT_TRUE(bytes(names_) == names_before);
             EXPECT_TRUE(bytes(places_) == places_before);
         } else {
-            EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_).at(0).JulianDay), 9);
+            EXPECT_EQ(util::ToDouble(ReadAll<config::Birth>(names_).at(0).JulianDay), 9);
         }
         fs::permissions(dir_, owner);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no new file";
@@ -416,7 +416,7 @@ TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
     const fs::path elsewhere = dir_ / "elsewhere";
     fs::create_directories(elsewhere);
     ASSERT_TRUE(data::SaveName((elsewhere / "persons").string(), Person("Berta")));
-    data::Place kassel{};
+    config::Place kassel{};
     kassel.Name = "Kassel";
     ASSERT_TRUE(data::SavePlace((elsewhere / "places").string(), kassel));
     fs::permissions(elsewhere / "persons", fs::perms(0640));
@@ -427,15 +427,15 @@ TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
     ASSERT_TRUE(data::SaveName(names_, Person("Zorn")));      // insert at the end
     ASSERT_TRUE(data::SaveName(names_, Person("berta", 5)));  // overwrite
     ASSERT_TRUE(data::DeleteName(names_, Person("Zorn")));    // delete
-    data::Place aachen{};
+    config::Place aachen{};
     aachen.Name = "Aachen";
     ASSERT_TRUE(data::SavePlace(places_, aachen));
 
     EXPECT_TRUE(fs::is_symlink(names_));
     EXPECT_TRUE(fs::is_symlink(places_));
     EXPECT_EQ(NamesInFile(), (std::vector<std::string>{"Anna", "Berta"}));
-    EXPECT_EQ(util::ToDouble(ReadAll<data::Birth>(names_).at(1).JulianDay), 5);
-    EXPECT_EQ(ReadAll<data::Place>(places_).size(), 2u);
+    EXPECT_EQ(util::ToDouble(ReadAll<config::Birth>(names_).at(1).JulianDay), 5);
+    EXPECT_EQ(ReadAll<config::Place>(places_).size(), 2u);
     EXPECT_EQ(fs::status(elsewhere / "persons").permissions(), fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no new file";
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 2) << "no new file";
@@ -444,33 +444,33 @@ TEST_F(DataFiles, LinkedFilesStayLinksAndTheirTargetsChange) {
 TEST_F(DataFiles, NamesFileTakesUpTo32767Records) {
     // 32766 records with empty names sort before every name: the new one goes at the end.
     std::ofstream(names_).close();
-    fs::resize_file(fs::path(names_), sizeof(data::Birth) * 32766);
+    fs::resize_file(fs::path(names_), sizeof(config::Birth) * 32766);
     ASSERT_TRUE(data::SaveName(names_, Person("Otto")));
-    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
-    data::Name otto("Otto");
+    EXPECT_EQ(fs::file_size(names_), sizeof(config::Birth) * 32767);
+    config::Name otto("Otto");
     const data::FindResult found = data::FindName(names_, otto);
     EXPECT_TRUE(found.found);
     EXPECT_EQ(found.position, 32766);
     EXPECT_LE(found.reads, 15);
     EXPECT_FALSE(data::SaveName(names_, Person("Paul"))) << "full";
     EXPECT_TRUE(data::SaveName(names_, Person("otto", 7))) << "overwriting still works";
-    EXPECT_EQ(fs::file_size(names_), sizeof(data::Birth) * 32767);
+    EXPECT_EQ(fs::file_size(names_), sizeof(config::Birth) * 32767);
 }
 
 TEST_F(DataFiles, FindPlaceWithoutListAndSavePlaceInOrder) {
     auto place = [](std::string_view name) {
-        data::Place p{};
+        config::Place p{};
         p.Name = name;
         return p;
     };
-    data::Place none = place("Kassel");
+    config::Place none = place("Kassel");
     EXPECT_FALSE(data::FindPlace(places_, none, false).found) << "no file";
     for (const char* n : {"Kassel", "Frankfurt/Oder", "Aachen", "Frankfurt",
                           ""
                           "berlingen"})
         ASSERT_TRUE(data::SavePlace(places_, place(n)));
     std::vector<std::string> names;
-    for (const auto& p : ReadAll<data::Place>(places_)) names.push_back(p.Name.str());
+    for (const auto& p : ReadAll<config::Place>(places_)) names.push_back(p.Name.str());
     EXPECT_EQ(names, (std::vector<std::string>{"Aachen", "Frankfurt", "Frankfurt/Oder", "Kassel",
                                                ""
                                                "berlingen"}));
@@ -481,7 +481,7 @@ TEST_F(DataFiles, FindPlaceWithoutListAndSavePlaceInOrder) {
     };
     for (const Case& c : {Case{"FRANKFURT", true, 1}, Case{"Bonn", false, 0}, Case{"A", false, -1},
                           Case{"Zwickau", false, 3}, Case{"á", false, 4}}) {
-        data::Place p = place(c.key);
+        config::Place p = place(c.key);
         const data::PlaceSearch r = data::FindPlace(places_, p, false);
         EXPECT_EQ(r.found, c.found) << c.key;
         EXPECT_EQ(r.position, c.position) << c.key;

@@ -62,8 +62,8 @@ std::vector<Record> ReadAll(const std::string& path) {
     return records;
 }
 
-data::Birth Person(std::string_view name, double jd = 2440000.5) {
-    data::Birth b{};
+config::Birth Person(std::string_view name, double jd = 2440000.5) {
+    config::Birth b{};
     b.Name = name;
     b.JulianDay = util::ToReal48(jd);
     b.Zone = 1;
@@ -71,8 +71,8 @@ data::Birth Person(std::string_view name, double jd = 2440000.5) {
     return b;
 }
 
-data::Place Place(std::string_view name, double latitude = 51.3) {
-    data::Place p{};
+config::Place Place(std::string_view name, double latitude = 51.3) {
+    config::Place p{};
     p.Name = name;
     p.Latitude = util::ToReal48(latitude);
     return p;
@@ -123,12 +123,12 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
         std::function<double()> overwritten;  // the value of record "Mitte"
     };
     const auto person_value = [this] {
-        for (const auto& b : ReadAll<data::Birth>(names_))
+        for (const auto& b : ReadAll<config::Birth>(names_))
             if (b.Name.str() == "Mitte") return util::ToDouble(b.JulianDay);
         return -1.0;
     };
     const auto place_value = [this] {
-        for (const auto& p : ReadAll<data::Place>(places_))
+        for (const auto& p : ReadAll<config::Place>(places_))
             if (p.Name.str() == "Mitte") return util::ToDouble(p.Latitude);
         return -1.0;
     };
@@ -137,7 +137,7 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
          [this](const std::string& name, int value) { return data::SaveName(names_, Person(name, value)); },
          [this] {
              std::vector<std::string> out;
-             for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
+             for (const auto& b : ReadAll<config::Birth>(names_)) out.push_back(b.Name.str());
              return out;
          },
          person_value},
@@ -145,7 +145,7 @@ TEST_F(SharedFiles, InsertsAndOverwritesOfFiveInstancesAllLast) {
          [this](const std::string& name, int value) { return data::SavePlace(places_, Place(name, value)); },
          [this] {
              std::vector<std::string> out;
-             for (const auto& p : ReadAll<data::Place>(places_)) out.push_back(p.Name.str());
+             for (const auto& p : ReadAll<config::Place>(places_)) out.push_back(p.Name.str());
              return out;
          },
          place_value},
@@ -190,7 +190,7 @@ TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
         });
     }
     workers.push_back([this] {
-        const data::Birth rolf = Person("Rolf"), rudi = Person("Rudi");
+        const config::Birth rolf = Person("Rolf"), rudi = Person("Rudi");
         for (int k = 0; k < 10; ++k)
             if (!data::SaveChangedName(names_, rudi, rolf) || !data::SaveChangedName(names_, rolf, rudi))
                 return false;
@@ -198,7 +198,7 @@ TEST_F(SharedFiles, RenamesRacingInsertsKeepEveryPersonOnce) {
     });
     EXPECT_TRUE(RunTogether(workers)) << "every save succeeded";
     std::vector<std::string> stored;
-    for (const auto& b : ReadAll<data::Birth>(names_)) stored.push_back(b.Name.str());
+    for (const auto& b : ReadAll<config::Birth>(names_)) stored.push_back(b.Name.str());
     ExpectSortedSet(stored, expected);
 }
 
@@ -215,14 +215,14 @@ TEST_F(SharedFiles, DeletesRacingInsertsRemoveOnlyTheirOwn) {
          [this](const std::string& name) { return data::DeleteName(names_, Person(name)); },
          [this] {
              std::vector<std::string> out;
-             for (const auto& b : ReadAll<data::Birth>(names_)) out.push_back(b.Name.str());
+             for (const auto& b : ReadAll<config::Birth>(names_)) out.push_back(b.Name.str());
              return out;
          }},
         {"places", [this](const std::string& name) { return data::SavePlace(places_, Place(name)); },
          [this](const std::string& name) { return data::DeletePlace(places_, Place(name)); },
          [this] {
              std::vector<std::string> out;
-             for (const auto& p : ReadAll<data::Place>(places_)) out.push_back(p.Name.str());
+             for (const auto& p : ReadAll<config::Place>(places_)) out.push_back(p.Name.str());
              return out;
          }},
     };

@@ -33,6 +33,10 @@ TEST(Format, FormatDegMin) {
     EXPECT_EQ(FormatDegMin(-180, 5), "-180:00");
     EXPECT_EQ(FormatDegMin(1e20, 5), "100000000000000000000:00");
     EXPECT_EQ(FormatDegMin(-0.001, 6), " -0:00");
+    // The place list adds no blanks; the configuration dialog's number fields want a point.
+    EXPECT_EQ(FormatDegMin(-33.866667, 0), "-33:52");
+    EXPECT_EQ(FormatDegMin(9.5333, 3, '.'), "9.32");
+    EXPECT_EQ(FormatDegMin(-9.5333, 7, '.'), "  -9.32");
 }
 
 // The two decimals come from our own rounding: against printf's "%.2f" on many values, the

@@ -23,8 +23,8 @@ void Check(bool promise, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const int64_t at = platform::ProgramRecordOffset(bytes, shell::kConfigSize);
-    Check(at < 0 || static_cast<std::size_t>(at) + shell::kConfigSize <= size, "record inside the file");
+    const int64_t at = platform::ProgramRecordOffset(bytes, config::kConfigSize);
+    Check(at < 0 || static_cast<std::size_t>(at) + config::kConfigSize <= size, "record inside the file");
     // The input as the old file and, halved, as the new one.
     const std::string_view half = bytes.substr(0, size / 2);
     Check(frontend::CarryRecord(half, bytes).size() == half.size(), "program file size kept");

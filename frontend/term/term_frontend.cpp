@@ -70,6 +70,8 @@ bool TrueColourTerminal() {
 std::unique_ptr<TermFrontend> TermFrontend::Create(TermGraphics graphics, std::string& error) {
     std::unique_ptr<TermFrontend> frontend(new TermFrontend);
     if (!frontend->Open(graphics, error)) return nullptr;
+    // Characters stand in for the graphics screen whenever a picture cannot be shown.
+    platform::KeepGraphicsNotes(true);
     return frontend;
 }
 

@@ -147,20 +147,35 @@ TermPicture GraphicsPicture(const uint8_t* pixels, int width, int height, const 
     return p;
 }
 
-TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
-                             const std::vector<platform::ShownText>& text,
-                             const std::vector<platform::ShownSymbol>& symbols, TermSize size) {
-    TermPicture p = Blank(size);
-    const uint32_t background = StandardColour(palette[0]);
-    for (TermCell& cell : p.cells) cell.bg = cell.fg = background;
-    const int left = ScreenLeft(size), top = ScreenTop(size);
-    const int columns = std::min<int>(platform::kColumns, size.columns - left);
-    const int rows = std::min<int>(platform::kRows, size.rows - top);
-    auto shown = [&](int x, int y) { return StandardColour(palette[pixels[y * width + x] & 0x0F]); };
-    auto at = [&](int column, int row) -> TermCell& {
-        return p.cells[static_cast<std::size_t>((top + row) * size.columns + left + column)];
-    };
-    // Dots of texts and symbols are shown as characters, not as lines.
+namespace {
+
+// The graphics screen being shown in characters, and the part of the picture it lands in.
+struct CharacterCanvas {
+    const uint8_t* pixels;
+    int width, height;
+    const int* palette;
+    uint32_t background;  // palette entry 0
+    TermPicture& picture;
+    int left, top;      // where the PC's text grid starts in the picture
+    int columns, rows;  // how much of the grid fits
+};
+
+TermCell& CellAt(const CharacterCanvas& canvas, int column, int row) {
+    return canvas.picture.cells[static_cast<std::size_t>((canvas.top + row) * canvas.picture.size.columns +
+                                                         canvas.left + column)];
+}
+
+// The colour number counted most, the lowest of equals.
+int MostCounted(const int (&counts)[16]) {
+    int most = 0;
+    for (int c = 1; c < 16; ++c)
+        if (counts[c] > counts[most]) most = c;
+    return most;
+}
+
+// The dots under texts and symbols: they are shown as characters, not as lines.
+std::vector<bool> LetteringDots(const std::vector<platform::ShownText>& text,
+                                const std::vector<platform::ShownSymbol>& symbols, int width, int height) {
     std::vector<bool> lettering(static_cast<std::size_t>(width) * height, false);
     auto mask = [&](int x0, int y0, int w, int h) {
         for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
@@ -170,54 +185,69 @@ TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const
     for (const platform::ShownText& t : text)
         if (t.ch != 0) mask(t.x, t.y, 8, 8);
     for (const platform::ShownSymbol& s : symbols) mask(s.x, s.y, s.width, s.height);
-    // Lines: a braille dot for each of the cell's 2 x 4 parts where something is drawn, in
-    // the colour drawn most in the cell. The cells are those of the program's text grid,
-    // whose columns are (width - 1) / 80 and rows (height - 9) / 24 pixels apart.
+    return lettering;
+}
+
+// Lines: a braille dot for each of the cell's 2 x 4 parts where something is drawn, in the
+// colour drawn most in the cell. The cells are those of the program's text grid, whose
+// columns are (width - 1) / 80 and rows (height - 9) / 24 pixels apart.
+void DrawLines(const CharacterCanvas& canvas, const std::vector<bool>& lettering) {
+    const uint8_t* pixels = canvas.pixels;
+    const int width = canvas.width, height = canvas.height;
     auto grid_x = [&](int column) { return column >= 80 ? width : (2 * (width - 1) * column + 80) / 160; };
     auto grid_y = [&](int row) { return row >= 25 ? height : (2 * (height - 9) * row + 24) / 48; };
     static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < canvas.rows; ++row) {
         const int y0 = grid_y(row), y1 = std::max(y0 + 1, grid_y(row + 1));
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < canvas.columns; ++column) {
             const int x0 = grid_x(column), x1 = std::max(x0 + 1, grid_x(column + 1));
             unsigned dots = 0;
             int counts[16] = {};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    if (lettering[static_cast<std::size_t>(y) * width + x] || shown(x, y) == background)
+                    const int colour = pixels[y * width + x] & 0x0F;
+                    if (lettering[static_cast<std::size_t>(y) * width + x] ||
+                        StandardColour(canvas.palette[colour]) == canvas.background)
                         continue;
-                    ++counts[pixels[y * width + x] & 0x0F];
+                    ++counts[colour];
                     dots |= kDot[(y - y0) * 4 / (y1 - y0)][(x - x0) * 2 / (x1 - x0)];
                 }
             if (dots == 0) continue;
-            int most = 0;
-            for (int c = 1; c < 16; ++c)
-                if (counts[c] > counts[most]) most = c;
-            TermCell& cell = at(column, row);
+            TermCell& cell = CellAt(canvas, column, row);
             cell.glyph = U'\u2800' + dots;
-            cell.fg = StandardColour(palette[most]);
+            cell.fg = StandardColour(canvas.palette[MostCounted(counts)]);
         }
     }
-    std::vector<bool> lettered(platform::kColumns * platform::kRows, false);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+}
+
+// The program's texts, each on the ground that fills the rest of its eight by eight dots;
+// marks the cells they take in `lettered`.
+void DrawTexts(const CharacterCanvas& canvas, const std::vector<platform::ShownText>& text,
+               std::vector<bool>& lettered) {
+    const uint8_t* pixels = canvas.pixels;
+    const int width = canvas.width, height = canvas.height;
+    for (int row = 0; row < canvas.rows; ++row) {
+        for (int column = 0; column < canvas.columns; ++column) {
             const platform::ShownText& t = text[static_cast<std::size_t>(row * platform::kColumns + column)];
             if (t.ch == 0) continue;
-            TermCell& cell = at(column, row);
+            TermCell& cell = CellAt(canvas, column, row);
             cell.glyph = util::Cp437ToUnicode(t.ch);
-            cell.fg = StandardColour(palette[t.colour & 0x0F]);
-            // The ground beneath the text: what fills the rest of its eight by eight dots.
+            cell.fg = StandardColour(canvas.palette[t.colour & 0x0F]);
             int counts[16] = {};
             for (int y = std::max(0, t.y); y < std::min(height, t.y + 8); ++y)
                 for (int x = std::max(0, t.x); x < std::min(width, t.x + 8); ++x)
                     if ((pixels[y * width + x] & 0x0F) != t.colour) ++counts[pixels[y * width + x] & 0x0F];
-            int most = 0;
-            for (int c = 1; c < 16; ++c)
-                if (counts[c] > counts[most]) most = c;
-            cell.bg = counts[most] > 0 ? StandardColour(palette[most]) : background;
+            const int most = MostCounted(counts);
+            cell.bg = counts[most] > 0 ? StandardColour(canvas.palette[most]) : canvas.background;
             lettered[static_cast<std::size_t>(row * platform::kColumns + column)] = true;
         }
     }
+}
+
+// The symbols in the cells no text took; a wide one needs two free cells.
+void DrawSymbols(const CharacterCanvas& canvas, const std::vector<platform::ShownSymbol>& symbols,
+                 std::vector<bool>& lettered) {
+    const int columns = canvas.columns, rows = canvas.rows;
     for (const platform::ShownSymbol& s : symbols) {
         for (std::size_t k = 0; k < s.text.size(); ++k) {
             const int column = s.column + static_cast<int>(k);
@@ -227,18 +257,36 @@ TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const
             if (wide && (column + 1 >= columns ||
                          lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)]))
                 continue;  // no room for both of its cells
-            TermCell& cell = at(column, s.row);
+            TermCell& cell = CellAt(canvas, column, s.row);
             cell.glyph = s.text[k];
-            cell.fg = StandardColour(palette[s.colour & 0x0F]);
-            cell.bg = background;
+            cell.fg = StandardColour(canvas.palette[s.colour & 0x0F]);
+            cell.bg = canvas.background;
             if (wide) {
-                TermCell& right = at(column + 1, s.row);
+                TermCell& right = CellAt(canvas, column + 1, s.row);
                 right.glyph = 0;
                 right.fg = cell.fg, right.bg = cell.bg;
                 lettered[static_cast<std::size_t>(s.row * platform::kColumns + column + 1)] = true;
             }
         }
     }
+}
+
+}  // namespace
+
+TermPicture CharacterPicture(const uint8_t* pixels, int width, int height, const int* palette,
+                             const std::vector<platform::ShownText>& text,
+                             const std::vector<platform::ShownSymbol>& symbols, TermSize size) {
+    TermPicture p = Blank(size);
+    const uint32_t background = StandardColour(palette[0]);
+    for (TermCell& cell : p.cells) cell.bg = cell.fg = background;
+    const int left = ScreenLeft(size), top = ScreenTop(size);
+    const int columns = std::min<int>(platform::kColumns, size.columns - left);
+    const int rows = std::min<int>(platform::kRows, size.rows - top);
+    const CharacterCanvas canvas{pixels, width, height, palette, background, p, left, top, columns, rows};
+    DrawLines(canvas, LetteringDots(text, symbols, width, height));
+    std::vector<bool> lettered(platform::kColumns * platform::kRows, false);
+    DrawTexts(canvas, text, lettered);
+    DrawSymbols(canvas, symbols, lettered);
     return p;
 }
 

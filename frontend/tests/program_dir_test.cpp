@@ -37,20 +37,20 @@ const std::string& Program() {
 }
 
 std::size_t RecordAt(std::string_view program) {
-    const int64_t at = platform::ProgramRecordOffset(program, shell::kConfigSize);
+    const int64_t at = platform::ProgramRecordOffset(program, config::kConfigSize);
     EXPECT_GE(at, 0);
     return static_cast<std::size_t>(at);
 }
 
 // A program file whose record says the user chose the other house system.
 std::string WithHouseSystem(std::string program, uint8_t system) {
-    program[RecordAt(program) + offsetof(shell::ConfigRecord, HouseSystem)] = static_cast<char>(system);
+    program[RecordAt(program) + offsetof(config::ConfigRecord, HouseSystem)] = static_cast<char>(system);
     return program;
 }
 
 TEST(ProgramRecordOffset, FindsTheRecordOnlyInAWholeProgramFile) {
     const std::size_t at = RecordAt(Program());
-    EXPECT_TRUE(std::string_view(Program()).substr(at).starts_with(shell::kConfigMagic));
+    EXPECT_TRUE(std::string_view(Program()).substr(at).starts_with(config::kConfigMagic));
     const std::string_view whole = Program();
     const std::string launcher = ReadBytes(ORX_DEMO_EXECUTABLE);
     struct Case {
@@ -61,16 +61,16 @@ TEST(ProgramRecordOffset, FindsTheRecordOnlyInAWholeProgramFile) {
                           Case{"only the ELF header", whole.substr(0, 64)},
                           Case{"cut before the section headers", whole.substr(0, whole.size() / 2)},
                           Case{"the launcher without a program", launcher}}) {
-        EXPECT_EQ(platform::ProgramRecordOffset(c.bytes, shell::kConfigSize), -1) << c.what;
+        EXPECT_EQ(platform::ProgramRecordOffset(c.bytes, config::kConfigSize), -1) << c.what;
     }
-    EXPECT_EQ(platform::ProgramRecordOffset(Program(), shell::kConfigSize + 4096), -1)
+    EXPECT_EQ(platform::ProgramRecordOffset(Program(), config::kConfigSize + 4096), -1)
         << "a section smaller than the record asked for";
 }
 
 TEST(CarryRecord, TakesTheOldRecordIntoTheNewProgramOnlyWhenTheOldOneHasOne) {
     const std::string& fresh = Program();
     const std::size_t at = RecordAt(fresh);
-    const std::string chosen = WithHouseSystem(fresh, shell::kHouseSystemKoch);
+    const std::string chosen = WithHouseSystem(fresh, config::kHouseSystemKoch);
     const std::string carried = CarryRecord(fresh, chosen);
     EXPECT_EQ(carried, chosen) << "the new file with the old record is the old file here";
 
@@ -165,7 +165,7 @@ TEST_F(ProgramDirectory, MadeFromTheTemplateThenUpgradedKeepingTheUsersOwn) {
     EXPECT_NE(fs::status(user_ / "orx").permissions() & fs::perms::owner_exec, fs::perms::none);
 
     // What a run leaves: its settings, the help window's state, persons and places.
-    const std::string settings = WithHouseSystem(ReadBytes(user_ / "orx"), shell::kHouseSystemKoch);
+    const std::string settings = WithHouseSystem(ReadBytes(user_ / "orx"), config::kHouseSystemKoch);
     WriteBytes(user_ / "orx", settings);
     std::string help = ReadBytes(user_ / "ORX.HLP");
     help[offsetof(tui::HelpHeader, Mode)] ^= 1;
@@ -194,7 +194,7 @@ TEST_F(ProgramDirectory, MadeFromTheTemplateThenUpgradedKeepingTheUsersOwn) {
 
     EXPECT_EQ(ReadBytes(user_ / "ORX.DOC"), "Handbuch 2\r\n");
     const std::string program = ReadBytes(user_ / "orx");
-    EXPECT_EQ(program, WithHouseSystem(new_program, shell::kHouseSystemKoch));
+    EXPECT_EQ(program, WithHouseSystem(new_program, config::kHouseSystemKoch));
     const std::string upgraded_help = ReadBytes(user_ / "ORX.HLP");
     EXPECT_EQ(upgraded_help.back(), new_help.back());
     EXPECT_EQ(upgraded_help[offsetof(tui::HelpHeader, Mode)], help[offsetof(tui::HelpHeader, Mode)]);

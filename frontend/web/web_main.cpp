@@ -19,6 +19,7 @@
 #include "frontend/web/web_frontend.h"
 #include "platform/host.h"
 #include "util/cp437.h"
+#include "util/text.h"
 
 // The page's parameter of that name (from the address's query), or "".
 EM_JS(char*, orx_page_parameter, (const char* name), {
@@ -82,8 +83,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orx_screen_text() {
 
 int main() {
     InstallSiteFiles();
-    platform::AdoptProgramFile(kServedProgram, kProgramFile, shell::ConfigPointer(), shell::kConfigSize,
-                               shell::kConfigMagic);
+    platform::AdoptProgramFile(kServedProgram, kProgramFile, config::ConfigPointer(), config::kConfigSize,
+                               config::kConfigMagic);
 
     platform::MachineOptions machine;
     machine.program_path = kProgramFile;
@@ -109,9 +110,7 @@ int main() {
     platform::ClosePrinter(2);
     web.Present();
     web.Settle();
-    std::string message = util::Cp437ToUtf8(platform::EndMessage(), true);
-    for (char& c : message)
-        if (c == '#') c = ' ';
+    const std::string message = util::UnmarkBlanks(util::Cp437ToUtf8(platform::EndMessage(), true));
     orx_ended(message.c_str(), exit_code);
     return exit_code;
 }

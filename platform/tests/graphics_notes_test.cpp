@@ -17,9 +17,11 @@ constexpr std::array<uint16_t, 3> kBar = {0b111, 0b101, 0b111};
 class GraphicsNotes : public ::testing::Test {
   protected:
     void SetUp() override {
+        KeepGraphicsNotes(true);
         InitMachine(MachineOptions{});
         InitGraph(kDriverVga, kModeVgaHi);
     }
+    void TearDown() override { KeepGraphicsNotes(false); }
     static std::vector<std::u32string> Symbols() {
         std::vector<std::u32string> out;
         for (const ShownSymbol& s : GraphicsShownSymbols()) out.push_back(s.text);
@@ -54,6 +56,18 @@ TEST_F(GraphicsNotes, ASymbolIsShownWhileItsDotsAreThere) {
     EXPECT_TRUE(Symbols().empty());
 }
 
+TEST_F(GraphicsNotes, WithoutAFrontendThatAsksNothingIsNotedButTheGridsCharacter) {
+    KeepGraphicsNotes(false);
+    EXPECT_FALSE(GraphicsNotesKept());
+    Symbol(100, 200, 15, U"♃");
+    MoveTo(16, 16);
+    OutText("X");
+    NoteTextCell(3, 3, 'X');
+    EXPECT_TRUE(GraphicsShownSymbols().empty());
+    EXPECT_EQ(GraphicsShownText()[2 * kColumns + 2].ch, 0);
+    EXPECT_EQ(GraphicsTextCells()[2 * kColumns + 2], 'X');
+}
+
 TEST_F(GraphicsNotes, ErasingInTheBackgroundOrWithNoTextTakesTheNoteBack) {
     SetBkColor(1);
     Symbol(10, 10, 15, U"♈");
@@ -67,6 +81,24 @@ TEST_F(GraphicsNotes, ErasingInTheBackgroundOrWithNoTextTakesTheNoteBack) {
     ClearDevice();
     PutBitmap(50, 10, kBar, 3, 15);
     EXPECT_TRUE(Symbols().empty());  // a cleared screen forgets its notes
+}
+
+// A work screen redraws the same places over and over: each place keeps its newest note, in
+// the order they were last drawn, and more places than fit push out the oldest.
+TEST_F(GraphicsNotes, RedrawingAPlaceKeepsOneNoteAndTheOldestGoFirst) {
+    Symbol(4, 4, 15, U"A");
+    for (int round = 0; round < 3000; ++round) Symbol(4 + 8 * (round % 3), 20, 2 + round % 3, U"B");
+    Symbol(4, 20, 15, U"C");
+    EXPECT_EQ(Symbols(), (std::vector<std::u32string>{U"A", U"B", U"B", U"C"}));
+    EXPECT_EQ(GraphicsShownSymbols().back().colour, 15);
+
+    ClearDevice();
+    for (int i = 0; i < 600; ++i)
+        Symbol(4 * (i % 150), 40 + 4 * (i / 150), 15, std::u32string(1, U'a' + i % 26));
+    const std::vector<ShownSymbol> shown = GraphicsShownSymbols();
+    ASSERT_EQ(shown.size(), 512u);
+    EXPECT_EQ(shown.front().x, 4 * (88 % 150)) << "the 88 oldest notes are gone";
+    EXPECT_EQ(shown.back().text, std::u32string(1, U'a' + 599 % 26));
 }
 
 TEST_F(GraphicsNotes, ATextCellIsShownWhereItsCharacterIsDrawn) {

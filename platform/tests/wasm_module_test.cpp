@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -48,20 +49,23 @@ TEST(WasmSection, FindsTheNamedSectionOfTheRightSize) {
 TEST(WasmSection, RefusesWhatIsNoSoundModule) {
     const std::vector<uint8_t> record(5, 1);
     const std::vector<uint8_t> m = Concat({kHeader, kTypeSection, WasmCustomSection("orx.config", record)});
-    std::vector<std::vector<uint8_t>> bad;
-    for (std::size_t n = 0; n < m.size(); ++n) bad.emplace_back(m.begin(), m.begin() + n);  // cut anywhere
+    // Each refused module with what is wrong with it, so that a failing one names itself.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> bad;
+    for (std::size_t n = 0; n < m.size(); ++n)  // cut anywhere
+        bad.emplace_back("cut after " + std::to_string(n) + " bytes",
+                         std::vector<uint8_t>(m.begin(), m.begin() + n));
     std::vector<uint8_t> wrong_magic = m;
     wrong_magic[1] = 'b';
-    bad.push_back(wrong_magic);
+    bad.emplace_back("wrong magic", wrong_magic);
     std::vector<uint8_t> long_name = m;
-    long_name[kHeader.size() + kTypeSection.size() + 2] = 0x7F;  // a name running past the section
-    bad.push_back(long_name);
+    long_name[kHeader.size() + kTypeSection.size() + 2] = 0x7F;
+    bad.emplace_back("a name running past the section", long_name);
     std::vector<uint8_t> endless_number = m;
-    endless_number[kHeader.size() + 1] = 0xFF;  // a section size that never ends
+    endless_number[kHeader.size() + 1] = 0xFF;
     endless_number[kHeader.size() + 2] = 0xFF;
-    bad.push_back(endless_number);
-    for (std::size_t i = 0; i < bad.size(); ++i)
-        EXPECT_EQ(WasmSectionOffset(bad[i], "orx.config", record.size()), -1) << "case " << i;
+    bad.emplace_back("a section size that never ends", endless_number);
+    for (const auto& [what, module] : bad)
+        EXPECT_EQ(WasmSectionOffset(module, "orx.config", record.size()), -1) << what;
 }
 
 class AdoptProgramFile : public ::testing::Test {

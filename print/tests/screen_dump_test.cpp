@@ -35,8 +35,8 @@ class ScreenDump : public ::testing::Test {
         platform::InitGraph(driver, mode);
         ASSERT_EQ(platform::GraphResult(), platform::kGraphicsOk);
         // The print-screen handler prints on the configured printer.
-        shell::ConfigPointer()->PrinterPort = 1;
-        shell::ConfigPointer()->PrinterType = type;
+        config::ConfigPointer()->PrinterPort = 1;
+        config::ConfigPointer()->PrinterType = type;
         type_ = type;
         print::DumpActive = false;
     }

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static tui_fuzz::KeyFeeder feeder;
     tui_fuzz::InputBytes input(data, size);
     std::vector<std::pair<uint8_t, uint8_t>> keys = input.TakeKeys();
-    shell::ConfigRecord& record = *shell::ConfigPointer();
-    record = shell::DefaultConfig();
+    config::ConfigRecord& record = *config::ConfigPointer();
+    record = config::DefaultConfig();
     std::memcpy(&record, input.Rest(), std::min(input.RestSize(), sizeof record));
 
     const std::string& dir = ProgramDir();

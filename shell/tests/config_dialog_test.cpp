@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/tests/record_kept.h"
 #include "tui/menu.h"
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 #include "util/cp437.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(ConfigValues, TextsFromTheRecord) {
         {"A\rB\nC D", 1, 1, 'P', 9, "", {"A\rB\nC#D", "1.00", "1.00", "Placidus", "9-Nadel"}},
     };
     for (const Case& c : cases) {
-        shell::ConfigRecord config = shell::DefaultConfig();
+        config::ConfigRecord config = config::DefaultConfig();
         config.Location.Place.Name = std::string_view(c.place);
         config.Location.Place.Latitude = util::ToReal48(c.latitude);
         config.Location.Place.Longitude = util::ToReal48(c.longitude);
@@ -75,16 +76,11 @@ TEST(ConfigValues, SixItemsOfTheDialog) {
                                        " Drucker:##9-Nadel"));
 }
 
-class PrinterMenu : public TuiTest {
+class PrinterMenu : public config_test::RecordKept<TuiTest> {
   protected:
     void SetUp() override {
-        TuiTest::SetUp();
-        saved_ = *shell::ConfigPointer();
+        RecordKept::SetUp();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    }
-    void TearDown() override {
-        *shell::ConfigPointer() = saved_;
-        TuiTest::TearDown();
     }
     // The item in inverse on a key wait's screen: its row within the menu, 1 for "zurück".
     int Highlighted(std::size_t shot) const {
@@ -97,7 +93,6 @@ class PrinterMenu : public TuiTest {
         return 0;
     }
     int menu_top_ = 0;
-    shell::ConfigRecord saved_;
 };
 
 // The menu opens on the current printer; a choice sets port and type, "zurück" and Esc
@@ -105,7 +100,7 @@ class PrinterMenu : public TuiTest {
 TEST_F(PrinterMenu, OpensOnTheCurrentPrinterAndSetsTheChoice) {
     struct Case {
         uint8_t ports, port, type;
-        std::initializer_list<int> keys;
+        Keys keys;        // printed by name: a failing row names its keys
         int highlighted;  // 1 "zurück", 2 "LPT1  9-Nadel" ...
         uint8_t new_port, new_type;
     };
@@ -123,8 +118,9 @@ TEST_F(PrinterMenu, OpensOnTheCurrentPrinterAndSetsTheChoice) {
         {1, 2, 99, {13}, 2, 1, 9},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
         fe.screens.clear();
-        shell::ConfigRecord& config = *shell::ConfigPointer();
+        config::ConfigRecord& config = *config::ConfigPointer();
         config.PrinterPort = c.port;
         config.PrinterType = c.type;
         fe.Script(c.keys);

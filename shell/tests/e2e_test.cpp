@@ -137,12 +137,12 @@ class Orx : public ::testing::Test {
 
     // The configuration record in the program file that a run has written: the one whose
     // ProgramDir names this directory (the file also carries the untouched default image).
-    std::optional<shell::ConfigRecord> SavedRecord() const {
+    std::optional<config::ConfigRecord> SavedRecord() const {
         const Bytes file = ReadBytes(Program());
-        const std::string magic(shell::kConfigMagic);
-        for (std::size_t at = 0; at + shell::kConfigSize <= file.size(); ++at) {
+        const std::string magic(config::kConfigMagic);
+        for (std::size_t at = 0; at + config::kConfigSize <= file.size(); ++at) {
             if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0) continue;
-            shell::ConfigRecord record;
+            config::ConfigRecord record;
             std::memcpy(&record, file.data() + at, sizeof record);
             if (record.ProgramDir.view() == (dir_.string() + "/").substr(0, 79)) return record;
         }
@@ -150,11 +150,11 @@ class Orx : public ::testing::Test {
     }
 
     // Puts record in place of the one a run has saved into the program file.
-    void ReplaceSavedRecord(const shell::ConfigRecord& record) {
+    void ReplaceSavedRecord(const config::ConfigRecord& record) {
         const auto saved = SavedRecord();
         ASSERT_TRUE(saved.has_value());
         Bytes file = ReadBytes(Program());
-        const std::string magic(shell::kConfigMagic);
+        const std::string magic(config::kConfigMagic);
         bool patched = false;
         for (std::size_t at = 0; at + sizeof record <= file.size() && !patched; ++at) {
             if (std::memcmp(file.data() + at, magic.data(), magic.size()) != 0 ||
@@ -237,8 +237,8 @@ TEST_F(Orx, FirstStartShowsTheStartScreenAndSeedsTheDataFiles) {
     EXPECT_EQ(s.At(19, 3, 21), Cp("     Häuser: Placidus"));
 
     // The slots' persons and places, sorted; equal names became one record.
-    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
-    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
+    EXPECT_EQ(NamesIn<config::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
+    EXPECT_EQ(NamesIn<config::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
 }
 
 TEST_F(Orx, QuitAndEscSaveIntoTheProgramFileAndTheNextStartLooksTheSame) {
@@ -270,8 +270,8 @@ TEST_F(Orx, ProgramDirectoryLongerThanTheStoredField) {
     ASSERT_GT(dir_.string().size(), 90u);
     ASSERT_EQ(Run("<snap start>Q"), 0) << Output();
     EXPECT_EQ(HighlightedItem(Snap("start")), 7) << "ORX.DOC was found";
-    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN").size(), 2u);
-    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO").size(), 2u);
+    EXPECT_EQ(NamesIn<config::Birth>("ORX.KXN").size(), 2u);
+    EXPECT_EQ(NamesIn<config::Place>("ORX.KXO").size(), 2u);
     const auto saved = SavedRecord();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->ProgramDir.view(), dir_.string().substr(0, 79));
@@ -818,8 +818,8 @@ TEST_F(Orx, FirstStartOnAFullDiskLeavesNoEmptyDataFiles) {
     fs::remove(mount / "filler");
     ASSERT_EQ(Run("<snap menu>Q", "--disk-free 1000000"), 0) << Output();
     EXPECT_EQ(HighlightedItem(Snap("menu")), 7);
-    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
-    EXPECT_EQ(NamesIn<data::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
+    EXPECT_EQ(NamesIn<config::Birth>("ORX.KXN"), (std::vector<std::string>{"Max Mustermann", "Standort"}));
+    EXPECT_EQ(NamesIn<config::Place>("ORX.KXO"), (std::vector<std::string>{"Irgendwo", "Melsungen/D"}));
     EXPECT_EQ(Entries(dir_), kInstalled);
 }
 
@@ -873,7 +873,7 @@ TEST_F(Orx, ControlCodesInStoredNamesAreShownAsGlyphs) {
     ASSERT_EQ(Run("Q"), 0) << Output();
     const auto saved = SavedRecord();
     ASSERT_TRUE(saved.has_value());
-    shell::ConfigRecord damaged = *saved;
+    config::ConfigRecord damaged = *saved;
     damaged.Subject.Name.Assign(std::string_view("Max\r\nMus\bter\a", 13));
     damaged.Location.Place.Name.Assign(std::string_view("\n\n\nOrt\r", 7));
     ReplaceSavedRecord(damaged);
@@ -897,13 +897,13 @@ TEST_F(Orx, ChartSlotOutsideTheRangeStartsFromItsDefault) {
     };
     const Case cases[] = {
         {"the largest exponent", util::Real48{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}, "Max Mustermann"},
-        {"just before the first", util::ToReal48(data::kFirstMoment - 1.001), "Max Mustermann"},
-        {"the forms' first", util::ToReal48(data::kFirstMoment - 23.0 / 24), "Erika Beispiel"},
+        {"just before the first", util::ToReal48(config::kFirstMoment - 1.001), "Max Mustermann"},
+        {"the forms' first", util::ToReal48(config::kFirstMoment - 23.0 / 24), "Erika Beispiel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Run("Q"), 0) << Output();
-        shell::ConfigRecord damaged = *SavedRecord();
+        config::ConfigRecord damaged = *SavedRecord();
         damaged.Subject.Name = "Erika Beispiel";
         damaged.Subject.JulianDay = c.julian_day;
         ReplaceSavedRecord(damaged);
@@ -922,7 +922,7 @@ TEST_F(Orx, NameTypedAfterMovingUpFromTheLongerPlaceField) {
               0)
         << Output();
     EXPECT_EQ(Snap("menu").At(17, 3, 18), "      Radix: Fritz");
-    EXPECT_EQ(NamesIn<data::Birth>("ORX.KXN"),
+    EXPECT_EQ(NamesIn<config::Birth>("ORX.KXN"),
               (std::vector<std::string>{"Fritz", "Max Mustermann", "Standort"}));
 }
 

@@ -5,17 +5,19 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
+#include "config/tests/record_kept.h"
 #include "platform/host.h"
 #include "shell/main_menu.h"
 #include "shell/shell.h"
+#include "tui/tests/scripted_frontend.h"
 #include "tui/windows.h"
 #include "util/cp437.h"
 
@@ -23,25 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A person at the keyboard: one key whenever the program waits; the run stops when none is left.
-class Typist : public platform::Frontend {
-  public:
-    explicit Typist(std::string keys) : keys_(keys.begin(), keys.end()) {}
-    void Poll(platform::PollKind kind, uint32_t ms) override {
-        if (kind == platform::PollKind::kDelay) {
-            platform::AdvanceClock(ms);
-            return;
-        }
-        if (kind != platform::PollKind::kKeyWait) return;
-        if (keys_.empty()) throw platform::StopRun{3};
-        platform::PushKey(static_cast<uint8_t>(keys_.front()), 0);
-        keys_.pop_front();
-    }
-    std::size_t left() const { return keys_.size(); }
-
-  private:
-    std::deque<char> keys_;
-};
+// A person at the keyboard: one key whenever the program waits; the run stops when none is
+// left, as a used-up key script ends it.
+std::unique_ptr<tui_test::ScriptedFrontend> Typist(std::string_view keys) {
+    auto typist = std::make_unique<tui_test::ScriptedFrontend>(tui_test::kWaitsOnly);
+    typist->Type(keys);
+    typist->at_end = platform::StopRun{3};
+    return typist;
+}
 
 std::string ScreenRow(int row) {
     const uint8_t* cells = platform::ScreenMemory() + (row - 1) * 160;
@@ -50,10 +41,10 @@ std::string ScreenRow(int row) {
     return text;
 }
 
-class Startup : public ::testing::Test {
+class Startup : public config_test::RecordKept<> {
   protected:
     void SetUp() override {
-        saved_ = *shell::ConfigPointer();
+        RecordKept::SetUp();
         dir_ = fs::temp_directory_path() / ("orx_startup_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -62,22 +53,21 @@ class Startup : public ::testing::Test {
     }
     void TearDown() override {
         platform::SetFrontend(nullptr);
-        *shell::ConfigPointer() = saved_;
         fs::remove_all(dir_);
         platform::InitMachine({});
+        RecordKept::TearDown();
     }
     void Start(const std::string& keys, std::optional<int64_t> disk_free = std::nullopt) {
         platform::MachineOptions options;
         options.program_path = (dir_ / "orx").string();
         options.disk_free = disk_free;
         platform::InitMachine(options);
-        typist_ = std::make_unique<Typist>(keys);
+        typist_ = Typist(keys);
         platform::SetFrontend(typist_.get());
     }
 
     fs::path dir_;
-    shell::ConfigRecord saved_;
-    std::unique_ptr<Typist> typist_;
+    std::unique_ptr<tui_test::ScriptedFrontend> typist_;
 };
 
 TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) {
@@ -89,13 +79,13 @@ TEST_F(Startup, ExitRestoresTheScreenAndWritesTheBannerAtTheCursorFoundAtStart) 
     std::memcpy(platform::InterApplicationArea(), area_before, 4);
 
     EXPECT_EQ(shell::ProgramEntry(), 0);
-    EXPECT_EQ(typist_->left(), 0u);
+    EXPECT_EQ(typist_->keys.size(), 0u);
     EXPECT_EQ(ScreenRow(1).substr(0, 6), "vorher");
     const std::string banner = util::Utf8ToCp437("ORX für Linux, Version V.940307, gebaut mit ");
     EXPECT_EQ(ScreenRow(5).substr(0, banner.size()), banner);
     EXPECT_EQ(tui::WindowCount(), 0);
     EXPECT_EQ(std::memcmp(platform::InterApplicationArea(), area_before, 4), 0);
-    EXPECT_EQ(shell::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
+    EXPECT_EQ(config::ConfigPointer()->ProgramDir.view(), (dir_.string() + "/").substr(0, 79));
 }
 
 // Without a program directory ORX ends as a start-up failure; it never takes the current
@@ -106,20 +96,12 @@ TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
     platform::MachineOptions options;
     options.program_path = "orx";  // no directory in it
     platform::InitMachine(options);
-    Typist typist("\r");
+    const auto typist = Typist("\r");
     std::string shown;
-    struct Look : platform::Frontend {
-        Typist* typist;
-        std::string* shown;
-        void Poll(platform::PollKind kind, uint32_t ms) override {
-            if (kind == platform::PollKind::kKeyWait)
-                for (int r = 1; r <= 25; ++r) *shown += ScreenRow(r);
-            typist->Poll(kind, ms);
-        }
-    } look;
-    look.typist = &typist;
-    look.shown = &shown;
-    platform::SetFrontend(&look);
+    typist->on_wait = [&] {
+        for (int r = 1; r <= 25; ++r) shown += ScreenRow(r);
+    };
+    platform::SetFrontend(typist.get());
     const int code = shell::ProgramEntry();
     fs::current_path(cwd);
     EXPECT_EQ(code, 1);
@@ -132,12 +114,8 @@ TEST_F(Startup, AnUnknownProgramDirectoryEndsTheStart) {
 // failure's message (no EGA/VGA, no manual) the start still fails; during the seeding's
 // warning (too little heap for the data files) the run ends as after Quit, saving.
 TEST_F(Startup, QuitRequestWhileAStartMessageWaits) {
-    struct Quitter : platform::Frontend {
-        void Poll(platform::PollKind kind, uint32_t ms) override {
-            if (kind == platform::PollKind::kDelay) platform::AdvanceClock(ms);
-            if (kind == platform::PollKind::kKeyWait) throw platform::StopRun{0, true};
-        }
-    } quitter;
+    tui_test::ScriptedFrontend quitter{tui_test::kWaitsOnly};
+    quitter.at_end = platform::StopRun{0, true};
     struct Case {
         const char* name;
         bool without_manual;
@@ -185,11 +163,11 @@ TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
     // work screen ("A", or Enter on it), left with Esc, makes a pass each.
     Start("\r\rA\033\r\033A\033\r\033Q", 25000);
     EXPECT_EQ(shell::ProgramEntry(), 0);
-    EXPECT_EQ(typist_->left(), 0u);
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 23191);
+    EXPECT_EQ(typist_->keys.size(), 0u);
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), 23191);
     // The program file now carries the lowered threshold for the next start.
     const std::string program = (dir_ / "orx").string();
-    const int64_t offset = platform::ProgramFileOffset(shell::ConfigPointer(), shell::kConfigSize, program);
+    const int64_t offset = platform::ProgramFileOffset(config::ConfigPointer(), config::kConfigSize, program);
     ASSERT_GT(offset, 0);
     std::ifstream file(program, std::ios::binary);
     file.seekg(offset + 11);
@@ -198,12 +176,12 @@ TEST_F(Startup, FreeSpaceThresholdHalvesWithEveryWarning) {
     EXPECT_EQ(stored[0] | stored[1] << 8 | stored[2] << 16 | stored[3] << 24, 23191);
 
     // Starting from that threshold, 15000 bytes warn twice per pass.
-    *shell::ConfigPointer() = saved_;
+    RestoreRecord();
     Start("\r\rA\033\r\rQ", 15000);
-    shell::ConfigPointer()->DiskFreeThreshold.set(23191);
+    config::ConfigPointer()->DiskFreeThreshold.set(23191);
     EXPECT_EQ(shell::ProgramEntry(), 0);
-    EXPECT_EQ(typist_->left(), 0u);
-    EXPECT_EQ(shell::ConfigPointer()->DiskFreeThreshold.get(), 20199);  // 21595, 20797, 20398, 20199
+    EXPECT_EQ(typist_->keys.size(), 0u);
+    EXPECT_EQ(config::ConfigPointer()->DiskFreeThreshold.get(), 20199);  // 21595, 20797, 20398, 20199
 }
 
 }  // namespace

@@ -122,14 +122,14 @@ int main(int argc, char** argv) {
     const std::string zones = data::ZonesFileFor(places);
 
     std::mt19937 random(1994);
-    std::vector<data::Place> keys;
+    std::vector<config::Place> keys;
     for (int k = 0; k < 2000; ++k) keys.push_back(atlas[random() % atlas.size()].place);
     std::vector<double> finds;
     for (int run = 0; run < 5; ++run) {
         int found = 0;
         const double s = Seconds([&] {
-            for (const data::Place& key : keys) {
-                data::Place p = key;
+            for (const config::Place& key : keys) {
+                config::Place p = key;
                 found += data::FindPlace(places, p, false).found;
             }
         });
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     ok &= Report("finding a place by name among them", Median(finds), 0.1, "ms");
 
     // Warm: the tz database's zone list and the zones' files are read on first use.
-    for (const data::Place& key : keys) data::ResolveAutoZone(*data::PlaceZone(zones, key), 2444421.9);
+    for (const config::Place& key : keys) data::ResolveAutoZone(*data::PlaceZone(zones, key), 2444421.9);
     std::vector<double> autos, offsets;
     for (int run = 0; run < 5; ++run) {
         int exact = 0;

@@ -22,29 +22,31 @@ namespace {
 
 const std::string kScratch = "/tmp/orx_print_bench_" + std::to_string(getpid());
 
-// The work screen of the default person, printed to the file path.
-void OpenScreen(const std::string& path) {
+// A machine whose first printer port writes to the file path.
+platform::MachineOptions PrintingTo(const std::string& path) {
     platform::MachineOptions o;
     o.lpt[0] = {platform::PrinterTarget::Kind::kFile, path, {}};
-    chart::bench::OpenWorkScreen(o);
-    print::DumpActive = false;
+    return o;
 }
 
 constexpr uint8_t kTypes[] = {print::kNinePin, print::kTwentyFourPin, print::kLaser};
 
 void BM_ScreenDump(benchmark::State& state) {
-    OpenScreen("/dev/null");
+    // The work screen of the default person, printed.
+    const chart::bench::BenchScreen screen(PrintingTo("/dev/null"));
+    print::DumpActive = false;
     for (auto _ : state) print::ScreenDump(1, kTypes[state.range(0)]);
-    chart::LeaveGraphics();
 }
 BENCHMARK(BM_ScreenDump)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_DumpToPdf(benchmark::State& state) {
     const std::string prn = kScratch + ".prn", pdf = kScratch + ".pdf";
     std::remove(prn.c_str());
-    OpenScreen(prn);
-    print::ScreenDump(1, kTypes[state.range(0)]);
-    chart::LeaveGraphics();
+    {
+        const chart::bench::BenchScreen screen(PrintingTo(prn));
+        print::DumpActive = false;
+        print::ScreenDump(1, kTypes[state.range(0)]);
+    }
     std::ifstream in(prn, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {

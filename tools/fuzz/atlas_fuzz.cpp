@@ -46,7 +46,7 @@ void GeoNamesLines(std::string_view text) {
 }
 
 void Companion(tui_fuzz::InputBytes& in) {
-    data::Place key{};
+    config::Place key{};
     std::string name;
     for (uint8_t n = in.Take() % 24; n > 0; --n) name.push_back(static_cast<char>(in.Take()));
     key.Name = name;

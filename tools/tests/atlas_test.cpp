@@ -177,7 +177,7 @@ TEST(Atlas, TheCompanionGivesEveryPlaceItsZone) {
     for (const tools::AtlasPlace& a : atlas)
         EXPECT_EQ(data::PlaceZone(path, a.place), a.zone) << a.place.Name.str();
     // A place of the user's own: the zone of the nearest atlas place.
-    data::Place near_apia{};
+    config::Place near_apia{};
     near_apia.Name = "Faleolo";
     near_apia.Latitude = util::ToReal48(-13.83);
     near_apia.Longitude = util::ToReal48(-172.0);
@@ -203,13 +203,13 @@ TEST(Atlas, TheCompanionsIndexFindsEveryPlaceOfALargeFile) {
     const std::vector<std::string> zones = {"Europe/Berlin", "Europe/Vienna", "Europe/Zurich"};
     std::ofstream(path, std::ios::binary) << data::ZonesFileBytes(zones, places);
     for (const data::ZonePlace& p : places) {
-        data::Place key{};
+        config::Place key{};
         key.Name = util::UpcaseGerman(p.Name.view());  // in any case
         key.Latitude = util::ToReal48(-60);            // far from it: only the name finds it
         ASSERT_EQ(data::PlaceZone(path, key), zones[p.Zone]) << p.Name.str();
     }
     for (const char* missing : {"A", "Ort 0127a/D", "Zzz"}) {
-        data::Place key{};
+        config::Place key{};
         key.Name = missing;
         key.Latitude = util::ToReal48(1.2701);                             // nearest to Ort 0127/D
         EXPECT_EQ(data::PlaceZone(path, key), zones[127 % 3]) << missing;  // Europe/Vienna
@@ -284,19 +284,19 @@ TEST(ShippedAtlas, HoldsTheWorldWithUniqueNamesAndTheirZones) {
     const std::size_t count = bytes.size() / 36;
     EXPECT_GE(count, 25000u);
     EXPECT_LE(count, 32000u);
-    std::vector<data::Place> places(count);
+    std::vector<config::Place> places(count);
     std::memcpy(places.data(), bytes.data(), bytes.size());
     for (std::size_t k = 1; k < count; ++k)
         ASSERT_LT(data::CompareNames(places[k].Name.view(), places[k - 1].Name.view()), 0)
             << "sorted, every name once: " << places[k - 1].Name.str() << ", " << places[k].Name.str();
-    const auto fulda =
-        std::find_if(places.begin(), places.end(), [](const data::Place& p) { return p.Name == "Fulda/D"; });
+    const auto fulda = std::find_if(places.begin(), places.end(),
+                                    [](const config::Place& p) { return p.Name == "Fulda/D"; });
     ASSERT_NE(fulda, places.end());
     EXPECT_NEAR(util::ToMinutesNotation(util::ToDouble(fulda->Latitude)), 50.33, 0.005);
     EXPECT_NEAR(util::ToMinutesNotation(util::ToDouble(fulda->Longitude)), 9.41, 0.005);
     for (const char* name :
          {"M\x81nchen/D", "Mailand/I", "Prag/CZ", "Graz/A", "Z\x81rich/CH", "Paris/F", "Melsungen/D"})
-        EXPECT_TRUE(std::any_of(places.begin(), places.end(), [&](const data::Place& p) {
+        EXPECT_TRUE(std::any_of(places.begin(), places.end(), [&](const config::Place& p) {
             return p.Name == name;
         })) << name;
     const std::string zones = fs::path(path).replace_filename("ORX.KXZ").string();

@@ -294,3 +294,24 @@ expect_run(EXIT 1 ARGS --jd 2451545 --lat 50 --lon 10 --png "${png_dir}/no/such/
 if(EXISTS "${png_dir}/x.png")
     message(FATAL_ERROR "a refused request wrote a picture")
 endif()
+
+# Transits: at the natal moment every body stands on its own natal place, and the aspects of a
+# moment; the list as JSON objects and CSV rows.
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01T11:59 --to 2000-01-01T12:01
+    STDOUT "JD 2451545\\.00000\\)   Sonne +Konjunktion +Sonne\n.*JD 2451545\\.00000\\)   Pluto +Konjunktion +Pluto\n")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 --to 2000-01-02 --json
+    STDOUT "^\\[\n {\"jd\": 24515[0-9]+\\.[0-9]+, \"date\": \"[^\"]+\", \"transit\": \"[A-Za-z]+\", \"aspect\": \"[A-Za-z.]+\", \"angle\": [0-9]+, \"natal\": \"[A-Za-z-]+\", \"retrograde\": (true|false)},\n")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 --to 2000-01-02 --csv
+    STDOUT "^jd,date,transit,aspect,angle,natal,retrograde\n24515[0-9.]+,\"[^\"]+\",[A-Za-z]+,[A-Za-z.]+,[0-9]+,[A-Za-z-]+,(true|false)\n")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --aspects-at 2000-01-01T12:00
+    STDOUT "Transite am 1\\. 1\\.2000 - 12:00 UTC.*\nSonne +Konjunktion +Sonne +0:00  ")
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --aspects-at 2000-03-01 --json
+    STDOUT "\"angle\": [0-9]+, \"natal\": \"[A-Za-z-]+\", \"orb\": [0-9.]+, \"applying\": (true|false)}")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 STDERR "--transits braucht --from und --to")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --from 2000-01-01 --to 2000-02-01 STDERR "nur mit --transits")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-02-01 --to 2000-01-01 STDERR "vor --from")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 --to 2000-01-02 --csv --json
+    STDERR "schließen sich aus")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --aspects-at 2000-13-01 STDERR "JJJJ-MM-TT")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --aspects-at 3400-01-01 STDERR "1100 bis 3300")
+expect_run(EXIT 2 ARGS --jd 2451545 --lat 50 --lon 10 --csv STDERR "--csv nur mit")

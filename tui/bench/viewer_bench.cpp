@@ -17,14 +17,16 @@
 
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "tui/keys.h"
 #include "tui/viewer.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
+
+using namespace util::literals;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr uint8_t kScanEnd = 79;
 
 // Types the keys and notes the host time at every key wait, also of a form polling for keys.
 class Stopwatch : public platform::Frontend {
@@ -73,7 +75,7 @@ void StartMachine(Stopwatch& watch, std::size_t heap) {
     platform::SetTextAttr(0x1F);
     tui::InitWindows();
     tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    tui::OpenWindowAt(2, 3, 7, 17, tui::kFramed, "Hauptmen\x81");
+    tui::OpenWindowAt(2, 3, 7, 17, tui::kFramed, "Hauptmenü"_cp437);
 }
 
 // One viewer call with these keys after the first page; the time between two key waits.
@@ -97,7 +99,7 @@ void BM_OpenManual(benchmark::State& state) {
 BENCHMARK(BM_OpenManual)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_JumpToEnd(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(Seconds({{0, kScanEnd}}, 1, 2));
+    for (auto _ : state) state.SetIterationTime(Seconds({{0, tui::kScanEnd}}, 1, 2));
 }
 BENCHMARK(BM_JumpToEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +117,7 @@ BENCHMARK(BM_SearchThatFindsNothing)->UseManualTime()->Iterations(20)->Unit(benc
 int LinesInTheDefaultHeap() {
     Stopwatch watch;
     StartMachine(watch, platform::MachineOptions{}.heap_bytes);
-    watch.keys = {{13, 28}, {0, kScanEnd}};
+    watch.keys = {{tui::kKeyEnter, 28}, {0, tui::kScanEnd}};
     int count = 0;
     try {
         tui::ShowTextFile(Manual(), "", 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "tui/keys.h"
 
 namespace tui_fuzz {
 
@@ -31,7 +32,7 @@ class KeyFeeder : public platform::Frontend {
         }
         // Out of keys: a few Esc leave a form, a message and the dialog beneath.
         if (++escapes_ > kEscapes) throw platform::StopRun{};
-        platform::PushKey(27, 1);
+        platform::PushKey(tui::kKeyEsc, 1);
     }
     void Reset(std::vector<std::pair<uint8_t, uint8_t>> keys) {
         keys_ = std::move(keys);

@@ -1,7 +1,7 @@
 // Forms described field by field: the strings FormEdit reads, and the fields it gives back.
 #include "tui/form_fields.h"
 
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 
 namespace {
 
@@ -12,9 +12,6 @@ class FormFields : public TuiTest {
     void SetUp() override {
         TuiTest::SetUp();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    }
-    void Type(std::string_view text) {
-        for (char c : text) fe.Key(static_cast<uint8_t>(c));
     }
 };
 
@@ -38,13 +35,13 @@ TEST_F(FormFields, EditFieldsGivesTheFieldsTypedWithBlanks) {
     // field's width of 9 is the input column's, so a first field typed full moves on to the
     // second.
     fe.Extended(tui::kScanDown);
-    Type("a^b#");
+    fe.Type("a^b#");
     fe.Key(tui::kKeyEnter);
     auto answer = tui::EditFields(2, 2, fields, 1, "Test", "");
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, (std::vector<std::string>{"Bad Ems", "a b "}));
 
-    Type("xyzuvwabcv");
+    fe.Type("xyzuvwabcv");
     fe.Key(tui::kKeyEnter);
     answer = tui::EditFields(2, 2, fields, 1, "Test", "");
     ASSERT_TRUE(answer.has_value());

@@ -3,15 +3,11 @@
 
 #include <vector>
 
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 
 namespace {
 
 using namespace tui_test;
-
-constexpr uint8_t kScanF10 = 68;
-constexpr uint8_t kScanIns = 82;
-constexpr uint8_t kScanDel = 83;
 
 // One field of the given bounds holding value, checked on its own.
 struct Check {
@@ -26,20 +22,6 @@ class Forms : public TuiTest {
     void SetUp() override {
         TuiTest::SetUp();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    }
-
-    // Keys: ordinary characters, or 0 followed by a scan code.
-    void Script(std::initializer_list<int> keys) {
-        for (auto it = keys.begin(); it != keys.end(); ++it) {
-            if (*it == 0) {
-                fe.Extended(static_cast<uint8_t>(*++it));
-            } else {
-                fe.Key(static_cast<uint8_t>(*it));
-            }
-        }
-    }
-    void Type(std::string_view text) {
-        for (char c : text) fe.Key(static_cast<uint8_t>(c));
     }
 
     // FormEdit at (2, 2) without a help file.
@@ -150,17 +132,17 @@ TEST_F(Forms, TheFormsOwnCheckRefusesAFieldThatPassesItsBounds) {
 }
 
 TEST_F(Forms, AcceptedFormJoinsTheFieldsWithBlankMarkers) {
-    Type("Bad Hersfeld");
-    Script({13});
-    Type("07:05");
-    Script({13});
+    fe.Type("Bad Hersfeld");
+    fe.Script({tui::kKeyEnter});
+    fe.Type("07:05");
+    fe.Script({tui::kKeyEnter});
     const std::string result = Edit("Ort Zeit", "####################### #####", {23, 23, 0, 23.59});
     EXPECT_EQ(result, "Bad#Hersfeld 07.05");
 }
 
 TEST_F(Forms, EscFillsTheWholeValuesStringWithZeros) {
-    Type("abc");
-    Script({27});
+    fe.Type("abc");
+    fe.Script({tui::kKeyEsc});
     const std::string initial = "####### ###";
     const std::string result = Edit("A B", initial, {0, 0, 0, 0});
     EXPECT_EQ(result, std::string(initial.size(), '\0'));
@@ -169,31 +151,32 @@ TEST_F(Forms, EscFillsTheWholeValuesStringWithZeros) {
 }
 
 TEST_F(Forms, EnterOnAnEmptyLastFieldGoesToTheFirst) {
-    Script({13, 13});  // Enter on field 1 and on the empty last field: back to field 1
-    Type("x");
-    Script({0, tui::kScanDown});
-    Type("y");
-    Script({13});
+    fe.Script(
+        {tui::kKeyEnter, tui::kKeyEnter});  // Enter on field 1 and on the empty last field: back to field 1
+    fe.Type("x");
+    fe.Script({0, tui::kScanDown});
+    fe.Type("y");
+    fe.Script({tui::kKeyEnter});
     EXPECT_EQ(Edit("A B", "### ###", {0, 0, 0, 0}), "x y");
 }
 
 TEST_F(Forms, AFullFieldGoesOnInTheNextRowButTheLastWrapsInItself) {
     // Width 3: "abc" fills field 1 and "def" field 2; "ghi" fills field 3, whose cursor then
     // wraps to its own start, so "j" overwrites the "g".
-    Type("abcdefghij");
-    Script({0, kScanF10});
+    fe.Type("abcdefghij");
+    fe.Script({0, tui::kScanF10});
     EXPECT_EQ(Edit("A B C", "### ### ###", {0, 0, 0, 0, 0, 0}), "abc def jhi");
 }
 
 TEST_F(Forms, CursorAndFieldWrapAround) {
-    Script({0, tui::kScanUp});  // Up on the first field: the last
-    Type("q");
-    Script({0, tui::kScanDown});  // Down on the last: the first, still in column 1
+    fe.Script({0, tui::kScanUp});  // Up on the first field: the last
+    fe.Type("q");
+    fe.Script({0, tui::kScanDown});  // Down on the last: the first, still in column 1
     // Left at column 0: the last column (w - 1); "z" typed there over the "c" fills the
     // field, so the cursor goes on in the next field, where "r" overwrites the "q".
-    Script({0, tui::kScanLeft, 0, tui::kScanLeft});
-    Type("zr");
-    Script({0, kScanF10});
+    fe.Script({0, tui::kScanLeft, 0, tui::kScanLeft});
+    fe.Type("zr");
+    fe.Script({0, tui::kScanF10});
     EXPECT_EQ(Edit("A B", "abc ###", {0, 0, 0, 0}), "abz r");
 }
 
@@ -244,7 +227,7 @@ TEST_F(Forms, ACharacterTypedBeyondTheValuesEndIsAppendedToIt) {
                                  : name == "D" ? tui::kScanDown
                                  : name == "L" ? tui::kScanLeft
                                  : name == "R" ? tui::kScanRight
-                                               : kScanF10;
+                                               : tui::kScanF10;
             fe.Extended(scan);
         }
         fe.tones.clear();
@@ -254,19 +237,20 @@ TEST_F(Forms, ACharacterTypedBeyondTheValuesEndIsAppendedToIt) {
 }
 
 TEST_F(Forms, EditingKeysInsideAField) {
-    Type("abcd");
-    Script({0, 75, 0, 75, 0, kScanDel});  // delete "c"
-    Script({0, 75, 0, kScanIns});         // a blank before "b"
-    Script({0, 77, 0, 77, 0, 77, 8});     // Backspace after "d" removes it
-    Script({0, kScanF10});
+    fe.Type("abcd");
+    fe.Script({0, tui::kScanLeft, 0, tui::kScanLeft, 0, tui::kScanDel});  // delete "c"
+    fe.Script({0, tui::kScanLeft, 0, tui::kScanIns});                     // a blank before "b"
+    fe.Script({0, tui::kScanRight, 0, tui::kScanRight, 0, tui::kScanRight,
+               tui::kKeyBackspace});  // Backspace after "d" removes it
+    fe.Script({0, tui::kScanF10});
     EXPECT_EQ(Edit("A", "#####", {0, 0}), "a#b");
 }
 
 TEST_F(Forms, FailedCheckMarksTheFieldAndTheNextKeyRemovesTheMark) {
-    Type("7:5");
-    Script({0, kScanF10});  // the time fails: "?.5", cursor back at column 0 of field 1
-    Type("07:05");          // the first key removes the "?"
-    Script({0, kScanF10});
+    fe.Type("7:5");
+    fe.Script({0, tui::kScanF10});  // the time fails: "?.5", cursor back at column 0 of field 1
+    fe.Type("07:05");               // the first key removes the "?"
+    fe.Script({0, tui::kScanF10});
     const std::string result = Edit("Zeit X", "##### #", {0, 23.59, 0, 0});
     // The screen at the key after the failed check shows the mark.
     bool marked = false;
@@ -279,15 +263,15 @@ TEST_F(Forms, FailedCheckMarksTheFieldAndTheNextKeyRemovesTheMark) {
 }
 
 TEST_F(Forms, EmptyTextFieldFailsWithoutMark) {
-    Script({0, kScanF10});  // ends at once: field 2 must hold a character
-    Type("a");
-    Script({0, kScanF10});
+    fe.Script({0, tui::kScanF10});  // ends at once: field 2 must hold a character
+    fe.Type("a");
+    fe.Script({0, tui::kScanF10});
     EXPECT_EQ(Edit("A B", "### ###", {0, 0, 3, 3}), " a");
     EXPECT_FALSE(fe.tones.empty());
 }
 
 TEST_F(Forms, ShapeOfTheWindowAndTheFields) {
-    Script({27});
+    fe.Script({tui::kKeyEsc});
     Edit("Name####[1..3] Zeit", "### #", {0, 0, 0, 0});
     const Screen& s = fe.screens.at(0);
     // Label width 15 ("Name    [1..3]" + 1), w 3: inner columns 21, framed from column 2.
@@ -300,7 +284,7 @@ TEST_F(Forms, ShapeOfTheWindowAndTheFields) {
 }
 
 TEST_F(Forms, F1WithoutHelpFileShowsTheKeyHelpUntilAKey) {
-    Script({0, tui::kScanF1, 'x', 27});
+    fe.Script({0, tui::kScanF1, 'x', tui::kKeyEsc});
     Edit("A", "###", {0, 0});
     ASSERT_EQ(fe.screens.size(), 3u);
     const auto shows = [](const Screen& s, std::string_view text) {

@@ -12,8 +12,8 @@
 
 #include "platform/tests/temp_dir.h"
 #include "tui/helpfile.h"
-#include "tui/tests/fake_pc.h"
 #include "tui/tests/irregular_files.h"
+#include "tui/tests/scripted_frontend.h"
 #include "util/text.h"
 
 namespace {
@@ -22,12 +22,6 @@ using namespace tui_test;
 using platform::fakes::ReadWholeFile;
 using platform::fakes::TempDir;
 using platform::fakes::WriteWholeFile;
-
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kScanAltF1 = 104;
-constexpr uint8_t kScanAltF9 = 112;
-constexpr uint8_t kScanAltF10 = 113;
 
 // The help window covers screen columns 9 to 72 and rows 3 to 23; its text area starts at
 // column 10, row 4.
@@ -57,15 +51,6 @@ class Help : public TuiTest {
                {"Zeit", {"Aspekte"}, {"Uhr"}},
                {"Lang", {}, Numbered("Zeile", 20)}},
               mode);
-    }
-    void Keys(std::initializer_list<int> keys) {
-        for (auto it = keys.begin(); it != keys.end(); ++it) {
-            if (*it == 0) {
-                fe.Extended(static_cast<uint8_t>(*++it));
-            } else {
-                fe.Key(static_cast<uint8_t>(*it));
-            }
-        }
     }
     void Show(std::string_view topic) { tui::ShowHelp(path, topic); }
 
@@ -105,7 +90,7 @@ class Help : public TuiTest {
 // index topic is added as a last cross reference.
 TEST_F(Help, ShortTopicIsCentredWithHilfeAddedAsReference) {
     WriteSample();
-    Keys({27});
+    fe.Script({tui::kKeyEsc});
     Show("Aspekte");
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_EQ(Row(3, 9, 38, fe.screens[0].data()), Bytes({201}) +
@@ -127,7 +112,7 @@ TEST_F(Help, ShortTopicIsCentredWithHilfeAddedAsReference) {
 
 TEST_F(Help, UnknownTopicShowsHilfeAndF1GoesThere) {
     WriteSample();
-    Keys({0, tui::kScanF1, 'a', 0, tui::kScanF1, 27});
+    fe.Script({0, tui::kScanF1, 'a', 0, tui::kScanF1, tui::kKeyEsc});
     Show("Gibt es nicht");
     ASSERT_EQ(fe.screens.size(), 4u);
     EXPECT_EQ(TitleOf(0), "* Hilfe *");
@@ -140,7 +125,8 @@ TEST_F(Help, UnknownTopicShowsHilfeAndF1GoesThere) {
 // "Hilfe" never enters the ring. The ring is kept in the file's header.
 TEST_F(Help, BackspaceCyclesTheLastThreeTopics) {
     WriteSample();
-    Keys({'b', 'z', 0, tui::kScanF1, kBackspace, kBackspace, kBackspace, kBackspace, 27});
+    fe.Script({'b', 'z', 0, tui::kScanF1, tui::kKeyBackspace, tui::kKeyBackspace, tui::kKeyBackspace,
+               tui::kKeyBackspace, tui::kKeyEsc});
     Show("Aspekte");
     const std::vector<std::string> titles = {"Aspekte", "Bahnen", "Zeit",    "Hilfe",
                                              "Bahnen",  "Zeit",   "Aspekte", "Bahnen"};
@@ -163,8 +149,9 @@ TEST_F(Help, NineReferencesGetNoHilfeAndKeysMoveTheSelection) {
     for (const std::string& r : refs) topics.push_back({r, {}, {r}});
     Write(topics);
     // Tab, Right, Left, Shift-Tab, and in page mode Down and Up by a row of three.
-    Keys({kTab, 0, tui::kScanRight, 0, tui::kScanLeft, 0, 15, 0, 15, 0, tui::kScanDown, 0, tui::kScanUp, 0,
-          tui::kScanUp, 13, 27});
+    fe.Script({tui::kKeyTab, 0, tui::kScanRight, 0, tui::kScanLeft, 0, tui::kScanShiftTab, 0,
+               tui::kScanShiftTab, 0, tui::kScanDown, 0, tui::kScanUp, 0, tui::kScanUp, tui::kKeyEnter,
+               tui::kKeyEsc});
     Show("Hilfe");
     const std::vector<std::string> selected = {"RA", "RB", "RC", "RB", "RA", "RI", "RC", "RI", "RF"};
     ASSERT_EQ(fe.screens.size(), selected.size() + 1);
@@ -177,7 +164,7 @@ TEST_F(Help, NineReferencesGetNoHilfeAndKeysMoveTheSelection) {
 // Down scroll by lines instead of moving the selection.
 TEST_F(Help, ModeSwitchIsKeptInTheFile) {
     WriteSample();
-    Keys({0, kScanAltF1, 27});
+    fe.Script({0, tui::kScanAltF1, tui::kKeyEsc});
     Show("Lang");
     ASSERT_EQ(fe.screens.size(), 2u);
     EXPECT_EQ(Status(0), "Seite   1 von   2");
@@ -185,8 +172,8 @@ TEST_F(Help, ModeSwitchIsKeptInTheFile) {
     EXPECT_EQ(ModeInFile(), 1);
 
     fe.screens.clear();
-    Keys({0, tui::kScanDown, 0, tui::kScanDown, 0, tui::kScanUp, 0, tui::kScanEnd, 0, tui::kScanPgUp, 0,
-          tui::kScanPgDn, 0, tui::kScanHome, 0, tui::kScanUp, 27});
+    fe.Script({0, tui::kScanDown, 0, tui::kScanDown, 0, tui::kScanUp, 0, tui::kScanEnd, 0, tui::kScanPgUp, 0,
+               tui::kScanPgDn, 0, tui::kScanHome, 0, tui::kScanUp, tui::kKeyEsc});
     Show("Lang");
     // End and PgDn stop where the last line stands in the last row.
     const std::vector<std::string> status = {" 1", " 2", " 3", " 2", " 7", " 1", " 7", " 1", " 1"};
@@ -202,7 +189,7 @@ TEST_F(Help, ModeSwitchIsKeptInTheFile) {
 // rows below them.
 TEST_F(Help, PageModeShowsWholePagesAndClearsBelowTheLast) {
     WriteSample();
-    Keys({0, tui::kScanPgDn, 0, tui::kScanPgUp, 0, tui::kScanEnd, 27});
+    fe.Script({0, tui::kScanPgDn, 0, tui::kScanPgUp, 0, tui::kScanEnd, tui::kKeyEsc});
     Show("Lang");
     ASSERT_EQ(fe.screens.size(), 4u);
     EXPECT_EQ(Status(1), "Seite   2 von   2");
@@ -216,7 +203,8 @@ TEST_F(Help, PageModeShowsWholePagesAndClearsBelowTheLast) {
 TEST_F(Help, AltF9AndAltF10StepThroughTheIndexAndStopAtItsEnds) {
     WriteSample();
     // Index order: Aspekte, Bahnen, Hilfe, Lang, Zeit.
-    Keys({0, kScanAltF9, 0, kScanAltF10, 0, kScanAltF10, 0, kScanAltF10, 0, kScanAltF10, 0, kScanAltF10, 27});
+    fe.Script({0, tui::kScanAltF9, 0, tui::kScanAltF10, 0, tui::kScanAltF10, 0, tui::kScanAltF10, 0,
+               tui::kScanAltF10, 0, tui::kScanAltF10, tui::kKeyEsc});
     Show("Aspekte");
     const std::vector<std::string> titles = {"Aspekte", "Aspekte", "Bahnen", "Hilfe", "Lang", "Zeit", "Zeit"};
     ASSERT_EQ(fe.screens.size(), titles.size());
@@ -227,7 +215,7 @@ TEST_F(Help, AltF9AndAltF10StepThroughTheIndexAndStopAtItsEnds) {
 // starts with, and any other key, change nothing.
 TEST_F(Help, LettersFollowReferences) {
     WriteSample();
-    Keys({'q', '1', 0, tui::kScanF1 + 1, 'Z', 27});
+    fe.Script({'q', '1', 0, tui::kScanF1 + 1, 'Z', tui::kKeyEsc});
     Show("Aspekte");
     ASSERT_EQ(fe.screens.size(), 5u);
     EXPECT_EQ(fe.screens[1], fe.screens[0]);
@@ -241,7 +229,7 @@ TEST_F(Help, ClosingRestoresTheScreenAndTheHeap) {
     FillScreen();
     const Screen before = CopyScreen();
     const std::size_t heap = platform::MemAvail();
-    Keys({'b', 27});
+    fe.Script({'b', tui::kKeyEsc});
     Show("Aspekte");
     EXPECT_EQ(CopyScreen(), before);
     EXPECT_EQ(platform::MemAvail(), heap);
@@ -274,7 +262,7 @@ TEST_F(Help, Refusals) {
         fe.screens.clear();
         std::remove(path.c_str());
         if (!c.file.empty()) WriteWholeFile(path, c.file);
-        Keys({13, 27});
+        fe.Script({tui::kKeyEnter, tui::kKeyEsc});
         Show("Fehlt");
         ASSERT_EQ(fe.screens.size(), 1u) << c.what;
         for (const std::string& word : c.message) {
@@ -297,7 +285,7 @@ TEST_F(Help, WhatIsNoRegularFileIsNoHelpFile) {
         std::filesystem::remove(path);
         c.make(path);
         fe.screens.clear();
-        Keys({13, 27});
+        fe.Script({tui::kKeyEnter, tui::kKeyEsc});
         alarm(20);
         Show("Zeit");
         alarm(0);
@@ -318,7 +306,7 @@ TEST_F(Help, ReadOnlyFileIsShownButNotWritten) {
     const std::string before = ReadWholeFile(path);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that write anyway";
-    Keys({0, kScanAltF1, 27});
+    fe.Script({0, tui::kScanAltF1, tui::kKeyEsc});
     Show("Zeit");
     ASSERT_EQ(fe.screens.size(), 2u);
     EXPECT_EQ(TitleOf(0), "* Zeit *");

@@ -1,7 +1,7 @@
 #include "tui/menu.h"
 
 #include "tui/help.h"
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 
 namespace {
 
@@ -15,16 +15,6 @@ class Menus : public TuiTest {
     void SetUp() override {
         TuiTest::SetUp();
         tui::OpenWindowCentered(23, 78, tui::kFramed, "ORX");
-    }
-    // Keys: ordinary characters, or 0 followed by a scan code.
-    void Script(std::initializer_list<int> keys) {
-        for (auto it = keys.begin(); it != keys.end(); ++it) {
-            if (*it == 0) {
-                fe.Extended(static_cast<uint8_t>(*++it));
-            } else {
-                fe.Key(static_cast<uint8_t>(*it));
-            }
-        }
     }
     int8_t MainMenuChoice(int8_t selection) {
         return tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", selection,
@@ -66,7 +56,7 @@ TEST_F(Menus, DrawOnlyOpensTheWindowWithoutHighlightAndReturnsTheCount) {
 TEST_F(Menus, KeysInTheOpenMenu) {
     struct Case {
         int8_t selection;
-        std::initializer_list<int> keys;
+        Keys keys;  // printed by name: a failing row names its keys
         int8_t result;
     };
     const Case cases[] = {
@@ -92,13 +82,14 @@ TEST_F(Menus, KeysInTheOpenMenu) {
         {1, {'h'}, 7},
         {4, {'x', 'z', '1', 13}, 4},                          // no initial: nothing changes
         {4, {0, tui::kScanLeft, 0, tui::kScanRight, 13}, 4},  // arrows off
-        {4, {0, 68 /* F10 */, 13}, 4},
+        {4, {0, tui::kScanF10, 13}, 4},
     };
     tui::Menu(static_cast<uint8_t>(tui::TopWindowX()), 3, kMainItems, "Hauptmen\x81", 0, false,
               tui::kMenuOpen, "");
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
         fe.keys.clear();
-        Script(c.keys);
+        fe.Script(c.keys);
         EXPECT_EQ(MainMenuChoice(c.selection), c.result) << "from " << int(c.selection);
         EXPECT_TRUE(fe.keys.empty()) << "from " << int(c.selection);
         EXPECT_EQ(tui::WindowCount(), 2);
@@ -107,7 +98,7 @@ TEST_F(Menus, KeysInTheOpenMenu) {
 
 TEST_F(Menus, HighlightFollowsTheSelection) {
     tui::Menu(2, 3, kMainItems, "Hauptmen\x81", 0, false, tui::kMenuOpen, "");
-    Script({0, tui::kScanDown, 13});
+    fe.Script({0, tui::kScanDown, tui::kKeyEnter});
     EXPECT_EQ(MainMenuChoice(2), 3);
     ASSERT_EQ(fe.screens.size(), 2u);
     const auto attr = [](const Screen& s, int c, int r) { return s[platform::CellOffset(c, r) + 1]; };
@@ -136,7 +127,7 @@ TEST_F(Menus, SharedInitialsAndBlankInitials) {
     for (const auto& c : cases) {
         fe.keys.clear();
         fe.Key(static_cast<uint8_t>(c.key));
-        fe.Key(13);
+        fe.Key(tui::kKeyEnter);
         EXPECT_EQ(tui::Menu(5, 5, c.items, "M", 2, false, 7, ""), c.result) << c.items;
         EXPECT_EQ(tui::WindowCount(), 1);
     }
@@ -153,7 +144,7 @@ TEST_F(Menus, ArrowsEndTheMenuWhenEnabled) {
 TEST_F(Menus, OneShotMenuClosesAndRestores) {
     const Screen before = CopyScreen();
     const std::size_t heap_before = platform::MemAvail();
-    Script({0, tui::kScanDown, 13});
+    fe.Script({0, tui::kScanDown, tui::kKeyEnter});
     EXPECT_EQ(tui::Menu(0, 0, "Epson#9 Epson#24 Laser", "Drucker", 1, false, 7, ""), 2);
     ASSERT_EQ(fe.screens.size(), 2u);
     // Centred: 3 rows of 10 columns.
@@ -172,7 +163,7 @@ TEST_F(Menus, OneShotMenuClosesAndRestores) {
 TEST_F(Menus, ItemTableLimits) {
     std::string items;
     for (int k = 1; k <= 25; ++k) items += "i" + std::to_string(k) + " ";
-    Script({0, tui::kScanEnd, 13});
+    fe.Script({0, tui::kScanEnd, tui::kKeyEnter});
     EXPECT_EQ(tui::Menu(5, 2, items, "Viele", 1, false, tui::kMenuOpen | tui::kMenuWait, ""), 20);
     EXPECT_EQ(tui::TopWindow()->y2 - tui::TopWindow()->y1 + 1, 22);
     EXPECT_EQ(Row(22, 7, 9), "i20");
@@ -189,7 +180,7 @@ TEST_F(Menus, ItemTableLimits) {
 
 TEST_F(Menus, F1WithoutHelpFileShowsTheKeyHelpAndTheMenuGoesOn) {
     tui::Menu(2, 3, kMainItems, "Hauptmen\x81", 0, false, tui::kMenuOpen, "");
-    Script({0, tui::kScanF1, 'x', 0, tui::kScanDown, 13});
+    fe.Script({0, tui::kScanF1, 'x', 0, tui::kScanDown, tui::kKeyEnter});
     EXPECT_EQ(MainMenuChoice(7), 1);
     // Waits: the menu, the key help, the menu again (twice).
     ASSERT_EQ(fe.screens.size(), 4u);
@@ -208,7 +199,7 @@ TEST_F(Menus, F1WithoutHelpFileShowsTheKeyHelpAndTheMenuGoesOn) {
 }
 
 TEST_F(Menus, F1WithAHelpFileShowsHelpAndTheMenuGoesOn) {
-    Script({0, tui::kScanF1, 'x', 13});
+    fe.Script({0, tui::kScanF1, 'x', tui::kKeyEnter});
     EXPECT_EQ(tui::Menu(5, 5, "Eins Zwei", "Hilfe", 2, false, 7, "/nonexistent/ORX.HLP"), 2);
     ASSERT_EQ(fe.screens.size(), 3u);
     EXPECT_EQ(fe.screens[2], fe.screens[0]);

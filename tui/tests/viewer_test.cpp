@@ -10,8 +10,8 @@
 #include <regex>
 
 #include "platform/tests/temp_dir.h"
-#include "tui/tests/fake_pc.h"
 #include "tui/tests/irregular_files.h"
+#include "tui/tests/scripted_frontend.h"
 #include "util/text.h"
 
 namespace {
@@ -24,7 +24,6 @@ using platform::fakes::WriteWholeFile;
 constexpr uint8_t kNormal = 0x1F;
 constexpr uint8_t kBlink = 0x9F;
 constexpr uint8_t kInverse = 0x70;
-constexpr uint8_t kScanDel = 83;
 
 std::string NumberedLines(int n) {
     std::string text;
@@ -73,7 +72,7 @@ TEST_F(Viewer, PageWithTitleRulerAndPosition) {
     FillScreen();
     const Screen before = CopyScreen();
     const std::size_t heap = platform::MemAvail();
-    fe.Script({27});
+    fe.Script({tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_EQ(Text(0, 1, 1, 38), util::PadRight(path, 38));
@@ -100,14 +99,14 @@ TEST_F(Viewer, LongFileNameShowsItsEnd) {
     path = (deep / "zur-Datei.txt").string();
     ASSERT_GT(path.size(), 40u);
     WriteWholeFile(path, "x\n");
-    fe.Script({27});
+    fe.Script({tui::kKeyEsc});
     Show();
     EXPECT_EQ(Text(0, 1, 1, 38), util::PadRight("... " + path.substr(path.size() - 36), 38).substr(0, 38));
 }
 
 TEST_F(Viewer, MovesAndTheirClamps) {
     struct Case {
-        std::initializer_list<int> keys;
+        Keys keys;  // printed by name: a failing row names its keys
         int top;
     };
     const Case cases[] = {
@@ -128,9 +127,10 @@ TEST_F(Viewer, MovesAndTheirClamps) {
     };
     WriteWholeFile(path, NumberedLines(100));
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
         fe.screens.clear();
         fe.Script(c.keys);
-        fe.Script({27});
+        fe.Script({tui::kKeyEsc});
         Show();
         const std::size_t last = fe.screens.size() - 1;
         EXPECT_EQ(FirstLine(last), "Zeile " + std::to_string(c.top)) << "case ending at top " << c.top;
@@ -142,7 +142,8 @@ TEST_F(Viewer, MovesAndTheirClamps) {
 // goes on, and after a search that finds nothing it turns round.
 TEST_F(Viewer, SearchForwardMarksEveryHitAndEnterTurnsRound) {
     WriteWholeFile(path, "eins\nDer B\x84r und das B\x84rchen\nnichts\nB\x8ER gro\xE1\n");
-    fe.Script({'v', 'b', 0x84, 'r', 13, 13, 13, 13, 27});
+    fe.Script(
+        {'v', 'b', 0x84, 'r', tui::kKeyEnter, tui::kKeyEnter, tui::kKeyEnter, tui::kKeyEnter, tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 9u);
     EXPECT_TRUE(Shows(1, "Suche vorw\x84rts"));
@@ -169,7 +170,7 @@ TEST_F(Viewer, SearchForwardMarksEveryHitAndEnterTurnsRound) {
 // "R" searches backward; a blank inside the search text is kept, trailing ones are not.
 TEST_F(Viewer, SearchBackwardKeepsInnerBlanks) {
     WriteWholeFile(path, "a b am Anfang\nab\nxyz a b\nab\nende\n");
-    fe.Script({0, tui::kScanEnd, 'r', 'A', ' ', 'B', ' ', ' ', 13, 13, 27});
+    fe.Script({0, tui::kScanEnd, 'r', 'A', ' ', 'B', ' ', ' ', tui::kKeyEnter, tui::kKeyEnter, tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 10u);
     EXPECT_TRUE(Shows(2,
@@ -184,7 +185,7 @@ TEST_F(Viewer, SearchBackwardKeepsInnerBlanks) {
 
 TEST_F(Viewer, InitialSearchTextIsSearchedAtOnce) {
     WriteWholeFile(path, "eins\nzwei\nDREI und drei\n");
-    fe.Script({27});
+    fe.Script({tui::kKeyEsc});
     Show("drei");
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_EQ(FirstLine(0), "DREI und drei");
@@ -218,7 +219,7 @@ TEST_F(Viewer, SearchHelpersTable) {
 
 TEST_F(Viewer, LineNumbersSwitchOnAndOff) {
     WriteWholeFile(path, NumberedLines(40));
-    fe.Script({'l', 0, tui::kScanDown, 'z', 27});
+    fe.Script({'l', 0, tui::kScanDown, 'z', tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 4u);
     EXPECT_EQ(Text(0, 2, 77, 80), "    ");
@@ -232,7 +233,7 @@ TEST_F(Viewer, LineNumbersSwitchOnAndOff) {
 // Lines are cut at 80 characters and lose their trailing blanks; ^Z ends the text.
 TEST_F(Viewer, ReadsLinesAsTheTextFilesOfThePc) {
     WriteWholeFile(path, "kurz\r\n" + std::string(100, 'x') + "\n" + "hinten   \r\n\x1A" + "danach\n");
-    fe.Script({27});
+    fe.Script({tui::kKeyEsc});
     Show();
     EXPECT_EQ(Text(0, 1, 45, 49), "/   3");
     EXPECT_EQ(Text(0, 3), std::string(80, 'x'));
@@ -243,7 +244,7 @@ TEST_F(Viewer, ReadsLinesAsTheTextFilesOfThePc) {
 // Codes the screen would act on (bell, backspace, a CR alone) show as their glyphs.
 TEST_F(Viewer, ControlCodesShowAsGlyphs) {
     WriteWholeFile(path, "a\ab\bc\rd\n");
-    fe.Script({27});
+    fe.Script({tui::kKeyEsc});
     Show();
     EXPECT_EQ(Text(0, 2, 1, 8), "a\ab\bc\rd ");
     EXPECT_TRUE(fe.tones.empty());
@@ -251,7 +252,7 @@ TEST_F(Viewer, ControlCodesShowAsGlyphs) {
 
 TEST_F(Viewer, KeyHelpAndFreeMemory) {
     WriteWholeFile(path, "x\n");
-    fe.Script({0, tui::kScanF1, 13, 'm', 13, 27});
+    fe.Script({0, tui::kScanF1, tui::kKeyEnter, 'm', tui::kKeyEnter, tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 5u);
     EXPECT_TRUE(Shows(1, "L/Z: Zeilen-Nummern"));
@@ -279,7 +280,7 @@ TEST_F(Viewer, FileTooLargeForTheHeap) {
         text += "Zeile " + std::to_string(i) + "." + std::string(70, '-') + "\r\n";
     WriteWholeFile(path, text);
     const std::size_t heap = platform::MemAvail();
-    fe.Script({13, 0, tui::kScanEnd, 27});
+    fe.Script({tui::kKeyEnter, 0, tui::kScanEnd, tui::kKeyEsc});
     Show();
     ASSERT_EQ(fe.screens.size(), 3u);
     EXPECT_TRUE(Shows(0, "Datei zu gro\xE1"));
@@ -291,7 +292,7 @@ TEST_F(Viewer, FileTooLargeForTheHeap) {
 }
 
 TEST_F(Viewer, Refusals) {
-    fe.Script({13});
+    fe.Script({tui::kKeyEnter});
     Show();
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_TRUE(Shows(0, "doc.txt"));
@@ -301,7 +302,7 @@ TEST_F(Viewer, Refusals) {
     // A blank in the file's name does not break it over two lines.
     path = dir / "mein handbuch.txt";
     fe.screens.clear();
-    fe.Script({13});
+    fe.Script({tui::kKeyEnter});
     Show();
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_TRUE(Shows(0, "/mein handbuch.txt"));
@@ -311,7 +312,7 @@ TEST_F(Viewer, Refusals) {
     Restart(options);
     fe.screens.clear();
     WriteWholeFile(path, "x\n");
-    fe.Script({13});
+    fe.Script({tui::kKeyEnter});
     Show();
     ASSERT_EQ(fe.screens.size(), 1u);
     EXPECT_TRUE(Shows(0, "Out of Mem"));
@@ -327,7 +328,7 @@ TEST_F(Viewer, WhatCannotBeReadAsAFileIsNotFound) {
         std::filesystem::remove(path);
         c.make(path);
         fe.screens.clear();
-        fe.Script({13});
+        fe.Script({tui::kKeyEnter});
         alarm(20);
         Show();
         alarm(0);
@@ -345,9 +346,10 @@ TEST_F(Viewer, AsksForTheFileNameWhenNoneIsGiven) {
     WriteWholeFile(path, "gefunden\n");
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    fe.Script({'d',      'o',      'c',      '.',      't',      'x',      't', 0,        kScanDel,
-               0,        kScanDel, 0,        kScanDel, 0,        kScanDel, 0,   kScanDel, 0,
-               kScanDel, 0,        kScanDel, 0,        kScanDel, 13,       27});
+    fe.Script({'d',           'o', 'c',           '.', 't',           'x', 't',           0,
+               tui::kScanDel, 0,   tui::kScanDel, 0,   tui::kScanDel, 0,   tui::kScanDel, 0,
+               tui::kScanDel, 0,   tui::kScanDel, 0,   tui::kScanDel, 0,   tui::kScanDel, tui::kKeyEnter,
+               tui::kKeyEsc});
     tui::ShowTextFile("", "", 1);
     std::filesystem::current_path(cwd);
     ASSERT_GE(fe.screens.size(), 2u);
@@ -366,7 +368,7 @@ const std::string kPrintFile =
 TEST_F(Viewer, PrintsInLinesOf80WithAFormFeedAtTheEnd) {
     struct Case {
         uint8_t port;
-        std::initializer_list<int> keys;
+        Keys keys;            // printed by name: a failing row names its keys
         std::string printed;  // on that port
         const char* shown;    // in the last message
     };
@@ -378,6 +380,7 @@ TEST_F(Viewer, PrintsInLinesOf80WithAFormFeedAtTheEnd) {
         {1, {'d', 'n', 27}, "", "drucken ? J/N"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
         Restart({});
         WriteWholeFile(path, kPrintFile);
         fe.screens.clear();
@@ -401,9 +404,9 @@ TEST_F(Viewer, EscWhilePrintingAsksToStop) {
         fe.typed_ahead = {{27, 0}};
         fe.typed_ahead_after = 2;  // once "drucken ?" is answered
         if (stop) {
-            fe.Script({'d', 'j', 'j', 27});
+            fe.Script({'d', 'j', 'j', tui::kKeyEsc});
         } else {
-            fe.Script({'d', 'j', 'n', 13, 27});
+            fe.Script({'d', 'j', 'n', tui::kKeyEnter, tui::kKeyEsc});
         }
         Show();
         EXPECT_TRUE(Shows(2, "Druck-Stop ? J/N")) << stop;
@@ -434,7 +437,7 @@ TEST_F(Viewer, PrinterNotReadyOrFailing) {
         options.lpt[0] = c.target;
         Restart(options);
         fe.screens.clear();
-        fe.Script({'t', 'd', 'j', 13, 27});
+        fe.Script({'t', 'd', 'j', tui::kKeyEnter, tui::kKeyEsc});
         Show();
         ASSERT_EQ(fe.screens.size(), 5u) << c.message;
         EXPECT_TRUE(Shows(3, c.message)) << c.message;

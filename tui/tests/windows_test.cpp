@@ -1,6 +1,6 @@
 #include "tui/windows.h"
 
-#include "tui/tests/fake_pc.h"
+#include "tui/tests/scripted_frontend.h"
 
 namespace {
 
@@ -501,7 +501,7 @@ TEST_F(Windows, KeyCodes) {
     EXPECT_EQ(tui::ReadKeyCode(), (tui::KeyCode{0, 72}));
     EXPECT_EQ(tui::ReadKeyCode(), (tui::KeyCode{13, 0}));
     EXPECT_FALSE(tui::KeyWaiting());
-    fe.Extended(59);
+    fe.Extended(tui::kScanF1);
     EXPECT_EQ(tui::ReadKeyCode(), (tui::KeyCode{0, 59}));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,32 @@ TEST(Text, ExpandLeadingBlanks) {
     util::ExpandLeadingBlanks(longer);
     EXPECT_EQ(longer.size(), 255u);
     EXPECT_EQ(longer, std::string(31, ' ') + std::string(224, 'x'));
+}
+
+// The form's strings keep an empty field between two blanks; menu items, key-script words,
+// printer commands and batch lines take a run of blanks as one gap.
+TEST(Text, SplitAtBlanks) {
+    using util::Blanks;
+    using Parts = std::vector<std::string_view>;
+    const struct {
+        std::string_view text;
+        Blanks gaps;
+        std::string_view blanks;
+        Parts parts;
+    } cases[] = {
+        {"", Blanks::kEachSeparates, " ", {""}},
+        {"a  b ", Blanks::kEachSeparates, " ", {"a", "", "b", ""}},
+        {" Ort:#x", Blanks::kEachSeparates, " ", {"", "Ort:#x"}},
+        {"", Blanks::kRunsSeparate, " ", {}},
+        {"   ", Blanks::kRunsSeparate, " ", {}},
+        {"  Quit  lade#Namen ", Blanks::kRunsSeparate, " ", {"Quit", "lade#Namen"}},
+        {"lp\t-d  x\ty", Blanks::kRunsSeparate, " \t", {"lp", "-d", "x", "y"}},
+        {"2451545.0 51.5\t9.5 P\r", Blanks::kRunsSeparate, " \t\r", {"2451545.0", "51.5", "9.5", "P"}},
+        {"a\tb", Blanks::kRunsSeparate, " ", {"a\tb"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(util::SplitAtBlanks(c.text, c.gaps, c.blanks), c.parts) << c.text;
+    EXPECT_EQ(util::MarkBlanks("Bad Homburg v.d.H."), "Bad#Homburg#v.d.H.");
+    EXPECT_EQ(util::UnmarkBlanks("Datei#zu#gro\xE1 "), "Datei zu gro\xE1 ");
 }
 
 TEST(Text, MinutesNotation) {

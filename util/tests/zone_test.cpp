@@ -101,4 +101,12 @@ TEST(Zone, OffsetsOfWholeHoursHaveACode) {
     EXPECT_EQ(util::ZoneName(*util::ZoneCodeOfOffset(7200)), "MES");
 }
 
+TEST(Zone, OffsetTextShowsSecondsOnlyWhereThereAreAny) {
+    const std::pair<int32_t, std::string_view> cases[] = {
+        {19800, "+05:30"},   {-12600, "-03:30"},   {0, "+00:00"},         {-5 * 3600, "-05:00"},
+        {3208, "+00:53:28"}, {-3208, "-00:53:28"}, {14 * 3600, "+14:00"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(util::OffsetText(seconds), text) << seconds;
+}
+
 }  // namespace

@@ -25,10 +25,6 @@ namespace {
 constexpr frontend::TermSize kTerminal{200, 60};
 constexpr int kCellWidth = 10, kCellHeight = 20;
 
-void Step(chart::WorkScreenCharts& charts) {
-    chart::bench::StepWorkScreen(charts);
-}
-
 frontend::TermPicture Characters() {
     int palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = platform::PaletteEntry(i);
@@ -38,23 +34,22 @@ frontend::TermPicture Characters() {
 }
 
 void BM_CharacterStep(benchmark::State& state) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
+    chart::bench::BenchScreen screen({});
     frontend::TermPicture shown = Characters();
     double bytes = 0;
     for (auto _ : state) {
-        Step(charts);
+        screen.Step();
         frontend::TermPicture next = Characters();
         const std::string out = frontend::TermUpdate(shown, next, true);
         bytes += static_cast<double>(out.size());
         shown = std::move(next);
     }
     state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
-    chart::LeaveGraphics();
 }
 BENCHMARK(BM_CharacterStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void ImageStep(benchmark::State& state, frontend::ImageProtocol protocol) {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
+    chart::bench::BenchScreen screen({});
     const int w = platform::GraphicsWidth(), h = platform::GraphicsHeight();
     uint32_t rgb[16];
     for (int i = 0; i < 16; ++i) rgb[i] = frontend::StandardColour(platform::PaletteEntry(i));
@@ -63,7 +58,7 @@ void ImageStep(benchmark::State& state, frontend::ImageProtocol protocol) {
     std::vector<uint8_t> shown(platform::GraphicsPixels(), platform::GraphicsPixels() + w * h);
     double bytes = 0;
     for (auto _ : state) {
-        Step(charts);
+        screen.Step();
         const uint8_t* pixels = platform::GraphicsPixels();
         frontend::PixelRect part = frontend::ChangedRect(shown.data(), pixels, w, h);
         std::string out;
@@ -80,7 +75,6 @@ void ImageStep(benchmark::State& state, frontend::ImageProtocol protocol) {
     }
     state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
     state.counters["scale"] = at.scale;
-    chart::LeaveGraphics();
 }
 void BM_SixelStep(benchmark::State& state) {
     ImageStep(state, frontend::ImageProtocol::kSixel);

@@ -62,14 +62,12 @@ double ChartSeconds() {
 }
 
 double StepSeconds() {
-    chart::WorkScreenCharts charts = chart::bench::OpenWorkScreen({});
-    const double seconds = FastestSecondsPer(500, [&](int n) {
+    chart::bench::BenchScreen screen({});
+    return FastestSecondsPer(500, [&](int n) {
         for (int i = 0; i < n; ++i) {
-            chart::bench::StepWorkScreen(charts);
+            screen.Step();
         }
     });
-    chart::LeaveGraphics();
-    return seconds;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace format {
+namespace bios {
 
 // Sets the delay factor once at start. The emulated machine's delay lets exactly the
 // requested machine time pass, so the factor is 1.
@@ -13,4 +13,4 @@ double DelayFactor();
 // Waits about ms milliseconds: ms times the delay factor, rounded, as a 16-bit count.
 void CalibratedDelay(uint16_t ms);
 
-}  // namespace format
+}  // namespace bios

@@ -1,10 +1,10 @@
-#include "format/delay.h"
+#include "bios/delay.h"
 
 #include <cmath>
 
 #include "platform/pc.h"
 
-namespace format {
+namespace bios {
 
 namespace {
 double delay_factor = 1.0;
@@ -26,4 +26,4 @@ void CalibratedDelay(uint16_t ms) {
     platform::Delay(static_cast<uint16_t>(static_cast<int64_t>(n) & 0xFFFF));
 }
 
-}  // namespace format
+}  // namespace bios

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace format {
+namespace bios {
 
 // Port 1 = LPT1, 2 = LPT2. Ready means selected without time-out, I/O error or paper-out;
 // a printer that is merely busy counts as ready.
@@ -20,4 +20,4 @@ void EnableBlink();
 // hundredths of a second ignored).
 double ClockJulianDay();
 
-}  // namespace format
+}  // namespace bios

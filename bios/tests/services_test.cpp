@@ -1,8 +1,8 @@
-#include "format/bios.h"
+#include "bios/services.h"
 
 #include <gtest/gtest.h>
 
-#include "format/delay.h"
+#include "bios/delay.h"
 #include "platform/host.h"
 
 namespace {
@@ -26,37 +26,37 @@ TEST(Bios, PrinterReadyFollowsThePortsTarget) {
         platform::MachineOptions options;
         options.lpt[1] = c.target;
         platform::InitMachine(options);
-        EXPECT_EQ(format::PrinterReady(2), c.ready);
+        EXPECT_EQ(bios::PrinterReady(2), c.ready);
     }
     // Nothing attached beyond LPT2.
     platform::MachineOptions options;
     options.lpt[0] = {platform::PrinterTarget::Kind::kFile, "/dev/null", {}};
     platform::InitMachine(options);
-    EXPECT_FALSE(format::PrinterReady(3));
-    EXPECT_FALSE(format::PrinterReady(0));
+    EXPECT_FALSE(bios::PrinterReady(3));
+    EXPECT_FALSE(bios::PrinterReady(0));
 }
 
 TEST(Bios, TypematicAndBlink) {
     platform::InitMachine({});
-    format::SetTypematic(0x14, 2);
+    bios::SetTypematic(0x14, 2);
     EXPECT_EQ(platform::TypematicSetting().rate, 0x14);
     EXPECT_EQ(platform::TypematicSetting().delay, 2);
-    format::SetTypematic(0, 0);
+    bios::SetTypematic(0, 0);
     EXPECT_EQ(platform::TypematicSetting().rate, 0);
     EXPECT_EQ(platform::TypematicSetting().delay, 0);
 
     platform::SetBlink(false);
-    format::EnableBlink();
+    bios::EnableBlink();
     EXPECT_TRUE(platform::BlinkEnabled());
 }
 
 TEST(Delay, CalibratedDelayLetsTheMachineTimePass) {
     platform::InitMachine({});
-    format::CalibrateDelay();
-    EXPECT_EQ(format::DelayFactor(), 1.0);
+    bios::CalibrateDelay();
+    EXPECT_EQ(bios::DelayFactor(), 1.0);
     const uint64_t start = platform::ElapsedMs();
-    format::CalibratedDelay(150);
-    format::CalibratedDelay(0);
+    bios::CalibratedDelay(150);
+    bios::CalibratedDelay(0);
     EXPECT_EQ(platform::ElapsedMs() - start, 150u);
 }
 

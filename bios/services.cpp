@@ -1,9 +1,9 @@
-#include "format/bios.h"
+#include "bios/services.h"
 
 #include "engine/calendar.h"
 #include "platform/pc.h"
 
-namespace format {
+namespace bios {
 
 bool PrinterReady(uint8_t port) {
     // Bits 0 (time-out), 3 (I/O error), 4 (selected), 5 (out of paper); busy and acknowledge are ignored.
@@ -23,4 +23,4 @@ double ClockJulianDay() {
     return engine::ClockJulianDay({now.year, now.month, now.day, now.hour, now.minute, now.second});
 }
 
-}  // namespace format
+}  // namespace bios

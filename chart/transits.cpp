@@ -1,0 +1,328 @@
+#include "chart/transits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "chart/aspect_lines.h"
+#include "engine/calendar.h"
+#include "engine/series_breaks.h"
+
+namespace chart {
+
+namespace {
+
+constexpr double kMinutesPerDay = 1440;
+// Positions half a day apart: between them a cubic through four neighbours follows even the Moon
+// to a small fraction of an arcsecond.
+constexpr double kSampleMinutes = 720;
+// A crossing across a jump of the series counts only where one of its two minutes comes this close.
+constexpr double kJumpTolerance = 1.0 / 60;
+
+double AngleOf(int aspect) {
+    return Aspects.Angles[static_cast<std::size_t>(aspect)];
+}
+
+// A longitude at which a transiting body stands at an aspect's exact angle to a natal point.
+struct Target {
+    double longitude;  // [0, 360)
+    uint8_t natal, aspect;
+};
+
+// The targets of all aspects to all natal points, sorted by longitude: the angle on either side of
+// the point (once for the conjunction and the opposition).
+std::vector<Target> TargetsOf(const engine::Chart& natal) {
+    // Reduced by one turn at most, so that the conjunction's target is the point's own longitude
+    // to the bit, as a body's sample at the natal moment is.
+    const auto reduce = [](double x) { return x >= 360 ? x - 360 : x < 0 ? x + 360 : x; };
+    std::vector<Target> targets;
+    for (int k = 1; k <= kNatalPointCount; ++k) {
+        const double point = engine::PointLongitude(natal, k);
+        for (int a = 1; a <= kAspectCount; ++a) {
+            const double angle = AngleOf(a);
+            targets.push_back({reduce(point + angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
+            if (angle != 0 && angle != 180)
+                targets.push_back({reduce(point - angle), static_cast<uint8_t>(k), static_cast<uint8_t>(a)});
+        }
+    }
+    std::sort(targets.begin(), targets.end(),
+              [](const Target& x, const Target& y) { return x.longitude < y.longitude; });
+    return targets;
+}
+
+// The cubic through four equally spaced values y0..y3 at u = 0..3, less y0.
+struct Cubic {
+    double a1 = 0, a2 = 0, a3 = 0;
+    double operator()(double u) const { return ((a3 * u + a2) * u + a1) * u; }
+    double Slope(double u) const { return (3 * a3 * u + 2 * a2) * u + a1; }
+};
+
+Cubic CubicThrough(double y0, double y1, double y2, double y3) {
+    const double d1 = y1 - y0, d2 = y2 - 2 * y1 + y0, d3 = y3 - 3 * y2 + 3 * y1 - y0;
+    return {d1 - d2 / 2 + d3 / 3, d2 / 2 - d3 / 2, d3 / 6};
+}
+
+// Where the monotone cubic reaches value between u0 and u1 (value lies between their values):
+// regula falsi with the Illinois step, to well below a second.
+double SolveCubic(const Cubic& c, double value, double u0, double u1) {
+    double g0 = c(u0) - value, g1 = c(u1) - value;
+    int side = 0;
+    for (int i = 0; i < 60 && u1 - u0 > 1e-8; ++i) {
+        const double u = g1 == g0 ? (u0 + u1) / 2 : u1 - g1 * (u1 - u0) / (g1 - g0);
+        const double g = c(u) - value;
+        if ((g < 0) == (g0 < 0)) {
+            u0 = u, g0 = g;
+            if (side == -1) g1 /= 2;
+            side = -1;
+        } else {
+            u1 = u, g1 = g;
+            if (side == 1) g0 /= 2;
+            side = 1;
+        }
+        if (g == 0) return u;
+    }
+    return g0 == g1 ? (u0 + u1) / 2 : u1 - g1 * (u1 - u0) / (g1 - g0);
+}
+
+// Calls found(target, unwrapped target longitude) for every target that a motion from lp to lq
+// (unwrapped, less than a turn) passes: lp < x <= lq going forwards, lq <= x < lp backwards.
+template <typename Found>
+void ForEachTargetPassed(const std::vector<Target>& targets, double lp, double lq, Found&& found) {
+    if (lp == lq) return;
+    const bool forwards = lq > lp;
+    const double lo = forwards ? lp : lq, hi = forwards ? lq : lp;
+    for (double turn = std::floor(lo / 360) * 360; turn <= hi; turn += 360) {
+        const double from = lo - turn, to = hi - turn;
+        const auto below = [](const Target& t, double x) { return t.longitude < x; };
+        const auto above = [](double x, const Target& t) { return x < t.longitude; };
+        auto first = forwards ? std::upper_bound(targets.begin(), targets.end(), from, above)
+                              : std::lower_bound(targets.begin(), targets.end(), from, below);
+        auto last = forwards ? std::upper_bound(targets.begin(), targets.end(), to, above)
+                             : std::lower_bound(targets.begin(), targets.end(), to, below);
+        for (auto it = first; it != last; ++it) found(*it, it->longitude + turn);
+    }
+}
+
+using Longitudes = std::array<double, kTransitBodyCount>;
+
+// The search of one span: the targets, the chart it computes with and what it found.
+struct Search {
+    std::vector<Target> targets;
+    engine::Chart chart;
+    engine::EngineState state;
+    std::vector<ExactTransit>* out = nullptr;
+
+    bool BodiesAt(double moment, Longitudes& longitudes) {
+        chart.moment = moment;
+        if (!engine::ComputeChart(chart, state)) return false;
+        longitudes = chart.bodies;
+        return true;
+    }
+    void Add(double moment, int body, const Target& t, bool backwards) {
+        out->push_back({moment, static_cast<uint8_t>(body + 1), t.natal, t.aspect, backwards});
+    }
+};
+
+// The targets that the bodies stand on exactly at the search's first minute, which the half-open
+// intervals after it leave out; the direction from the minute after it.
+bool SearchFirstMinute(Search& s, int64_t minute, const Longitudes& at) {
+    Longitudes next{};
+    if (!s.BodiesAt(static_cast<double>(minute + 1) / kMinutesPerDay, next)) return false;
+    for (int b = 0; b < kTransitBodyCount; ++b) {
+        const auto below = [](const Target& t, double x) { return t.longitude < x; };
+        const auto above = [](double x, const Target& t) { return x < t.longitude; };
+        const auto first = std::lower_bound(s.targets.begin(), s.targets.end(), at[b], below);
+        const auto last = std::upper_bound(first, s.targets.end(), at[b], above);
+        for (auto it = first; it != last; ++it)
+            s.Add(static_cast<double>(minute) / kMinutesPerDay, b, *it, engine::Norm180(next[b] - at[b]) < 0);
+    }
+    return true;
+}
+
+// One minute to the next across a jump of the series: the nearer of the two minutes, where it is
+// near enough.
+void SearchJump(Search& s, int64_t minute, const Longitudes& before, const Longitudes& after) {
+    for (int b = 0; b < kTransitBodyCount; ++b) {
+        // The raw longitudes, as the neighbouring intervals compare them, but for a turn through 0.
+        const double step = after[b] - before[b];
+        const double lp = before[b], lq = after[b] + (step > 180 ? -360 : step < -180 ? 360 : 0);
+        ForEachTargetPassed(s.targets, lp, lq, [&](const Target& t, double x) {
+            const double dp = std::fabs(lp - x), dq = std::fabs(lq - x);
+            if (std::min(dp, dq) > kJumpTolerance) return;
+            s.Add(static_cast<double>(minute + (dq < dp ? 1 : 0)) / kMinutesPerDay, b, t, lq < lp);
+        });
+    }
+}
+
+// The crossings of one body within one sample interval of a segment: the cubic through its four
+// nearest samples, split at its turning points into monotone pieces.
+void SearchInterval(Search& s, int body, const std::vector<double>& series, std::size_t i, double t0,
+                    double dt, int64_t firstMinute, int64_t lastMinute) {
+    const std::size_t n = series.size() - 1;
+    const std::size_t j0 = std::min(i == 0 ? 0 : i - 1, n - 3);
+    const double y0 = series[j0];
+    const Cubic c = CubicThrough(0, series[j0 + 1] - y0, series[j0 + 2] - y0, series[j0 + 3] - y0);
+    const double ua = static_cast<double>(i - j0), ub = ua + 1;
+    double cuts[4] = {ua, 0, 0, 0};
+    int cutCount = 1;
+    // Turning points: the zeros of the slope inside the interval, in ascending order.
+    const double qa = 3 * c.a3, qb = 2 * c.a2, qc = c.a1;
+    if (qa != 0) {
+        const double disc = qb * qb - 4 * qa * qc;
+        if (disc > 0) {
+            const double r = std::sqrt(disc);
+            double z1 = (-qb - r) / (2 * qa), z2 = (-qb + r) / (2 * qa);
+            if (z1 > z2) std::swap(z1, z2);
+            for (const double z : {z1, z2})
+                if (z > ua && z < ub) cuts[cutCount++] = z;
+        }
+    } else if (qb != 0) {
+        const double z = -qc / qb;
+        if (z > ua && z < ub) cuts[cutCount++] = z;
+    }
+    cuts[cutCount++] = ub;
+    for (int p = 0; p + 1 < cutCount; ++p) {
+        const double u0 = cuts[p], u1 = cuts[p + 1];
+        const double v0 = p == 0 ? series[i] - y0 : c(u0);
+        const double v1 = p + 2 == cutCount ? series[i + 1] - y0 : c(u1);
+        ForEachTargetPassed(s.targets, v0 + y0, v1 + y0, [&](const Target& t, double x) {
+            const double u = SolveCubic(c, x - y0, u0, u1);
+            const double moment = t0 + (static_cast<double>(j0) + u) * dt;
+            const int64_t minute = std::clamp(static_cast<int64_t>(std::llround(moment * kMinutesPerDay)),
+                                              firstMinute, lastMinute);
+            s.Add(static_cast<double>(minute) / kMinutesPerDay, body, t, v1 < v0);
+        });
+    }
+}
+
+// The span between two jumps of the series, from one whole minute to another: positions half a
+// day apart (at least four), each body's longitude unwrapped into one continuous series. first and
+// last are the raw longitudes at its ends, for the jumps beside it.
+bool SearchSegment(Search& s, int64_t firstMinute, int64_t lastMinute, Longitudes& first, Longitudes& last) {
+    const int64_t length = lastMinute - firstMinute;
+    if (length < 3) {
+        // Too short for a cubic: minute by minute, as across a jump.
+        if (!s.BodiesAt(static_cast<double>(firstMinute) / kMinutesPerDay, first)) return false;
+        last = first;
+        for (int64_t m = firstMinute; m < lastMinute; ++m) {
+            Longitudes next{};
+            if (!s.BodiesAt(static_cast<double>(m + 1) / kMinutesPerDay, next)) return false;
+            SearchJump(s, m, last, next);
+            last = next;
+        }
+        return true;
+    }
+    const auto samples = static_cast<int64_t>(kSampleMinutes);
+    const auto n = static_cast<std::size_t>(std::max<int64_t>(3, (length + samples - 1) / samples));
+    const double t0 = static_cast<double>(firstMinute) / kMinutesPerDay;
+    const double dt = static_cast<double>(length) / static_cast<double>(n) / kMinutesPerDay;
+    std::array<std::vector<double>, kTransitBodyCount> series;
+    for (auto& v : series) v.resize(n + 1);
+    Longitudes at{}, previous{};
+    // Whole turns added to the raw longitudes: a sample equal to a target's longitude stays equal to it.
+    std::array<double, kTransitBodyCount> turns{};
+    for (std::size_t i = 0; i <= n; ++i) {
+        // The ends exactly at their minutes, the rest evenly between.
+        const double moment =
+            i == n ? static_cast<double>(lastMinute) / kMinutesPerDay : t0 + static_cast<double>(i) * dt;
+        if (!s.BodiesAt(moment, at)) return false;
+        if (i == 0) first = at;
+        for (int b = 0; b < kTransitBodyCount; ++b) {
+            const double step = i == 0 ? 0 : at[b] - previous[b];
+            turns[b] += step > 180 ? -360 : step < -180 ? 360 : 0;
+            series[b][i] = at[b] + turns[b];
+        }
+        previous = at;
+    }
+    last = at;
+    for (int b = 0; b < kTransitBodyCount; ++b)
+        for (std::size_t i = 0; i < n; ++i)
+            SearchInterval(s, b, series[b], i, t0, dt, firstMinute, lastMinute);
+    return true;
+}
+
+}  // namespace
+
+double AspectDeviation(double transitLongitude, double natalLongitude, int aspect) {
+    const double angle = AngleOf(aspect);
+    const double plus = -engine::Norm180(-(transitLongitude - natalLongitude - angle));
+    const double minus = -engine::Norm180(-(transitLongitude - natalLongitude + angle));
+    return std::fabs(plus) <= std::fabs(minus) ? plus : minus;
+}
+
+std::vector<TransitAspect> TransitAspectsNow(const engine::Chart& natal, const engine::Chart& transit,
+                                             const engine::EngineState& state,
+                                             const uint8_t (&aspectOrbs)[12], const uint8_t (&bodyOrbs)[13]) {
+    constexpr double kLater = 1 / kMinutesPerDay;
+    engine::Chart later = transit;
+    later.moment = transit.moment + kLater;
+    engine::EngineState scratch = state;
+    const bool moving = engine::ComputeChart(later, scratch);
+    std::vector<TransitAspect> rows;
+    for (int b = 1; b <= kTransitBodyCount; ++b) {
+        const double lt = engine::PointLongitude(transit, b);
+        // Degrees per minute, forwards positive; a moment at the end of the ephemeris takes none.
+        const double speed = moving ? engine::Norm180(engine::PointLongitude(later, b) - lt) : 0;
+        for (int k = 1; k <= kNatalPointCount; ++k) {
+            const double ln = engine::PointLongitude(natal, k);
+            const uint8_t a = FindAspect(lt, ln, b, k, aspectOrbs, bodyOrbs);
+            if (a == NoAspect) continue;
+            const double separation = engine::Norm180(lt - ln);
+            const double excess = std::fabs(separation) - AngleOf(a);
+            // The separation grows with the body's motion on its positive side.
+            const double growth = separation >= 0 ? speed : -speed;
+            rows.push_back({static_cast<uint8_t>(b), static_cast<uint8_t>(k), a, std::fabs(excess),
+                            excess * growth < 0});
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TransitAspect& x, const TransitAspect& y) { return x.orb < y.orb; });
+    return rows;
+}
+
+bool FindExactTransits(const engine::Chart& natal, const engine::Chart& where, double from, double to,
+                       const engine::EngineState& state, std::vector<ExactTransit>& out) {
+    out.clear();
+    if (!engine::EphemerisCovers(state.ephemeris, from) || !engine::EphemerisCovers(state.ephemeris, to))
+        return false;
+    Search s;
+    s.targets = TargetsOf(natal);
+    s.chart = where;
+    // Lower-case letters compute the houses alone.
+    if (s.chart.houseSystem == 'p' || s.chart.houseSystem == 'k') s.chart.houseSystem -= 'a' - 'A';
+    s.state = state;
+    s.out = &out;
+    const auto firstMinute = static_cast<int64_t>(std::ceil(from * kMinutesPerDay - 1e-3));
+    const auto lastMinute = static_cast<int64_t>(std::floor(to * kMinutesPerDay + 1e-3));
+    if (lastMinute < firstMinute) return true;
+    // Segments between the jumps: each begins at the first minute on a jump's later side.
+    std::vector<int64_t> starts = {firstMinute};
+    for (const double b : engine::SeriesBreaks(state.ephemeris, from, to)) {
+        const auto m = static_cast<int64_t>(std::ceil(b * kMinutesPerDay));
+        if (m > starts.back() && m <= lastMinute) starts.push_back(m);
+    }
+    Longitudes first{}, last{}, before{};
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const int64_t end = k + 1 < starts.size() ? starts[k + 1] - 1 : lastMinute;
+        if (!SearchSegment(s, starts[k], end, first, last)) {
+            out.clear();
+            return false;
+        }
+        if (k == 0 && !SearchFirstMinute(s, starts[0], first)) {
+            out.clear();
+            return false;
+        }
+        if (k > 0) SearchJump(s, starts[k] - 1, before, first);
+        before = last;
+    }
+    std::sort(out.begin(), out.end(), [](const ExactTransit& x, const ExactTransit& y) {
+        if (x.moment != y.moment) return x.moment < y.moment;
+        if (x.transit != y.transit) return x.transit < y.transit;
+        if (x.natal != y.natal) return x.natal < y.natal;
+        return x.aspect < y.aspect;
+    });
+    return true;
+}
+
+}  // namespace chart
