@@ -211,6 +211,19 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
   await browser.close();
 }
 
+// With the atlas, AUTO finds a birth's zone from the zone files the page carries, its summer
+// time too, as the desktop program does from the host's tz database.
+if (fs.existsSync(path.join(siteDir, "ZONES.JSON"))) {
+  const enter = "tSommer<Enter>07<Enter>07<Enter>1994<Enter>13:45<Enter>AUTO<Enter><Enter><Enter><Enter>Melsungen/D<Enter>";
+  const snaps = headlessSnapshots("zones", `${enter}<snap summer>`);
+  const { browser, page } = await launch();
+  await open(page);
+  await type(page, enter);
+  check(await compare(page, path.join(snaps, "summer.png"), "summer") === 0,
+        "an AUTO zone in summer time gives the headless runner's screen");
+  await browser.close();
+}
+
 // The page's controls: a places file taken in whole, a file of another length refused, and the
 // names file saved to the computer as the program stores it.
 {
