@@ -15,14 +15,18 @@
 #include "platform/pc.h"
 #include "tui/keys.h"
 #include "tui/windows.h"
+#include "util/cp437.h"
 #include "util/real48.h"
 #include "util/text.h"
 
 namespace chart {
 
+using namespace util::literals;
+
 namespace {
 
-constexpr int kFirstColumn = 3, kTitleRow = 3, kFirstRow = 5, kRowCount = 17, kFooterRow = 23;
+constexpr int kFirstColumn = 3, kLastColumn = 78, kTitleRow = 3, kFirstRow = 5, kRowCount = 17,
+              kFooterRow = 23;
 
 // A piece of a row in its own colour (-1: the drawing colour).
 struct Piece {
@@ -35,12 +39,6 @@ std::string Padded(std::string_view s, std::size_t width) {
     std::string out(s.substr(0, width));
     out.resize(width, ' ');
     return out;
-}
-
-std::string PointName(int point) {
-    if (point <= engine::kBodyCount)
-        return std::string(engine::kBodyNames[static_cast<std::size_t>(point - 1)]);
-    return std::string(point == 12 ? engine::kAscendantName : engine::kMediumCoeliName);
 }
 
 int AspectColour(int aspect, int discColour) {
@@ -104,17 +102,37 @@ class ListFrame {
     std::array<uint8_t, platform::kColumns * platform::kRows> cells_{};
 };
 
-void DrawRow(int row, const RowPieces& pieces, bool marked) {
+// The bar of a choosing list. The text screens' lists show theirs in inverse, black on light grey;
+// here the row stands on a light grey bar in the background colour (the only dark one the palette
+// holds), on a bar of the drawing colour where the background itself is light grey.
+constexpr int kBarColour = 7;
+
+void DrawBar(int row, std::string_view text, int colour) {
+    const int bar = platform::GetBkColor() == kBarColour ? colour : kBarColour;
+    const int x1 = GridX(kFirstColumn - 1) - 1, x2 = GridX(kLastColumn) + 8, y = GridY(row);
+    platform::FillBox(x1, y - 2, x2, y + 9, bar);
+    platform::SetColor(0);
+    // Blanks would erase their cells to the background: only the other characters are written.
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ' ') WriteAt(kFirstColumn + static_cast<int>(i), row, text.substr(i, 1));
+    platform::SetColor(colour);
+}
+
+void DrawRow(int row, const RowPieces& pieces, bool highlighted) {
     const int colour = platform::GetColor();
-    WriteAt(kFirstColumn - 1, row, marked ? "\xAF" : " ");
+    WriteAt(kFirstColumn - 1, row, " ");
     int column = kFirstColumn;
+    std::string text;
     for (const Piece& p : pieces) {
         platform::SetColor(p.colour < 0 ? colour : p.colour);
         WriteAt(column, row, p.text);
         column += static_cast<int>(p.text.size());
+        text += p.text;
     }
     platform::SetColor(colour);
-    if (column <= 78) WriteAt(column, row, std::string(static_cast<std::size_t>(79 - column), ' '));
+    if (column <= kLastColumn)
+        WriteAt(column, row, std::string(static_cast<std::size_t>(kLastColumn + 1 - column), ' '));
+    if (highlighted) DrawBar(row, text, colour);
 }
 
 void DrawList(const ListFrame& frame, const ListContent& list, std::size_t top, std::size_t selected) {
@@ -189,16 +207,14 @@ bool ShowTransitAspects(const engine::Chart& natal, const engine::Chart& second,
     list.title =
         "Transite zum Radix am " + format::FormatDateTime(second.moment, format::DateStyleGerman, place.Zone,
                                                           util::ToDouble(place.Place.Longitude));
-    list.footer =
-        "Cursor: bl\x84ttern  Z: genaue Zeitpunkte  ESC: zur\x81"
-        "ck";
+    list.footer = "Cursor: blättern  Z: genaue Zeitpunkte  ESC: zurück"_cp437;
     list.count = rows.empty() ? 1 : rows.size();
     list.row = [&](std::size_t i) -> RowPieces {
         if (rows.empty()) return {{"keine Aspekte"}};
         const TransitAspect& a = rows[i];
-        return {{Padded(PointName(a.transit), 11)},
+        return {{Padded(engine::PointName(a.transit), 11)},
                 {Padded(Aspects.Names[a.aspect], 13), AspectColour(a.aspect, discColour)},
-                {Padded(PointName(a.natal), 13) + format::FormatDegMin(a.orb, 6) +
+                {Padded(engine::PointName(a.natal), 13) + format::FormatDegMin(a.orb, 6) +
                  (a.applying ? "  applikativ" : "  separativ")}};
     };
     {
@@ -232,17 +248,15 @@ bool ChooseExactTransit(const engine::Chart& natal, const engine::Chart& second,
             "Genaue Transite, " + std::to_string(kSpanYears[span]) +
             (kSpanYears[span] == 1 ? " Jahr" : " Jahre") + " um " +
             format::FormatDateTime(second.moment, format::DateStyleGerman, place.Zone, zoneLongitude);
-        list.footer =
-            "Enter: Zeitpunkt  + -: Spanne  ESC: zur\x81"
-            "ck";
+        list.footer = "Enter: Zeitpunkt  + -: Spanne  ESC: zurück"_cp437;
         list.count = found.size();
         list.row = [&](std::size_t i) -> RowPieces {
             const ExactTransit& e = found[i];
             const bool backwards = e.retrograde && e.transit != engine::kNode + 1;
             return {{format::FormatDateTime(e.moment, format::DateStyleGerman, place.Zone, zoneLongitude) +
-                     "  " + Padded(PointName(e.transit), 10) + (backwards ? "R " : "  ")},
+                     "  " + Padded(engine::PointName(e.transit), 10) + (backwards ? "R " : "  ")},
                     {Padded(Aspects.Names[e.aspect], 13), AspectColour(e.aspect, discColour)},
-                    {PointName(e.natal)}};
+                    {std::string(engine::PointName(e.natal))}};
         };
         std::size_t selected = static_cast<std::size_t>(
             std::lower_bound(found.begin(), found.end(), second.moment,

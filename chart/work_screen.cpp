@@ -1,6 +1,7 @@
 #include "chart/work_screen.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "chart/transit_windows.h"
 #include "chart/wheel.h"
 #include "config/config.h"
+#include "config/files.h"
+#include "data/name_forms.h"
 #include "platform/pc.h"
 #include "tui/keys.h"
 #include "tui/messages.h"
@@ -48,6 +51,7 @@ const std::vector<std::string>& WorkScreenHelp() {
         std::string(" + ± Aspekte"_cp437),
         std::string(" E ± Lebensp."_cp437),
         " Y Systemzeit",
+        " L Z Transite  D Datum",
     };
     return lines;
 }
@@ -120,6 +124,7 @@ enum class Command {
     kPresent,
     kTransits,
     kExactTransits,
+    kTypedMoment,
     kLeave
 };
 
@@ -152,10 +157,50 @@ Command CommandOf(tui::KeyCode code) {
             return Command::kTransits;
         case 'Z':
             return Command::kExactTransits;
+        case 'D':
+            return Command::kTypedMoment;
         case static_cast<char>(tui::kKeyEsc):
             return Command::kLeave;
         default:
             return Command::kNone;
+    }
+}
+
+// The graphics mode the screen runs in, as detected at its opening.
+struct GraphicsMode {
+    int16_t driver = 0, mode = 0;
+};
+
+// "D": the moment typed into the form of date, time and zone. The window stack and its forms work
+// on the text screen, so graphics mode is left for the form, with the text library's attribute of
+// the opening, and the screen is built anew after it, Esc or not; the life points stay as they were.
+void TypeMoment(WorkScreenState& state, WorkScreenCharts& charts, const GraphicsMode& graphics,
+                uint8_t textAttr) {
+    const config::ConfigRecord& config = *config::ConfigPointer();
+    UnhookAspectDisc(state.disc);
+    LeaveGraphics();
+    platform::SetTextAttr(textAttr);
+    const std::optional<double> typed = data::EnterMoment(config::ProgramFileName("ORX", ".KXO"),
+                                                          config.Moment, charts.MomentShown, MomentAllowed);
+    EnterGraphics(state.text, graphics.driver, graphics.mode, "");
+    SetUpWorkScreenGraphics(state);
+    const bool lifePointsShown = state.lifePointsShown;
+    RebuildWorkScreen(state);
+    state.lifePointsShown = lifePointsShown;
+    if (typed) charts.MomentShown = *typed;
+    FullRedraw(state, charts, config.Subject, config.Moment);
+}
+
+// "L" and "Z": the windows read the second chart of the moment shown; a moment chosen there is
+// taken over.
+void OpenTransitWindow(Command command, WorkScreenState& state, WorkScreenCharts& charts) {
+    RedrawSecondChart(state, charts);
+    double chosen = charts.MomentShown;
+    if ((command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
+            charts.NatalChart, charts.SecondChart, config::ConfigPointer()->Moment, state.disc.discColour,
+            chosen)) {
+        charts.MomentShown = chosen;
+        ShowMoment(state, charts);
     }
 }
 
@@ -333,9 +378,9 @@ void WorkScreen(char& key, WorkScreenState& state) {
     if (!engine::EphemerisCovers(engine::ProgramEngineState().ephemeris, charts.MomentShown))
         charts.MomentShown = PresentMoment();
 
-    int16_t driver = 0, mode = 0;
-    platform::DetectGraph(driver, mode);
-    EnterGraphics(state.text, driver, mode, "");
+    GraphicsMode graphics;
+    platform::DetectGraph(graphics.driver, graphics.mode);
+    EnterGraphics(state.text, graphics.driver, graphics.mode, "");
     SetUpWorkScreenGraphics(state);
 
     RebuildWorkScreen(state);
@@ -369,19 +414,14 @@ void WorkScreen(char& key, WorkScreenState& state) {
                 charts.MomentShown = PresentMoment();
                 ShowMoment(state, charts);
                 break;
-            case Command::kTransits:
-            case Command::kExactTransits: {
-                // The windows read the second chart of the moment shown; a chosen moment is taken over.
-                RedrawSecondChart(state, charts);
-                double chosen = charts.MomentShown;
-                if ((pass.command == Command::kTransits ? ShowTransitAspects : ChooseExactTransit)(
-                        charts.NatalChart, charts.SecondChart, config.Moment, state.disc.discColour,
-                        chosen)) {
-                    charts.MomentShown = chosen;
-                    ShowMoment(state, charts);
-                }
+            case Command::kTypedMoment:
+                TypeMoment(state, charts, graphics, closing.textAttr);
+                rebuild = true;
                 break;
-            }
+            case Command::kTransits:
+            case Command::kExactTransits:
+                OpenTransitWindow(pass.command, state, charts);
+                break;
             default:
                 break;
         }

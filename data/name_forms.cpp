@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "config/config.h"
@@ -56,14 +57,31 @@ constexpr NameFormRow kNameForm[] = {
 constexpr std::size_t kNameFormFields = std::size(kNameForm);
 const tui::FormField kLoadNameForm = {"Name    [1..23 Stellen]", "", 23, 23, 23};
 
-constexpr int kZoneField = 5;
+constexpr int kDayField = 1, kZoneField = 5;
+// The moment form: the name form's rows of date, time and zone, labelled without the birth.
+constexpr std::span<const NameFormRow> kMomentRows{kNameForm + kDayField, kZoneField - kDayField + 1};
+constexpr std::string_view kMomentLabels[] = {"Tag             [1..31]", "Monat           [1..12]",
+                                              "Jahr       [1100..3300]", "Zeit      [0:00..23:59]",
+                                              "Zeitzone"};
+static_assert(std::size(kMomentLabels) == kMomentRows.size());
+constexpr int kMomentYearField = 2, kMomentZoneField = 4;
 
-// The zone field takes the program's zone names, the names people type for the same offsets,
-// and "AUTO" or nothing for the zone of the birth place at the moment of birth.
-bool ZoneFieldPasses(int field, std::string_view value) {
-    if (field != kZoneField) return true;
+// A zone field takes the program's zone names, the names people type for the same offsets,
+// and "AUTO" or nothing for the zone of the place at the moment typed.
+bool ZoneTextPasses(std::string_view value) {
     const std::string typed = util::UpcaseGerman(util::TrimRight(value));
     return util::IsAutoZone(typed) || util::FindTypedZone(typed).has_value();
+}
+bool ZoneFieldPasses(int field, std::string_view value) {
+    return field != kZoneField || ZoneTextPasses(value);
+}
+bool MomentZonePasses(int field, std::string_view value) {
+    return field != kMomentZoneField || ZoneTextPasses(value);
+}
+
+// The zone code of a checked zone field; AUTO is resolved by the caller from the place.
+int8_t TypedZone(std::string_view field) {
+    return util::FindTypedZone(util::UpcaseGerman(util::TrimRight(field))).value_or(0);
 }
 
 // A whole number of a checked field within the bounds of the record's type.
@@ -81,32 +99,54 @@ std::string ZeroFilled(std::string_view text) {
     return s;
 }
 
-// The name form with these values, one per row.
-std::vector<tui::FormField> NameForm(const std::vector<std::string>& values) {
+// A form of these rows with these values, one per row.
+std::vector<tui::FormField> FormOf(std::span<const NameFormRow> rows,
+                                   const std::vector<std::string>& values) {
     std::vector<tui::FormField> form;
-    for (std::size_t k = 0; k < kNameFormFields; ++k) {
-        const NameFormRow& row = kNameForm[k];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const NameFormRow& row = rows[k];
         form.push_back({row.label, k < values.size() ? values[k] : "", row.width, row.minimum, row.maximum});
     }
     return form;
 }
+std::vector<tui::FormField> NameForm(const std::vector<std::string>& values) {
+    return FormOf(kNameForm, values);
+}
+std::vector<tui::FormField> MomentForm(const std::vector<std::string>& values) {
+    std::vector<tui::FormField> form = FormOf(kMomentRows, values);
+    for (std::size_t k = 0; k < form.size(); ++k) form[k].label = kMomentLabels[k];
+    return form;
+}
 
-// The values of "ändere Namen": the person's fields, the date and time in the person's zone.
-std::vector<std::string> ChangeNameValues(const config::Birth& person) {
+// Day, month, year, time and zone of a moment (Universal Time) as shown in zone at longitude.
+std::vector<std::string> MomentValues(double moment, int8_t zone, double longitude) {
     // " 7. 3.1994 - 13:45 MEZ": day, month, year, time and zone as five fields.
-    const std::string line = format::FormatDateTime(util::ToDouble(person.JulianDay), format::DateStyleGerman,
-                                                    person.Zone, util::ToDouble(person.Place.Longitude));
+    const std::string line = format::FormatDateTime(moment, format::DateStyleGerman, zone, longitude);
     const std::size_t p1 = line.find('.');
     const std::size_t p2 = line.find('.', p1 + 1);
     const std::size_t p3 = line.find(" - ", p2 + 1);
     std::string year = util::TrimRight(line.substr(p2 + 1, p3 - p2 - 1));
     year.erase(0, std::min(year.find_first_not_of(' '), year.size()));
-    std::vector<std::string> values = {person.Name.str(),
-                                       ZeroFilled(line.substr(0, p1)),
-                                       ZeroFilled(line.substr(p1 + 1, p2 - p1 - 1)),
-                                       year,
-                                       ZeroFilled(line.substr(p3 + 3, 5)),
-                                       std::string(util::ZoneName(person.Zone))};
+    return {ZeroFilled(line.substr(0, p1)), ZeroFilled(line.substr(p1 + 1, p2 - p1 - 1)), year,
+            ZeroFilled(line.substr(p3 + 3, 5)), std::string(util::ZoneName(zone))};
+}
+
+// The local moment (Julian day) of the date and time fields from field first on: day, month,
+// year, time.
+double LocalMomentOf(const std::vector<std::string>& fields, std::size_t first) {
+    const auto day = static_cast<uint8_t>(WholeNumber(AnswerField(fields, first), 0, 255));
+    const auto month = static_cast<uint8_t>(WholeNumber(AnswerField(fields, first + 1), 0, 255));
+    const auto year = static_cast<int16_t>(WholeNumber(AnswerField(fields, first + 2), -32768, 32767));
+    const double hours = util::FromMinutesNotation(FormNumber(AnswerField(fields, first + 3)));
+    return engine::DateToJulianDay(year, month, day, hours);
+}
+
+// The values of "ändere Namen": the person's fields, the date and time in the person's zone.
+std::vector<std::string> ChangeNameValues(const config::Birth& person) {
+    std::vector<std::string> values = {person.Name.str()};
+    for (std::string& v :
+         MomentValues(util::ToDouble(person.JulianDay), person.Zone, util::ToDouble(person.Place.Longitude)))
+        values.push_back(std::move(v));
     for (const config::Name& comment : person.Comments) values.push_back(comment.str());
     values.push_back(person.Place.Name.str());
     return values;
@@ -133,8 +173,8 @@ bool ResolvePlace(const std::string& places, config::Place& place) {
 }
 
 // "AUTO" or nothing in the zone field.
-bool AsksAutoZone(const std::vector<std::string>& fields) {
-    return util::IsAutoZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, kZoneField))));
+bool AsksAutoZone(const std::vector<std::string>& fields, std::size_t zoneField = kZoneField) {
+    return util::IsAutoZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, zoneField))));
 }
 
 void Refuse(std::string_view message) {
@@ -213,16 +253,11 @@ std::optional<config::Birth> EditPerson(const std::string& places, const config:
 
 void ParseNameForm(const std::vector<std::string>& fields, config::Birth& record) {
     record.Name = AnswerField(fields, 0);
-    const auto day = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 1), 0, 255));
-    const auto month = static_cast<uint8_t>(WholeNumber(AnswerField(fields, 2), 0, 255));
-    const auto year = static_cast<int16_t>(WholeNumber(AnswerField(fields, 3), -32768, 32767));
-    const double hours = util::FromMinutesNotation(FormNumber(AnswerField(fields, 4)));
     for (std::size_t line = 0; line < 3; ++line) record.Comments[line] = AnswerField(fields, 6 + line);
     record.Place.Name = AnswerField(fields, 9);
-    record.JulianDay = util::ToReal48(engine::DateToJulianDay(year, month, day, hours));
-    // The form has refused every other text; AUTO is resolved by the caller from the place.
-    record.Zone =
-        util::FindTypedZone(util::UpcaseGerman(util::TrimRight(AnswerField(fields, kZoneField)))).value_or(0);
+    record.JulianDay = util::ToReal48(LocalMomentOf(fields, kDayField));
+    // The form has refused every other text.
+    record.Zone = TypedZone(AnswerField(fields, kZoneField));
 }
 
 std::string ChangeNameAnswer(const config::Birth& person) {
@@ -277,6 +312,30 @@ bool LoadName(const std::string& names, config::Birth& current) {
     }
     current = *chosen;
     return true;
+}
+
+std::optional<double> EnterMoment(const std::string& places, const config::Birth& slot, double moment,
+                                  bool (*allowed)(double)) {
+    const double longitude = util::ToDouble(slot.Place.Longitude);
+    std::vector<std::string> values = MomentValues(moment, slot.Zone, longitude);
+    uint8_t start = 1;
+    for (;;) {
+        const std::optional<std::vector<std::string>> fields = tui::EditFields(
+            0, 0, MomentForm(values), start, "Zeitpunkt", config::HelpFileName(), MomentZonePasses);
+        if (!fields) return std::nullopt;
+        values = *fields;
+        config::Birth at = slot;
+        at.JulianDay = util::ToReal48(LocalMomentOf(values, 0));
+        at.Zone = TypedZone(AnswerField(values, kMomentZoneField));
+        if (AsksAutoZone(values, kMomentZoneField) && !ResolveAutoZoneOf(places, at)) continue;
+        const double typed = LocalToUniversal(util::ToDouble(at.JulianDay), longitude, at.Zone);
+        if (allowed(typed)) return typed;
+        // Refused as the form refuses a wrong field: the warning, "?" over the year, the cursor there.
+        tui::SoundWarning(1);
+        std::string& year = values[kMomentYearField];
+        if (!year.empty()) year[0] = '?';
+        start = kMomentYearField + 1;
+    }
 }
 
 namespace {

@@ -42,6 +42,11 @@ inline double PointLongitude(const Chart& chart, int point) {
     if (point <= kBodyCount) return chart.bodies[static_cast<std::size_t>(point - 1)];
     return point == 12 ? chart.ascendant : chart.mediumCoeli;
 }
+// The name the program shows for chart point 1..13, numbered as PointLongitude numbers them.
+inline std::string_view PointName(int point) {
+    if (point <= kBodyCount) return kBodyNames[static_cast<std::size_t>(point - 1)];
+    return point == 12 ? kAscendantName : kMediumCoeliName;
+}
 
 // Which computation fills the charts: ORX's own series (the default, exact as the program always
 // computed), or the Swiss Ephemeris' analytical series (Moshier's), the field's standard, which the

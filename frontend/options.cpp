@@ -40,8 +40,6 @@ constexpr OptionInfo kOptions[] = {
      "Ortszeit beim Start, Jahre 1980 bis 2099, z. B. 2026-12-24T18:30:00 (Vorgabe: die Uhr des Rechners)"},
     {"--utc", "JJJJ-MM-TTTHH:MM:SS",
      "die Uhr des Rechners in Weltzeit beim Start; ORX zeigt sie in der Zone des Standorts"},
-    {"--lpt1", "ZIEL", "LPT1: eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder \"offline\""},
-    {"--lpt2", "ZIEL", "LPT2: wie --lpt1 (Vorgabe für beide: LPTn.PRN im Programmverzeichnis)"},
     {"--lpt1", "ZIEL",
      "LPT1: \"pdf:VERZ\" oder \"png:VERZ\" (der virtuelle Drucker, jeder Auftrag eine nummerierte Datei), "
      "\"cups\" oder \"cups:WARTESCHLANGE\", eine Datei (angehängt), \"|Befehl Argumente\" (ohne Shell) oder "
@@ -363,6 +361,14 @@ constexpr bool EveryOptionApplies() {
     return true;
 }
 static_assert(EveryOptionApplies(), "an option in the help has no applier");
+
+constexpr bool EveryOptionOnce() {
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+        for (std::size_t j = i + 1; j < std::size(kOptions); ++j)
+            if (kOptions[i].name == kOptions[j].name) return false;
+    return true;
+}
+static_assert(EveryOptionOnce(), "an option is described twice in the help");
 
 // Reads the option at args[i] and its value, given as "--name=VALUE" or as the next argument
 // (i then moves past it); flags take none. False with the message for an unknown option or a

@@ -37,8 +37,7 @@ std::string Utf8(std::string_view cp437) {
 }
 
 std::string PointName(int point) {
-    if (point <= engine::kBodyCount) return Utf8(engine::kBodyNames[static_cast<std::size_t>(point - 1)]);
-    return Utf8(point == 12 ? engine::kAscendantName : engine::kMediumCoeliName);
+    return Utf8(engine::PointName(point));
 }
 
 std::string AspectName(int aspect) {

@@ -18,8 +18,8 @@ namespace {
 
 // The titles of the program's menus, forms and lists: F1 there opens the topic of that name.
 const char* const kHelpTitles[] = {
-    "Hauptmenü",     "Config. ORX",     "Drucker",      "Ortsliste",  "lade Ort",
-    "trage Ort ein", "trage Namen ein", "ändere Namen", "lade Namen", "wähle Namen",
+    "Hauptmenü",       "Config. ORX",  "Drucker",    "Ortsliste",   "lade Ort",  "trage Ort ein",
+    "trage Namen ein", "ändere Namen", "lade Namen", "wähle Namen", "Zeitpunkt",
 };
 
 class ShippedHelp : public ::testing::Test {
