@@ -459,6 +459,19 @@ ListEnd RunNameList(const std::string& names, NameList& list) {
     }
 }
 
+// The person chosen in the list, read where the list showed it. Another ORX may have stored or
+// deleted a person in the same file meanwhile and moved the records; then the chosen one is
+// looked up by its name (and is nothing if it was deleted).
+std::optional<config::Birth> ChosenName(const std::string& names, int32_t at, const config::Name& shown) {
+    std::optional<config::Birth> record = ReadNameAt(names, at);
+    // A row past the last name gives the last person, as ReadNameAt does.
+    if (shown.empty() || (record && record->Name.view() == shown.view())) return record;
+    config::Name wanted = shown;
+    const FindResult found = FindName(names, wanted);
+    if (!found.found) return std::nullopt;
+    return ReadNameAt(names, found.position);
+}
+
 }  // namespace
 
 std::optional<config::Birth> ChooseName(const std::string& names, int32_t start) {
@@ -483,7 +496,7 @@ std::optional<config::Birth> ChooseName(const std::string& names, int32_t start)
         tui::ShowCursor();
         const int64_t at = int64_t{start} + list.offset + list.cursor;
         std::optional<config::Birth> record;
-        if (end == ListEnd::kChosen) record = ReadNameAt(names, static_cast<int32_t>(at));
+        if (end == ListEnd::kChosen) record = ChosenName(names, static_cast<int32_t>(at), list.Highlighted());
         if (tui::WindowCount() > windows_before) tui::CloseWindow();
         if (end != ListEnd::kDeleted) return record;
         start = static_cast<int32_t>(std::max<int64_t>(0, at));

@@ -275,7 +275,7 @@ void FormEdit(uint8_t x, uint8_t y, std::string_view labels, std::string& values
               std::span<const util::Real48> ranges, uint8_t startField, std::string_view title,
               std::string_view helpFile, FieldCheck check) {
     const std::string shown_title(title.substr(0, kFormFieldWidth));
-    const std::string help(helpFile.substr(0, 79));
+    const std::string help(helpFile);
     ShowCursor();
 
     FormState form;

@@ -831,6 +831,38 @@ TEST_F(PersonForms, ChooseNameScrollsWithinTheNamesRead) {
     }
 }
 
+// While the list is open another ORX stores a person before the highlighted one, or deletes
+// the highlighted one: Enter still gives the person the list showed, or nothing.
+TEST_F(PersonForms, ChooseNameGivesTheShownPersonWhateverAnotherOrxStoredMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "Bert"},
+        {"a person stored before it", [&] { data::SaveName(names_, Person("Aaron")); }, "Bert"},
+        {"the person deleted", [&] { data::DeleteName(names_, Person("Bert")); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(names_);
+        for (const char* n : {"Anna", "Bert", "Carl"}) ASSERT_TRUE(data::SaveName(names_, Person(n)));
+        bool done = false;
+        fe.on_wait = [&] {
+            if (!done) c.meanwhile();
+            done = true;
+        };
+        Enter();
+        const std::optional<config::Birth> chosen = data::ChooseName(names_, 1);
+        fe.on_wait = nullptr;
+        ASSERT_EQ(chosen.has_value(), c.chosen.has_value());
+        if (chosen) {
+            EXPECT_EQ(chosen->Name.str(), *c.chosen);
+        }
+    }
+}
+
 TEST_F(PersonForms, EmptyOrUnreadableNamesFile) {
     // No file: "lade Namen" shows nothing at all.
     config::Birth current = Person("Vorher");

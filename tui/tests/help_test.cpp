@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/tests/temp_dir.h"
+#include "tui/form.h"
 #include "tui/helpfile.h"
 #include "tui/tests/irregular_files.h"
 #include "tui/tests/scripted_frontend.h"
@@ -298,6 +299,22 @@ TEST_F(Help, WhatIsNoRegularFileIsNoHelpFile) {
         fe.keys.clear();
     }
     EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
+// F1 in a form opens the help of its title wherever the program lives, also in a directory
+// whose path is longer than the old 79 characters of a file name.
+TEST_F(Help, AFormFindsTheHelpFileDownALongPath) {
+    const std::filesystem::path deep = dir / (std::string(60, 'd') + "/" + std::string(60, 'e'));
+    std::filesystem::create_directories(deep);
+    path = (deep / "ORX.HLP").string();
+    ASSERT_GT(path.size(), 79u);
+    WriteSample();
+    std::string values = "x####";
+    const util::Real48 ranges[] = {util::ToReal48(5), util::ToReal48(5)};
+    fe.Script({0, tui::kScanF1, tui::kKeyEsc, tui::kKeyEsc});
+    tui::FormEdit(2, 2, "A", values, ranges, 1, "Zeit", path);
+    ASSERT_GE(fe.screens.size(), 2u);
+    EXPECT_EQ(TitleOf(1), "* Zeit *");
 }
 
 // A help file that cannot be written is still shown; its header stays as it was.
