@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "engine/calendar.h"
@@ -22,15 +21,24 @@ std::string RightAligned(std::string_view text, int width) {
 }
 
 // The value in hundredths, rounded as printf rounds (the exact binary value to the nearest,
-// an exact tie to even), when a double's 53 bits times 100 fit a long double's significand
-// exactly and the result fits 64 bits; otherwise nothing.
+// an exact tie to even), when the result fits 64 bits; otherwise nothing. In integers: the
+// 53-bit significand times 100 fits 64 bits exactly (a long double would do on x86, but the
+// page's is a 128-bit one in software, which the work screen's tables felt on every step).
 std::optional<int64_t> ExactHundredths(double value) {
-    if constexpr (std::numeric_limits<long double>::digits < 53 + 7) {
-        return std::nullopt;
-    } else {
-        if (!(std::fabs(value) < 9e16)) return std::nullopt;  // also NaN
-        return static_cast<int64_t>(std::llrint(static_cast<long double>(value) * 100));
-    }
+    if (!(std::fabs(value) < 9e16)) return std::nullopt;  // also NaN
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);                // in [0.5, 1), or 0
+    const uint64_t scaled = static_cast<uint64_t>(std::ldexp(fraction, 53)) * 100;  // below 2^60
+    const int shift = 53 - exponent;  // |value| * 100 = scaled / 2^shift, shift at least -4
+    uint64_t n = 0;
+    if (shift <= 0) {
+        n = scaled << -shift;
+    } else if (shift < 64) {
+        n = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    }  // else below 1/16: 0
+    return value < 0 ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
 }
 
 // The value with two decimals, right-aligned in at least width characters.

@@ -1,16 +1,18 @@
 // The virtual printer behind a printer port: the bytes of one opening of the port are read by
 // printout::Interpret when the port is closed, and every job in them becomes a numbered file
 // of its own in the target's folder (never appended to an older one), or a PDF handed to
-// CUPS. The frontend is told where each went.
+// CUPS. The frontend is told where each went. The page has no CUPS and runs no commands: its
+// virtual printer makes files only, which the page hands to the browser as downloads.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifndef __EMSCRIPTEN__
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -28,7 +30,9 @@
 #include "platform/host.h"
 #include "platform/internal.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace platform {
 
@@ -45,6 +49,8 @@ std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+
+#ifndef __EMSCRIPTEN__
 
 // What a command prints on its standard output, waiting at most 2 s for it.
 std::string OutputOf(std::vector<std::string> argv) {
@@ -84,6 +90,7 @@ std::string OutputOf(std::vector<std::string> argv) {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
+#endif
 
 // Under a directory (both absolute, the directory without its final slash).
 bool IsInside(const std::string& path, const std::string& dir) {
@@ -178,6 +185,7 @@ bool FileJob(const PrinterTarget& target, const printout::Job& job) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // CUPS is asked on a thread of its own, and the machine serves its poll points (keys, stop
 // signals) while it waits: a server that accepts but never answers is a printer that is not
 // ready after kCupsTimeoutMs, not a hang. A call that has not come back by then is left to
@@ -257,9 +265,19 @@ bool CupsJob(const PrinterTarget& target, const printout::Job& job) {
     Tell("Gedruckt: CUPS " + done->queue + " (Auftrag " + std::to_string(done->id) + ")");
     return true;
 }
+#else
+bool CupsJob(const PrinterTarget&, const printout::Job&) {
+    return false;
+}
+#endif
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+std::string DefaultPrintDirectory(const std::string& program_dir) {
+    return WithSlash(program_dir) + "Druck/";
+}
+#else
 std::string DefaultPrintDirectory(const std::string& program_dir) {
     const std::string home = Environment("HOME");
     std::string data = Environment("XDG_DATA_HOME");
@@ -270,14 +288,19 @@ std::string DefaultPrintDirectory(const std::string& program_dir) {
     if (documents.empty() || documents[0] != '/') documents = home;
     return WithSlash(documents) + "ORX/";
 }
+#endif
 
 namespace internal {
 
 bool VirtualPrinterReady(const PrinterTarget& target) {
     if (target.kind != PrinterTarget::Kind::kCups) return FolderUsable(FolderOf(target));
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     const std::optional<bool> found =
         AskCups<bool>([queue = target.path] { return !QueueName(ConnectToCups().get(), queue).empty(); });
     return found && *found;
+#endif
 }
 
 bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> bytes) {
@@ -294,31 +317,3 @@ bool PrintVirtualJobs(const PrinterTarget& target, std::span<const uint8_t> byte
 }  // namespace internal
 
 }  // namespace platform
-#else
-#include <string>
-
-#include "platform/internal.h"
-
-namespace platform {
-
-// The page has no virtual printer (no cairo, no CUPS): its ports write files, which the page
-// hands to the browser as downloads.
-std::string DefaultPrintDirectory(const std::string& program_dir) {
-    return program_dir.empty() || program_dir.back() == '/' ? program_dir + "Druck/"
-                                                            : program_dir + "/Druck/";
-}
-
-namespace internal {
-
-bool VirtualPrinterReady(const PrinterTarget&) {
-    return false;
-}
-
-bool PrintVirtualJobs(const PrinterTarget&, std::span<const uint8_t>) {
-    return false;
-}
-
-}  // namespace internal
-
-}  // namespace platform
-#endif

@@ -1,19 +1,56 @@
 #include "platform/zones.h"
 
 #ifdef __EMSCRIPTEN__
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tzif.h"
+
 namespace platform {
 
-// The page carries no tz database: every zone is unknown there, as on a host without one.
-bool ZoneKnown(std::string_view) {
-    return false;
+namespace {
+
+// The page has no date library: it carries the zone files its atlas names in
+// /usr/share/zoneinfo/ of its own file system, read here once per zone. A name that is no
+// plain zone name, a missing or damaged file is an unknown zone.
+const tzif::Zone* FindZone(std::string_view name) {
+    static std::map<std::string, std::optional<tzif::Zone>, std::less<>> zones;
+    if (const auto found = zones.find(name); found != zones.end())
+        return found->second ? &*found->second : nullptr;
+    const bool plain =
+        !name.empty() && name.size() < 64 && name[0] != '/' && name.find("..") == std::string_view::npos &&
+        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/_+-") ==
+            std::string_view::npos;
+    std::optional<tzif::Zone> zone;
+    if (plain) {
+        std::ifstream in("/usr/share/zoneinfo/" + std::string(name), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+        zone = tzif::Read(bytes);
+    }
+    const auto stored = zones.emplace(std::string(name), std::move(zone)).first;
+    return stored->second ? &*stored->second : nullptr;
 }
 
-LocalZoneReading ZoneAtLocalTime(std::string_view, int64_t) {
-    return {};
+}  // namespace
+
+bool ZoneKnown(std::string_view zone) {
+    return FindZone(zone) != nullptr;
 }
 
-bool ZoneAtUniversalTime(std::string_view, int64_t, ZoneReading&) {
-    return false;
+LocalZoneReading ZoneAtLocalTime(std::string_view name, int64_t local_seconds) {
+    const tzif::Zone* zone = FindZone(name);
+    return zone ? tzif::AtLocalTime(*zone, local_seconds) : LocalZoneReading{};
+}
+
+bool ZoneAtUniversalTime(std::string_view name, int64_t universal_seconds, ZoneReading& reading) {
+    const tzif::Zone* zone = FindZone(name);
+    if (zone) reading = tzif::AtUniversalTime(*zone, universal_seconds);
+    return zone != nullptr;
 }
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 #include "frontend/web/web_frontend.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -84,8 +84,6 @@ constexpr double kLongestWaitMs = 250;
 // An idle program's key test waits this long for the page's next event.
 constexpr double kIdleKeyTestWaitMs = 20;
 
-const char* const kPrinterFiles[2] = {"/print/LPT1.PRN", "/print/LPT2.PRN"};
-
 int64_t ToNs(double ms) {
     return static_cast<int64_t>(ms * 1e6);
 }
@@ -99,6 +97,10 @@ bool BlinkingCells() {
 }
 
 }  // namespace
+
+std::string PrintFolder(int port) {
+    return "/print/LPT" + std::to_string(port) + "/";
+}
 
 WebFrontend::WebFrontend(bool still) : still_(still) {
     const double now = emscripten_get_now();
@@ -190,6 +192,12 @@ void WebFrontend::SpeakerChanged(uint16_t hz) {
     orx_speaker(hz);
 }
 
+// A finished job's notice until its download comes (Settle), and the reason a printer's data
+// could not be read.
+void WebFrontend::Printed(const std::string& notice) {
+    orx_status(notice.c_str());
+}
+
 RenderState WebFrontend::Phases(double now_ms) const {
     RenderState state;
     if (still_) return state;
@@ -248,19 +256,22 @@ void WebFrontend::Settle() {
 
 void WebFrontend::DeliverPrinterJobs() {
     for (int port = 1; port <= 2; ++port) {
-        uint16_t info = 0;
-        if (platform::GetPrinterDeviceInfo(port, info)) continue;  // the job is still going on
-        const char* path = kPrinterFiles[port - 1];
-        struct stat st;
-        if (stat(path, &st) != 0 || st.st_size == 0) continue;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
-        in.close();
-        std::remove(path);
-        const std::string name =
-            "ORX-LPT" + std::to_string(port) + "-" + std::to_string(++print_jobs_) + ".prn";
-        orx_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+        std::error_code ec;
+        std::vector<std::filesystem::path> jobs;
+        for (const auto& entry : std::filesystem::directory_iterator(PrintFolder(port), ec))
+            if (entry.path().extension() == ".pdf") jobs.push_back(entry.path());
+        std::sort(jobs.begin(), jobs.end());  // ORX-0001.pdf, ORX-0002.pdf, ...: in the order printed
+        for (const std::filesystem::path& job : jobs) {
+            std::ifstream in(job, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+            in.close();
+            std::filesystem::remove(job, ec);
+            const std::string name =
+                "ORX-LPT" + std::to_string(port) + "-" + std::to_string(++print_jobs_) + ".pdf";
+            orx_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+            orx_status(("Gedruckt: " + name).c_str());
+        }
     }
 }
 

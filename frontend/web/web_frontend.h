@@ -15,6 +15,9 @@
 
 namespace frontend {
 
+// The folder the virtual printer puts the jobs of printer port 1 or 2 in.
+std::string PrintFolder(int port);
+
 class WebFrontend final : public platform::Frontend {
   public:
     // still: the cursor and blinking cells stay in their visible phase, so the page shows what
@@ -22,6 +25,7 @@ class WebFrontend final : public platform::Frontend {
     explicit WebFrontend(bool still);
     void Poll(platform::PollKind kind, uint32_t ms) override;
     void SpeakerChanged(uint16_t hz) override;
+    void Printed(const std::string& notice) override;
     // Shows the screen as it stands, changed or not.
     void Present();
     // Stores what changed in the program directory in the browser's storage, and hands

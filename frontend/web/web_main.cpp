@@ -88,9 +88,10 @@ int main() {
 
     platform::MachineOptions machine;
     machine.program_path = kProgramFile;
-    machine.lpt[0] = {platform::PrinterTarget::Kind::kFile, "/print/LPT1.PRN", {}};
-    machine.lpt[1] = {platform::PrinterTarget::Kind::kFile, "/print/LPT2.PRN", {}};
-    mkdir("/print", 0700);
+    // The virtual printer makes each job a PDF in the port's folder, which the frontend hands
+    // to the browser as a download.
+    for (int port = 1; port <= 2; ++port)
+        machine.lpt[port - 1] = {platform::PrinterTarget::Kind::kPdf, frontend::PrintFolder(port), {}};
     if (const std::string clock = PageParameter("clock"); !clock.empty())
         machine.clock = frontend::ParseClock(clock);
     if (PageParameter("adapter") == "ega") machine.adapter = platform::Adapter::kEga;

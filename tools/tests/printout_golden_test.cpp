@@ -26,6 +26,30 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Adapter;
 
+bool Succeeds(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+// A PDF's first page rendered by poppler at dpi, one byte a pixel (0 black), without smoothing.
+std::vector<uint8_t> Rendered(const fs::path& pdf, int dpi, int& width) {
+    const fs::path stem = pdf.parent_path() / (pdf.stem().string() + "-page");
+    if (!Succeeds("pdftoppm -q -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" +
+                  pdf.string() + "' '" + stem.string() + "'"))
+        return {};
+    std::ifstream in(stem.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    in.get();
+    std::vector<uint8_t> grey(static_cast<std::size_t>(width) * height);
+    in.read(reinterpret_cast<char*>(grey.data()), static_cast<std::streamsize>(grey.size()));
+    return in ? grey : std::vector<uint8_t>{};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 fs::path GoldenDir() {
     return ORX_PRINTOUT_GOLDEN_DIR;
 }
@@ -194,6 +218,71 @@ TEST_F(PrintoutGolden, TextPageIsDrawnInTheMonospaceFont) {
     ASSERT_TRUE(picture) << error;
     EXPECT_EQ(picture->width, 1241);  // A4's width at 150 dpi
     ExpectGolden("text", *picture);
+}
+
+// Whether a pixel of the colour lies at (x, y) or next to it. Dots whose edges fall between
+// pixels may be rounded either way by a renderer.
+bool Nearby(const std::vector<uint8_t>& grey, int width, int height, int x, int y, bool black) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                (grey[static_cast<std::size_t>(ny) * width + nx] < 128) == black)
+                return true;
+        }
+    return false;
+}
+
+// The page's PDF, of ORX's own writer, puts every dot where cairo's PDF of the desktop does:
+// both rendered at the printer's resolution give the same picture, but for a pixel's rounding
+// at the edges of dots.
+TEST_F(PrintoutGolden, OwnPdfPrintsTheDumpAsCairoDoes) {
+    if (!Succeeds("command -v pdftoppm >/dev/null"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const std::pair<Adapter, uint8_t> dumps[] = {{Adapter::kVga, print::kNinePin},
+                                                 {Adapter::kVga, print::kTwentyFourPin},
+                                                 {Adapter::kVga, print::kLaser},
+                                                 {Adapter::kEga, print::kNinePin}};
+    for (const auto& [adapter, type] : dumps) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const std::vector<printout::Page> pages{Dump(adapter, type)};
+        std::string error;
+        ASSERT_TRUE(platform::WritePdf(pages, dir / "cairo.pdf", error)) << error;
+        WriteBytes(dir / "own.pdf", platform::PagesAsPdf(pages));
+        int cairo_width = 0, own_width = 0;
+        const std::vector<uint8_t> cairo = Rendered(dir / "cairo.pdf", pages[0].Dpi(), cairo_width);
+        const std::vector<uint8_t> own = Rendered(dir / "own.pdf", pages[0].Dpi(), own_width);
+        ASSERT_FALSE(own.empty()) << "poppler reads the PDF";
+        ASSERT_EQ(own_width, cairo_width);
+        ASSERT_EQ(own.size(), cairo.size());
+        const int rows = static_cast<int>(own.size()) / own_width;
+        int differ = 0, black = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < own_width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * own_width + x;
+                black += own[i] < 128;
+                differ += !Nearby(cairo, own_width, rows, x, y, own[i] < 128) ||
+                          !Nearby(own, own_width, rows, x, y, cairo[i] < 128);
+            }
+        EXPECT_GT(black, 1000);
+        EXPECT_EQ(differ, 0) << "of " << black << " black pixels";
+    }
+}
+
+// The manual's text in the page's PDF reads back as its characters, umlauts and frames too.
+TEST_F(PrintoutGolden, OwnPdfTextReadsAsTheManualsCharacters) {
+    if (!Succeeds("command -v pdftotext >/dev/null"))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text =
+        "\xc9\xcd\xcd\xbb Gr\x81\xe1"
+        "e aus M\x81nchen: \x8e\x99\x9a\r\n\f\r";
+    const printout::Result result =
+        printout::Interpret({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    ASSERT_EQ(result.jobs.size(), 1u);
+    WriteBytes(dir / "text.pdf", platform::PagesAsPdf(result.jobs[0].pages));
+    ASSERT_TRUE(Succeeds("pdftotext -q -layout '" + (dir / "text.pdf") + "' '" + (dir / "text.txt") + "'"));
+    const std::vector<uint8_t> read = ReadBytes(dir / "text.txt");
+    EXPECT_NE(std::string(read.begin(), read.end()).find("╔══╗ Grüße aus München: ÄÖÜ"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The engine's full chart and one step of the work screen (an Up key: the second chart
 // recomputed and redrawn, its table, the life points and the date line), timed the same way
 // in the page (bench.html) and natively, so the two figures can be set side by side in one
-// run. Each is the median of seven repetitions; the output is one line of JSON.
+// run. Each is the fastest of seven repetitions: on a shared machine other work only ever
+// adds time, so the fastest is the one least disturbed. The output is one line of JSON.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@ namespace {
 constexpr int kRepetitions = 7;
 
 template <typename F>
-double MedianSecondsPer(int n, F&& run) {
+double FastestSecondsPer(int n, F&& run) {
     std::vector<double> times;
     run(n);  // a warm-up: the browser compiles hot WebAssembly code again, optimised, after a while
     for (int r = 0; r < kRepetitions; ++r) {
@@ -37,8 +38,7 @@ double MedianSecondsPer(int n, F&& run) {
         run(n);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n);
     }
-    std::sort(times.begin(), times.end());
-    return times[kRepetitions / 2];
+    return *std::min_element(times.begin(), times.end());
 }
 
 double ChartSeconds() {
@@ -46,7 +46,7 @@ double ChartSeconds() {
     engine::EngineState state;
     double sink = 0;
     uint32_t seed = 1;
-    const double seconds = MedianSecondsPer(20000, [&](int n) {
+    const double seconds = FastestSecondsPer(20000, [&](int n) {
         for (int i = 0; i < n; ++i) {
             seed = seed * 1103515245u + 12345u;
             const double f = (seed >> 8) / 16777216.0;
@@ -63,7 +63,7 @@ double ChartSeconds() {
 
 double StepSeconds() {
     chart::bench::BenchScreen screen({});
-    return MedianSecondsPer(500, [&](int n) {
+    return FastestSecondsPer(500, [&](int n) {
         for (int i = 0; i < n; ++i) {
             screen.Step();
         }

@@ -30,22 +30,32 @@ const server = http.createServer((request, response) => {
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 
-const before = native();
+// Native and page runs taken in turns, the fastest of each side kept: the load of other work
+// on the machine comes and goes, and both sides get the same chances at a quiet moment.
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "orx-bench-"));
 const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: process.env.ORX_CHROMIUM || "/usr/bin/chromium", headless: true, args });
 const page = await browser.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/bench.html`);
-await page.waitForFunction(() => window.orxBench, { timeout: 300000, polling: 200 });
-const web = await page.evaluate(() => window.orxBench);
+async function inPage() {
+  await page.goto(`http://127.0.0.1:${server.address().port}/bench.html`);
+  await page.waitForFunction(() => window.orxBench, { timeout: 300000, polling: 200 });
+  return page.evaluate(() => window.orxBench);
+}
+const natives = [native()], webs = [];
+for (let round = 0; round < 3; ++round) {
+  webs.push(await inPage());
+  natives.push(native());
+}
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
-const after = native();
 
-const nativeChart = (before.chart_us + after.chart_us) / 2, nativeStep = (before.step_ms + after.step_ms) / 2;
+const fastest = (runs, key) => Math.min(...runs.map((run) => run[key]));
+const nativeChart = fastest(natives, "chart_us"), nativeStep = fastest(natives, "step_ms");
+const web = { chart_us: fastest(webs, "chart_us"), step_ms: fastest(webs, "step_ms") };
+console.log(`step runs: page ${webs.map((w) => w.step_ms.toFixed(4)).join(" ")} ms, native ${natives.map((n) => n.step_ms.toFixed(4)).join(" ")} ms`);
 const chartRatio = web.chart_us / nativeChart, stepRatio = web.step_ms / nativeStep;
 console.log(`full chart:       page ${web.chart_us.toFixed(3)} µs, native ${nativeChart.toFixed(3)} µs: ${chartRatio.toFixed(2)} ×`);
 console.log(`work-screen step: page ${web.step_ms.toFixed(4)} ms, native ${nativeStep.toFixed(4)} ms: ${stepRatio.toFixed(2)} ×`);

@@ -89,6 +89,22 @@
     return fetch(name).then((response) => response.ok ? response.arrayBuffer() : null)
       .then((buffer) => { if (buffer) FS.writeFile(path, new Uint8Array(buffer)); });
   }
+  // The zone files the site carries beside the atlas, into /usr/share/zoneinfo/ (one file
+  // and its index: ZONES.JSON names where each zone lies in ZONES.BIN).
+  function fetchZones() {
+    return Promise.all([fetch("ZONES.JSON"), fetch("ZONES.BIN")]).then(([index, blob]) =>
+      index.ok && blob.ok ? Promise.all([index.json(), blob.arrayBuffer()]) : null
+    ).then((both) => {
+      if (!both) return;
+      const [zones, buffer] = both;
+      for (const name of Object.keys(zones)) {
+        const [offset, size] = zones[name];
+        const path = "/usr/share/zoneinfo/" + name;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(buffer, offset, size));
+      }
+    });
+  }
   function syncFiles(populate) {
     return new Promise((resolve) => FS.syncfs(populate, (error) => {
       if (error) status.textContent = "Speicher des Browsers nicht erreichbar: " + error;
@@ -111,7 +127,7 @@
       addRunDependency("orx-files");
       Promise.all([syncFiles(true), fetchInto("ORX.DOC", "/site/ORX.DOC"), fetchInto("ORX.HLP", "/site/ORX.HLP"),
                    fetchInto("orx.wasm", "/site/orx.wasm"), fetchIfServed("ORXATLAS.KXO", "/site/ORXATLAS.KXO"),
-                   fetchIfServed("ORX.KXZ", "/site/ORX.KXZ")])
+                   fetchIfServed("ORX.KXZ", "/site/ORX.KXZ"), fetchZones()])
         .then(() => { status.textContent = ""; removeRunDependency("orx-files"); },
               (error) => { status.textContent = "ORX lässt sich nicht laden: " + error; });
     }],

@@ -118,6 +118,27 @@ async function compare(page, png, name) {
   return result.differ;
 }
 
+// A downloaded PDF as a reader sees it: poppler's pdfinfo finds one A4 page, and the page
+// rendered (at 72 dpi) has the screen's dots on it. Left out where poppler-utils are missing.
+function checkPdf(bytes, what) {
+  const file = path.join(workDir, "download.pdf");
+  fs.writeFileSync(file, bytes);
+  const info = spawnSync("pdfinfo", [file], { encoding: "utf8" });
+  if (info.error) return console.log(`skip ${what}: pdfinfo (poppler-utils) is not there`);
+  const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info.stdout) || [];
+  const sides = [Number(size[1]), Number(size[2])].sort((a, b) => a - b);
+  check(info.status === 0 && /Pages:\s+1\n/.test(info.stdout) && Math.abs(sides[0] - 595.44) < 1 &&
+        Math.abs(sides[1] - 841.68) < 1, `${what} opens as one A4 page (${info.status} ${size[0]})`);
+  const render = spawnSync("pdftoppm", ["-gray", "-r", "72", "-singlefile", file, path.join(workDir, "download")]);
+  let black = 0;
+  if (render.status === 0) {
+    const pgm = fs.readFileSync(path.join(workDir, "download.pgm"));
+    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.toString("latin1", 0, 32));
+    for (let i = header ? header[0].length : pgm.length; i < pgm.length; ++i) black += pgm[i] < 128;
+  }
+  check(render.status === 0 && black > 1000, `${what} renders with the screen's dots (${black} dark pixels)`);
+}
+
 // (Called directly: ccall would wait for the program's sleeping main to return first.)
 const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx_screen_text()));
 
@@ -133,17 +154,23 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
     const differ = await compare(page, path.join(snaps, `${name}.png`), name);
     check(differ === 0, `${name}: the page shows the headless snapshot (${differ} pixels differ)`);
   }
-  // A print job on the work screen arrives as a download of the printer's bytes.
+  // A print job on the work screen arrives as a PDF download that a PDF reader opens.
   await type(page, "A");
   await page.evaluate(() => {
     window.orxDownloads = [];
-    HTMLAnchorElement.prototype.click = function () { window.orxDownloads.push(this.download); };
+    HTMLAnchorElement.prototype.click = function () {
+      const name = this.download;
+      window.orxDownloads.push(fetch(this.href).then((r) => r.arrayBuffer())
+        .then((b) => ({ name, bytes: Array.from(new Uint8Array(b)) })));
+    };
   });
   await page.keyboard.press("F12");
   await page.waitForFunction(() => window.orxDownloads.length > 0, { timeout: 20000 }).catch(() => {});
   await type(page, "");  // the program waits for a key again: no second job
-  const downloads = await page.evaluate(() => window.orxDownloads);
-  check(downloads.length === 1 && downloads[0] === "ORX-LPT1-1.prn", `the print-screen key gives a download (${downloads})`);
+  const downloads = await page.evaluate(() => Promise.all(window.orxDownloads));
+  check(downloads.length === 1 && downloads[0].name === "ORX-LPT1-1.pdf",
+        `the print-screen key gives one PDF download (${downloads.map((d) => d.name)})`);
+  if (downloads.length) checkPdf(Buffer.from(downloads[0].bytes), "the print-screen key's PDF");
   await type(page, "<Esc>");
   const size = await page.evaluate(() => {
     const c = document.getElementById("screen");
@@ -181,6 +208,19 @@ const screenText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orx
   const again = await screenText(page);
   check(again.includes("Hauptmen") && again.includes("Radix: Webperson") && again.includes("Häuser: GOH."),
         "a reload starts again with the saved configuration (person and house system)");
+  await browser.close();
+}
+
+// With the atlas, AUTO finds a birth's zone from the zone files the page carries, its summer
+// time too, as the desktop program does from the host's tz database.
+if (fs.existsSync(path.join(siteDir, "ZONES.JSON"))) {
+  const enter = "tSommer<Enter>07<Enter>07<Enter>1994<Enter>13:45<Enter>AUTO<Enter><Enter><Enter><Enter>Melsungen/D<Enter>";
+  const snaps = headlessSnapshots("zones", `${enter}<snap summer>`);
+  const { browser, page } = await launch();
+  await open(page);
+  await type(page, enter);
+  check(await compare(page, path.join(snaps, "summer.png"), "summer") === 0,
+        "an AUTO zone in summer time gives the headless runner's screen");
   await browser.close();
 }
 

@@ -1,0 +1,44 @@
+// The virtual printer's pages as PDF bytes of our own writer (printout::Pdf), its text in the
+// text screen's font. The page has no cairo: its PDF files are these.
+#include <array>
+#include <fstream>
+
+#include "platform/host.h"
+#include "printout/pdf.h"
+#include "util/cp437.h"
+
+namespace platform {
+
+std::string PagesAsPdf(const std::vector<printout::Page>& pages) {
+    static const std::array<char32_t, 256> unicode = [] {
+        std::array<char32_t, 256> table{};
+        for (int code = 0; code < 256; ++code) table[code] = util::Cp437ToUnicode(static_cast<uint8_t>(code));
+        return table;
+    }();
+    const printout::TextFont font{
+        std::span<const uint8_t, printout::kGlyphBytes>(Font8x16(), printout::kGlyphBytes), unicode};
+    return printout::Pdf(pages, font);
+}
+
+#ifdef __EMSCRIPTEN__
+bool WritePdf(const std::vector<printout::Page>& pages, const std::string& path, std::string& error) {
+    if (pages.empty()) {
+        error = "keine Seite";
+        return false;
+    }
+    const std::string bytes = PagesAsPdf(pages);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    error = "nicht geschrieben";
+    return false;
+}
+
+bool WritePng(const printout::Page&, const std::string&, std::string& error) {
+    error = "PNG gibt es im Browser nicht";
+    return false;
+}
+#endif
+
+}  // namespace platform
