@@ -1,9 +1,9 @@
 #include "platform/zones.h"
 
-#ifdef __EMSCRIPTEN__
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +14,13 @@ namespace platform {
 
 namespace {
 
-// The page has no date library: it carries the zone files its atlas names in
-// /usr/share/zoneinfo/ of its own file system, read here once per zone. A name that is no
-// plain zone name, a missing or damaged file is an unknown zone.
-const tzif::Zone* FindZone(std::string_view name) {
+// A zone's compiled file in /usr/share/zoneinfo read by ORX itself, once per zone (the batch's
+// threads share the store). A name that is no plain zone name, a missing or damaged file is
+// nothing.
+const tzif::Zone* FileZone(std::string_view name) {
+    static std::mutex lock;
     static std::map<std::string, std::optional<tzif::Zone>, std::less<>> zones;
+    const std::lock_guard<std::mutex> held(lock);
     if (const auto found = zones.find(name); found != zones.end())
         return found->second ? &*found->second : nullptr;
     const bool plain =
@@ -34,6 +36,22 @@ const tzif::Zone* FindZone(std::string_view name) {
     }
     const auto stored = zones.emplace(std::string(name), std::move(zone)).first;
     return stored->second ? &*stored->second : nullptr;
+}
+
+}  // namespace
+
+}  // namespace platform
+
+#ifdef __EMSCRIPTEN__
+
+namespace platform {
+
+namespace {
+
+// The page has no date library: it carries the zone files its atlas names in a
+// /usr/share/zoneinfo of its own file system.
+const tzif::Zone* FindZone(std::string_view name) {
+    return FileZone(name);
 }
 
 }  // namespace
@@ -76,6 +94,15 @@ const date::time_zone* FindZone(std::string_view name) {
     }
 }
 
+// The date library keeps a zone's last listed offset after the file's last change (2037 in
+// Debian's files); the rule at the file's end, which says how the zone goes on, is read here.
+const tzif::Zone* RuleAfterListedChanges(std::string_view name, int64_t seconds, int64_t margin) {
+    const tzif::Zone* file = FileZone(name);
+    if (file == nullptr || !file->rule || file->changes.empty() || seconds - margin <= file->changes.back())
+        return nullptr;
+    return file;
+}
+
 ZoneReading ReadingOf(const date::sys_info& info) {
     // The tz database calls a city's local mean time "LMT" before the zone's first standard.
     return ZoneReading{static_cast<int32_t>(info.offset.count()), info.abbrev == "LMT"};
@@ -91,6 +118,9 @@ LocalZoneReading ZoneAtLocalTime(std::string_view zone, int64_t local_seconds) {
     LocalZoneReading result;
     const date::time_zone* tz = FindZone(zone);
     if (tz == nullptr) return result;
+    // A local time a day past the last change lies after it in any zone.
+    if (const tzif::Zone* file = RuleAfterListedChanges(zone, local_seconds, 86400))
+        return tzif::AtLocalTime(*file, local_seconds);
     try {
         const date::local_info info = tz->get_info(date::local_seconds{std::chrono::seconds{local_seconds}});
         result.first = ReadingOf(info.first);
@@ -115,6 +145,10 @@ LocalZoneReading ZoneAtLocalTime(std::string_view zone, int64_t local_seconds) {
 bool ZoneAtUniversalTime(std::string_view zone, int64_t universal_seconds, ZoneReading& reading) {
     const date::time_zone* tz = FindZone(zone);
     if (tz == nullptr) return false;
+    if (const tzif::Zone* file = RuleAfterListedChanges(zone, universal_seconds, 0)) {
+        reading = tzif::AtUniversalTime(*file, universal_seconds);
+        return true;
+    }
     try {
         reading = ReadingOf(tz->get_info(date::sys_seconds{std::chrono::seconds{universal_seconds}}));
     } catch (const std::exception&) {

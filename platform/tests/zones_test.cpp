@@ -44,6 +44,12 @@ TEST(Zones, LocalTimesOfTheTzHistory) {
         // Samoa skipped 30 December 2011 when it crossed the date line.
         {"Pacific/Apia", Seconds(2011, 12, 30, 12, 0), Kind::kSkipped, -10 * 3600, 14 * 3600, false},
         {"Pacific/Apia", Seconds(2012, 1, 1, 12, 0), Kind::kUnique, 14 * 3600, 0, false},
+        // After 2037, where the files list no more changes, the zones go on by their rules.
+        {"Europe/Berlin", Seconds(2040, 6, 1, 12, 0), Kind::kUnique, 7200, 0, false},
+        {"Europe/Berlin", Seconds(2040, 1, 15, 12, 0), Kind::kUnique, 3600, 0, false},
+        {"Europe/Berlin", Seconds(2040, 3, 25, 2, 30), Kind::kSkipped, 3600, 7200, false},
+        {"America/New_York", Seconds(2100, 11, 7, 1, 30), Kind::kTwice, -4 * 3600, -5 * 3600, false},
+        {"Australia/Sydney", Seconds(2050, 1, 1, 12, 0), Kind::kUnique, 11 * 3600, 0, false},
         {"Nowhere/Atlantis", Seconds(2000, 1, 1, 0, 0), Kind::kUnknownZone, 0, 0, false},
         {"", Seconds(2000, 1, 1, 0, 0), Kind::kUnknownZone, 0, 0, false},
     };
@@ -64,6 +70,10 @@ TEST(Zones, UniversalMomentsAndUnknownZones) {
     ASSERT_TRUE(platform::ZoneAtUniversalTime("Europe/Berlin", Seconds(2026, 7, 1, 10, 0), r));
     EXPECT_EQ(r.offset_seconds, 7200);
     ASSERT_TRUE(platform::ZoneAtUniversalTime("Europe/Berlin", Seconds(2026, 12, 22, 10, 0), r));
+    EXPECT_EQ(r.offset_seconds, 3600);
+    ASSERT_TRUE(platform::ZoneAtUniversalTime("Europe/Berlin", Seconds(2038, 7, 1, 10, 0), r));
+    EXPECT_EQ(r.offset_seconds, 7200) << "summer time after the file's listed changes";
+    ASSERT_TRUE(platform::ZoneAtUniversalTime("Europe/Berlin", Seconds(2300, 12, 22, 10, 0), r));
     EXPECT_EQ(r.offset_seconds, 3600);
     EXPECT_FALSE(platform::ZoneAtUniversalTime("Europe/Nowhere", 0, r));
     EXPECT_TRUE(platform::ZoneKnown("America/New_York"));
