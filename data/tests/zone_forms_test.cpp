@@ -1,0 +1,232 @@
+// The zones of the person forms (AUTO from the place's history, the questions for a skipped or
+// doubled hour) and the moment form of the work screen, which takes a date, a time and a zone.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "data/name_forms.h"
+#include "data/tests/person_forms.h"
+
+namespace {
+
+using namespace data_test;
+
+TEST_F(AutoZones, TheZoneComesFromThePlacesHistoryAtTheMomentOfBirth) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* time;
+        const char* zone;
+        int8_t code;
+        double ut_hours;
+        const char* shown;  // the zone field of "ändere Namen"
+    } cases[] = {
+        {"Fulda/D", "1", "7", "1980", "12:00", "AUTO", 2, 10, "MES"},
+        {"Fulda/D", "1", "7", "1980", "12:00", "", 2, 10, "MES"},  // an empty field is AUTO too
+        {"Fulda/D", "1", "12", "1980", "12:00", "auto", 1, 11, "MEZ"},
+        {"Berlin/D", "1", "7", "1945", "12:00", "AUTO", 3, 9, "+03"},
+        {"New York/USA", "4", "7", "1950", "12:00", "AUTO", -4, 16, "-04"},
+        {"New York/USA", "4", "7", "1950", "12:00", "EDT", -4, 16, "-04"},
+        {"Melsungen/D", "7", "3", "1994", "13:45", "MEZ", 1, 12.75, "MEZ"},
+        {"Melsungen/D", "7", "3", "1994", "13:45", "AUTO", 1, 12.75, "MEZ"},
+        // Before 1893: the local mean time of Melsungen itself, not Berlin's.
+        {"Melsungen/D", "1", "6", "1880", "12:00", "AUTO", 27, 12 - 9.5333 / 15, "LT#"},
+        {"Kassel", "1", "7", "1980", "12:00", "AUTO", 2, 10, "MES"},  // the nearest atlas place's zone
+    };
+    for (const auto& c : cases) {
+        fs::remove(names_);
+        config::Birth current = Person("Vorher");
+        TypeNameForm("Zonentest", c.day, c.month, c.year, c.time, c.zone, c.place);
+        ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.place << " " << c.year << " " << c.zone;
+        EXPECT_EQ(current.Zone, c.code) << c.place << " " << c.year << " " << c.zone;
+        EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), c.ut_hours, kSecond)
+            << c.place << " " << c.year;
+        EXPECT_EQ(data::ChangeNameAnswer(current).substr(41, 3), c.shown) << c.place << " " << c.year;
+        EXPECT_TRUE(fe.keys.empty()) << "no question asked: " << c.place << " " << c.year;
+        fe.keys.clear();
+    }
+}
+
+TEST_F(AutoZones, ATimeSkippedOrShownTwiceIsAskedAboutNamingBothZones) {
+    const struct {
+        const char* day;
+        const char* month;
+        char answer;
+        const char* question;
+        int8_t code;
+        double ut_hours;
+    } cases[] = {
+        {"31", "3", 'j', "2:30 Uhr gab es dort nicht.", 1, 1.5},
+        {"31", "3", 'n', "2:30 Uhr gab es dort nicht.", 2, 0.5},
+        {"27", "10", 'j', "2:30 Uhr gab es dort zweimal.", 2, 0.5},
+        {"27", "10", 'n', "2:30 Uhr gab es dort zweimal.", 1, 1.5},
+    };
+    for (const auto& c : cases) {
+        config::Birth current = Person("Vorher");
+        fe.screens.clear();
+        TypeNameForm("Zonentest", c.day, c.month, "2024", "2:30", "AUTO", "Berlin/D");
+        fe.Key(static_cast<uint8_t>(c.answer));
+        ASSERT_TRUE(data::EnterName(names_, places_, current)) << c.day << "." << c.month;
+        EXPECT_EQ(current.Zone, c.code) << c.day << "." << c.month << " " << c.answer;
+        EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), c.ut_hours, kSecond) << c.day << "." << c.month;
+        std::string text;
+        for (int r = 1; r <= 25; ++r)
+            for (int col = 1; col <= 80; ++col)
+                text.push_back(static_cast<char>(fe.screens.back()[platform::CellOffset(col, r)]));
+        EXPECT_NE(text.find(c.question), std::string::npos) << c.day << "." << c.month;
+        const bool spring = std::string_view(c.month) == "3";
+        EXPECT_NE(text.find(spring ? "MEZ (J) oder MES (N)?" : "MES (J) oder MEZ (N)?"), std::string::npos)
+            << c.day << "." << c.month;
+    }
+}
+
+TEST_F(AutoZones, AnOffsetOfNoWholeHourKeepsTheEntryUntilAZoneIsTyped) {
+    config::Birth current = Person("Vorher");
+    TypeNameForm("Zonentest", "1", "1", "2000", "12:00", "AUTO", "Mumbai/IND");
+    fe.Key(' ');  // the message "Zone +05:30 ohne Code"
+    // The form again, as it was: down to the zone field, a zone typed, F10.
+    for (int k = 0; k < 5; ++k) Ext(tui::kScanDown);
+    Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel), Ext(tui::kScanDel);
+    fe.Type("+05");
+    Ext(tui::kScanF10);
+    ASSERT_TRUE(data::EnterName(names_, places_, current));
+    EXPECT_EQ(current.Zone, 5);
+    EXPECT_NEAR(Hours(util::ToDouble(current.JulianDay)), 7, kSecond);
+    EXPECT_EQ(current.Name.str(), "Zonentest") << "the entry was kept";
+    EXPECT_EQ(current.Place.Name.str(), "Mumbai/IND");
+    bool told = false;
+    for (const Screen& shot : fe.screens) {
+        std::string text;
+        for (int r = 1; r <= 25; ++r)
+            for (int col = 1; col <= 80; ++col)
+                text.push_back(static_cast<char>(shot[platform::CellOffset(col, r)]));
+        told = told || text.find("Zone +05:30 ohne Code") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+}
+
+TEST_F(AutoZones, WithoutACompanionFileAutoIsToldAndTheEntryKept) {
+    fs::remove(data::ZonesFileFor(places_));
+    config::Birth current = Person("Vorher");
+    TypeNameForm("Zonentest", "1", "7", "1980", "12:00", "AUTO", "Fulda/D");
+    fe.Key(' ');  // "Zeitzone des Ortes unbekannt"
+    Esc();        // the form again: cancelled
+    EXPECT_FALSE(data::EnterName(names_, places_, current));
+    EXPECT_FALSE(fs::exists(names_));
+}
+
+// The moment form: each field cleared and typed; a field of five characters fills the input
+// column and moves on by itself, any other ends with Enter. The last field, the zone, ends the
+// form with Enter, or with F10 when empty, since Enter does not end a form on an empty field.
+class MomentForm : public AutoZones {
+  protected:
+    void TypeMomentForm(std::initializer_list<std::string_view> fields) {
+        for (const std::string_view& field : fields) {
+            for (int k = 0; k < 5; ++k) Ext(tui::kScanDel);
+            fe.Type(field);
+            if (field.empty() && &field == fields.end() - 1)
+                Ext(tui::kScanF10);
+            else if (field.size() < 5)
+                Enter();
+        }
+    }
+    static bool InTheYears(double moment) {
+        return moment >= config::kFirstMoment && moment <= config::kLastMoment;
+    }
+    // The moment shown when the form opens: 10:00 MEZ, the values it starts with.
+    const double shown_ = engine::DateToJulianDay(2026, 12, 22, 9.0);
+    const config::Birth slot_ = Person("Standort");  // Melsungen/D, MEZ
+};
+
+TEST_F(MomentForm, TheMomentTypedComesBackInUniversalTime) {
+    const struct {
+        std::string_view day, month, year, time, zone;
+        double ut_hours;  // on the same date
+    } cases[] = {
+        {"7", "3", "1994", "13:45", "MEZ", 12.75},
+        {"7", "3", "1994", "13:45", "OEZ", 11.75},
+        {"1", "7", "1980", "12:00", "AUTO", 10},  // summer time at Melsungen then
+        {"1", "7", "1980", "12:00", "", 10},      // an empty zone is AUTO too
+        {"1", "12", "1980", "12:00", "auto", 11},
+        {"1", "7", "1980", "12:00", "mes", 10},
+        {"31", "12", "3300", "23:59", "GMT", 23 + 59 / 60.0},  // the last minute of the form's years
+        {"1", "1", "1100", "1:00", "MEZ", 0},                  // the first minute of the screen's years
+    };
+    for (const auto& c : cases) {
+        TypeMomentForm({c.day, c.month, c.year, c.time, c.zone});
+        const std::optional<double> typed = data::EnterMoment(places_, slot_, shown_, InTheYears);
+        const std::string row = std::string(c.day) + "." + std::string(c.month) + "." + std::string(c.year) +
+                                " " + std::string(c.time) + " " + std::string(c.zone);
+        ASSERT_TRUE(typed) << row;
+        const double day = engine::DateToJulianDay(static_cast<int16_t>(std::stoi(std::string(c.year))),
+                                                   static_cast<uint8_t>(std::stoi(std::string(c.month))),
+                                                   static_cast<uint8_t>(std::stoi(std::string(c.day))), 0);
+        EXPECT_NEAR(*typed, day + c.ut_hours / 24, kSecond / 24) << row;
+        EXPECT_TRUE(fe.keys.empty()) << row;
+        fe.keys.clear();
+    }
+}
+
+TEST_F(MomentForm, OpensOnTheMomentShownAndEscChangesNothing) {
+    Esc();
+    EXPECT_FALSE(data::EnterMoment(places_, slot_, shown_, InTheYears));
+    const Screen& open = fe.screens.front();
+    std::string rows;
+    for (int r = 1; r <= 25; ++r) rows += Row(r, 1, 80, open.data()) + "\n";
+    for (std::string_view value :
+         {"Tag             [1..31]  22", "Monat           [1..12]  12", "Jahr       [1100..3300]  2026",
+          "Zeit      [0:00..23:59]  10:00", "Zeitzone                 MEZ"})
+        EXPECT_NE(rows.find(value), std::string::npos) << value << " in\n" << rows;
+}
+
+TEST_F(MomentForm, AMomentOutsideTheYearsIsRefusedLikeAWrongField) {
+    // 0:00 MEZ of the first day of 1100 is 23:00 UT of the year before; the form's bounds pass it.
+    TypeMomentForm({"1", "1", "1100", "0:00", "MEZ"});
+    Esc();
+    std::vector<int> cursor_rows;  // the cursor's row in the form at each wait
+    fe.on_wait = [&] { cursor_rows.push_back(platform::WhereY()); };
+    EXPECT_FALSE(data::EnterMoment(places_, slot_, shown_, InTheYears));
+    ASSERT_GE(fe.screens.size(), 2u);
+    const Screen& refused = fe.screens.back();
+    std::string rows;
+    for (int r = 1; r <= 25; ++r) rows += Row(r, 1, 80, refused.data()) + "\n";
+    EXPECT_NE(rows.find("Jahr       [1100..3300]  ?100"), std::string::npos) << rows;
+    EXPECT_EQ(cursor_rows.back(), 3) << "the cursor on the year";
+    EXPECT_FALSE(fe.tones.empty()) << "the warning sounds";
+}
+
+TEST(PlaceZonesFile, DamagedCompanionsAreNoCompanions) {
+    const fs::path dir = fs::temp_directory_path() / ("orx_zones_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "ORX.KXZ").string();
+    data::ZonePlace p{};
+    p.Name = "Fulda/D";
+    const std::string good = data::ZonesFileBytes({"Europe/Berlin"}, {p});
+    config::Place fulda{};
+    fulda.Name = "FULDA/D";
+    const struct {
+        std::string bytes;
+        std::optional<std::string> zone;
+    } cases[] = {
+        {good, "Europe/Berlin"},
+        {good.substr(0, good.size() - 1), {}},  // a place record cut short
+        {"XRXZONE1" + good.substr(8), {}},      // another file
+        {good.substr(0, 36 + 36), {}},          // counts beyond the file
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(data::PlaceZone(path, fulda), c.zone) << c.bytes.size();
+    }
+    // A zone index beyond the names gives nothing.
+    p.Zone = 1;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data::ZonesFileBytes({"Europe/Berlin"}, {p});
+    EXPECT_EQ(data::PlaceZone(path, fulda), std::nullopt);
+    EXPECT_EQ(data::ZonesFileFor("/a/b/ORX.KXO"), "/a/b/ORX.KXZ");
+    EXPECT_EQ(data::ZonesFileFor("/a.b/ORX"), "/a.b/ORX.KXZ");
+    fs::remove_all(dir);
+}
+
+}  // namespace
