@@ -76,7 +76,8 @@ struct Row {
 
 std::string RowText(const Request& req, const Row& r, bool withMoment, bool retrograde) {
     std::string s;
-    if (withMoment) s += Padded(DateText(req, r.moment), 22) + Number("(JD %.5f)   ", r.moment);
+    // A blank after the widest date line too (a two-digit day), so that the day and "(JD" never touch.
+    if (withMoment) s += Padded(DateText(req, r.moment), 22) + Number(" (JD %.5f)   ", r.moment);
     s += Padded(PointName(r.transit) + (retrograde ? " R" : ""), 13) + " " +
          Padded(AspectName(r.aspect), 13) + " ";
     // The natal point ends the line of an exact moment; the orb follows it in the aspects of a moment.

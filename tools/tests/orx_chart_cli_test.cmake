@@ -299,6 +299,9 @@ endif()
 # moment; the list as JSON objects and CSV rows.
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01T11:59 --to 2000-01-01T12:01
     STDOUT "JD 2451545\\.00000\\)   Sonne +Konjunktion +Sonne\n.*JD 2451545\\.00000\\)   Pluto +Konjunktion +Pluto\n")
+# A day of two digits fills the date column: a blank still parts it from the Julian day.
+expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-10 --to 2000-01-10
+    STDOUT "\n10\\. 1\\.2000 - [ 0-9]+:[0-9]+ UTC \\(JD 24515")
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 --to 2000-01-02 --json
     STDOUT "^\\[\n {\"jd\": 24515[0-9]+\\.[0-9]+, \"date\": \"[^\"]+\", \"transit\": \"[A-Za-z]+\", \"aspect\": \"[A-Za-z.]+\", \"angle\": [0-9]+, \"natal\": \"[A-Za-z-]+\", \"retrograde\": (true|false)},\n")
 expect_run(EXIT 0 ARGS --jd 2451545 --lat 50 --lon 10 --transits --from 2000-01-01 --to 2000-01-02 --csv
