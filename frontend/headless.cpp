@@ -94,7 +94,9 @@ void HeadlessFrontend::Poll(platform::PollKind kind, uint32_t ms) {
     }
     if (kind == platform::PollKind::kDelay) {
         platform::AdvanceClock(ms);
-        typed_since_pause_ = false;
+        // A pause before the program took the key (a print-screen handler's, say) is no
+        // reaction to it: the next key still waits until the program has acted on this one.
+        if (platform::KeysBuffered() == 0) typed_since_pause_ = false;
         return;
     }
     bool may_type = true;

@@ -221,6 +221,29 @@ TEST_F(HeadlessTest, PrintScreenRunsTheHandlerAtThisPoll) {
     EXPECT_EQ(print_screen_calls, 2);
 }
 
+void PausingPrintScreen() {
+    ++print_screen_calls;
+    platform::Delay(50);  // as a printout's waits for the printer
+}
+
+// A print-screen press served while a key waits unread, as in a loop that tests for keys before
+// it reads them: the handler's pause does not let the next key into the same pass.
+TEST_F(HeadlessTest, APausingPrintScreenBeforeTheKeyIsReadLetsNoFurtherKeyIn) {
+    print_screen_calls = 0;
+    platform::SetPrintScreenVector(&PausingPrintScreen);
+    Start("a<PrtSc>b<snap after-a>");
+    platform::WaitForKey();
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(print_screen_calls, 1);
+    EXPECT_EQ(platform::ReadKey(), 'a');
+    EXPECT_FALSE(platform::KeyPressed()) << "b came before the program acted on a";
+    platform::WriteText("handled a");
+    std::string typed;
+    EXPECT_EQ(ReadAll(typed), HeadlessFrontend::kScriptUsedUp);
+    EXPECT_EQ(typed, "b");
+    ASSERT_TRUE(Exists("after-a.txt"));
+}
+
 TEST_F(HeadlessTest, ProgramPollingInALoopEndsLikeAKeyWait) {
     Start("<snap s>");
     int64_t polls = 0;
