@@ -97,7 +97,20 @@ std::string RowJson(const Request& req, const Row& r) {
            "\"";
 }
 
-void ExactListing(const Request& req, const std::vector<chart::ExactTransit>& found, std::string& out) {
+// The listing's text, written out a megabyte at a time: a century of exact moments is millions
+// of rows, which need not all be held at once.
+struct Output {
+    std::string text;
+    bool failed = false;
+    void Spill(bool all) {
+        if (!all && text.size() < (std::size_t{1} << 20)) return;
+        failed = failed || std::fwrite(text.data(), 1, text.size(), stdout) != text.size();
+        text.clear();
+    }
+};
+
+void ExactListing(const Request& req, const std::vector<chart::ExactTransit>& found, Output& sink) {
+    std::string& out = sink.text;
     if (req.json) out += "[";
     if (req.csv) out += "jd,date,transit,aspect,angle,natal,retrograde\n";
     if (!req.json && !req.csv)
@@ -113,11 +126,13 @@ void ExactListing(const Request& req, const std::vector<chart::ExactTransit>& fo
             out += RowCsv(req, r) + "," + retro + "\n";
         else
             out += RowText(req, r, true, e.retrograde && e.transit != engine::kNode + 1) + "\n";
+        sink.Spill(false);
     }
     if (req.json) out += "]\n";
 }
 
-void AspectsListing(const Request& req, const std::vector<chart::TransitAspect>& rows, std::string& out) {
+void AspectsListing(const Request& req, const std::vector<chart::TransitAspect>& rows, Output& sink) {
+    std::string& out = sink.text;
     if (req.json) out += "[";
     if (req.csv) out += "jd,date,transit,aspect,angle,natal,orb,applying\n";
     if (!req.json && !req.csv)
@@ -165,7 +180,7 @@ int PrintTransits(const Request& req) {
     engine::EngineState& state = engine::ProgramEngineState();
     engine::Chart natal = req.chart;
     if (!engine::ComputeChart(natal, state)) throw SwissRangeRefusal(natal.moment);
-    std::string out;
+    Output out;
     if (req.listing == Listing::kAspectsAt) {
         engine::Chart transit = req.chart;
         transit.moment = req.transit;
@@ -179,7 +194,8 @@ int PrintTransits(const Request& req) {
             throw SwissRangeRefusal(engine::EphemerisCovers(state.ephemeris, req.from) ? req.to : req.from);
         ExactListing(req, found, out);
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    out.Spill(true);
+    if (out.failed || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "orx-chart: die Ausgabe ließ sich nicht schreiben\n");
         return kExitReadWriteFailed;
     }
