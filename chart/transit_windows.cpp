@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/graphics_text.h"
 #include "chart/transits.h"
 #include "config/config.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "engine/calendar.h"
 #include "engine/series_breaks.h"
 

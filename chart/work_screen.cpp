@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bios/services.h"
+#include "bios/calls.h"
 #include "chart/life_points.h"
 #include "chart/rounding.h"
 #include "chart/side_panel.h"

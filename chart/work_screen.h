@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/graphics_text.h"
 #include "chart/wheel.h"
 #include "config/records.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "bios/services.h"
+#include "bios/calls.h"
 #include "config/config.h"
 #include "platform/pc.h"
 #include "tui/windows.h"

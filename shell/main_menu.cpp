@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "bios/services.h"
+#include "bios/calls.h"
 #include "chart/work_screen.h"
 #include "config/config.h"
 #include "config/files.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/transits.h"
 #include "config/config.h"
 #include "format/format.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bios/services.h"
+#include "bios/calls.h"
 #include "platform/pc.h"
 #include "tui/form.h"
 #include "tui/keys.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/graphics_text.h"
 #include "chart/wheel.h"
 #include "chart/work_screen.h"

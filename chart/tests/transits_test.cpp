@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/tests/default_orbs.h"
 #include "engine/calendar.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 #include "chart/tests/chart_fixture.h"
 #include "config/tests/record_kept.h"
 #include "engine/calendar.h"

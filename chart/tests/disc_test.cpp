@@ -1,6 +1,6 @@
 // Finding aspects with their orbs, the aspect disc's colours and lines, and the one-shot
 // print-screen hook that clears the disc before the screen is printed.
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 
 #include <gtest/gtest.h>
 

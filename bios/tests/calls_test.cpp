@@ -1,4 +1,4 @@
-#include "bios/services.h"
+#include "bios/calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chart/aspect_lines.h"
+#include "chart/disc.h"
 
 #include <algorithm>
 #include <cmath>

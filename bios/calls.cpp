@@ -1,4 +1,4 @@
-#include "bios/services.h"
+#include "bios/calls.h"
 
 #include "engine/calendar.h"
 #include "platform/pc.h"
