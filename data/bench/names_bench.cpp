@@ -18,25 +18,15 @@
 
 #include "data/names.h"
 #include "platform/host.h"
+#include "util/bench/timing.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using util::bench::Median;
+using util::bench::Seconds;
 
 config::Birth Person(const char* name) {
     config::Birth b{};

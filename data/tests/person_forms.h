@@ -24,6 +24,7 @@
 #include "data/place_zones.h"
 #include "data/places.h"
 #include "engine/calendar.h"
+#include "platform/tests/temp_dir.h"
 #include "tui/tests/scripted_frontend.h"
 #include "util/real48.h"
 
@@ -43,10 +44,7 @@ class PersonForms : public config_test::RecordKept<TuiTest> {
   protected:
     void SetUp() override {
         RecordKept::SetUp();
-        dir_ = fs::temp_directory_path() / ("orx_forms_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = platform::fakes::FreshTestDirectory("orx_forms_");
         config::SetDataDirectory(dir_.string() + "/");
         names_ = (dir_ / "ORX.KXN").string();
         places_ = (dir_ / "ORX.KXO").string();

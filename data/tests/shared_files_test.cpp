@@ -19,6 +19,7 @@
 #include "data/names.h"
 #include "data/places.h"
 #include "platform/host.h"
+#include "platform/tests/temp_dir.h"
 #include "util/real48.h"
 
 namespace fs = std::filesystem;
@@ -86,10 +87,7 @@ class SharedFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::InitMachine({});
-        dir_ = fs::temp_directory_path() / ("orx_shared_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = platform::fakes::FreshTestDirectory("orx_shared_");
         names_ = (dir_ / "ORX.KXN").string();
         places_ = (dir_ / "ORX.KXO").string();
     }

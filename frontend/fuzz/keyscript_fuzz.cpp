@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "frontend/keyscript.h"
+#include "util/fuzz/check.h"
 
 namespace {
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using util::fuzz::Check;
 
 }  // namespace
 

@@ -10,14 +10,11 @@
 #include "config/config.h"
 #include "frontend/program_dir.h"
 #include "platform/host.h"
+#include "util/fuzz/check.h"
 
 namespace {
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using util::fuzz::Check;
 
 }  // namespace
 

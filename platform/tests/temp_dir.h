@@ -1,6 +1,8 @@
 #pragma once
 // A fresh directory for one test, removed with everything in it afterwards.
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,17 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// A fresh directory named for the running test (stem, the process, the test's name), for a
+// fixture that removes it in TearDown: separate test processes never share one.
+inline std::filesystem::path FreshTestDirectory(const std::string& stem) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      (stem + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 inline std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

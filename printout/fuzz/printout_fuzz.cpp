@@ -6,14 +6,11 @@
 #include <cstdlib>
 
 #include "printout/printout.h"
+#include "util/fuzz/check.h"
 
 namespace {
 
-void Check(bool promise, const char* what) {
-    if (promise) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using util::fuzz::Check;
 
 }  // namespace
 

@@ -23,24 +23,14 @@
 #include "data/place_zones.h"
 #include "platform/host.h"
 #include "tools/atlas.h"
+#include "util/bench/timing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using util::bench::Median;
+using util::bench::Seconds;
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
