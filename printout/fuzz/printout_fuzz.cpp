@@ -6,11 +6,15 @@
 #include <cstdlib>
 
 #include "printout/printout.h"
-#include "util/fuzz/check.h"
 
 namespace {
 
-using util::fuzz::Check;
+// The interpreter uses nothing of ours; neither does its fuzz target.
+void Check(bool promise, const char* what) {
+    if (promise) return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
 
 }  // namespace
 
